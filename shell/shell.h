@@ -1,0 +1,21 @@
+/* The interfaces between the shell, the pages and the programs. */
+#ifndef SHELL_SHELL_H
+#define SHELL_SHELL_H
+
+#include <windows.h>
+
+/* Identity of the program, defined once per program in programs/:
+   the class name (also the message-box caption and the start of the print
+   job's name) and the main window's title. */
+extern const char ProgramClassName[];
+extern const char ProgramWindowTitle[];
+
+/* Draws the program's page on a device context whose drawable area is
+   areaWidth x areaHeight device units. Called on every paint and once per
+   print job. */
+void PaintTestPage(HWND window, HDC dc, int areaWidth, int areaHeight);
+
+/* Prints the page once on the default printer; nonzero when it was printed. */
+BOOL PrintTestPage(HWND window);
+
+#endif
