@@ -1,0 +1,37 @@
+// Internal interface of the device-context layer, for the parts of the
+// layer that make contexts for windows and printers.
+#pragma once
+#include <windows.h>
+#include <cairo.h>
+
+namespace win32 {
+
+enum class DeviceKind { Display, Memory, Printer };
+
+struct DeviceInfo {
+    DeviceKind kind;
+    int width, height;           // HORZRES, VERTRES: pixels or dots
+    int logPixelsX, logPixelsY;  // LOGPIXELSX, LOGPIXELSY
+    int sizeMmX, sizeMmY;        // HORZSIZE, VERTSIZE
+};
+
+// A context in its default state for the device; it draws nowhere until it
+// is given a target. Deleted by DeleteDC.
+HDC CreateDeviceContext(const DeviceInfo &info);
+
+// Draws into `cr` from now on (referenced, not owned; nullptr detaches).
+// Device pixel (0, 0) is the origin of cr's user space at the time of the call.
+void SetDeviceTarget(HDC dc, cairo_t *cr);
+
+// Puts the context back into its default state (mapping mode, origins,
+// extents, graphics mode, transform, alignment, modes, selected objects)
+// and drops saved states.
+void ResetDeviceState(HDC dc);
+
+// Runs once when DeleteDC destroys the context.
+void SetDeviceDeleteHook(HDC dc, void (*hook)(HDC dc, void *data), void *data);
+
+bool IsDeviceContext(HDC dc);
+const DeviceInfo *GetDeviceInfo(HDC dc);
+
+}  // namespace win32
