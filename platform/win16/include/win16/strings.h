@@ -1,0 +1,29 @@
+/* Windows 3.1 text operations on ANSI (Windows-1252) texts. */
+#ifndef ZV_WIN16_STRINGS_H
+#define ZV_WIN16_STRINGS_H
+
+#include "win16/base.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Upper-cases a zero-terminated text in place; returns the text. */
+LPSTR WINAPI AnsiUpper(LPSTR text);
+/* Lower-cases a zero-terminated text in place; returns the text. */
+LPSTR WINAPI AnsiLower(LPSTR text);
+/* Bytes before the terminating zero; 0 for a null pointer. */
+int WINAPI lstrlen(LPCSTR text);
+LPSTR WINAPI lstrcpy(LPSTR dest, LPCSTR src);
+LPSTR WINAPI lstrcat(LPSTR dest, LPCSTR src);
+
+#ifdef __cplusplus
+}
+#endif
+
+/* The fixed Windows-1252 case mappings of one byte, for the layer's callers
+   that work byte by byte. */
+ZV_EXTERN_C unsigned char ZvAnsiUpperByte(unsigned char c);
+ZV_EXTERN_C unsigned char ZvAnsiLowerByte(unsigned char c);
+
+#endif

@@ -1,0 +1,21 @@
+// Functions that this build does not provide yet. Each answers ERR_NOT_BUILT
+// without any service request, so a host never sees a made-up result.
+#include "functions.h"
+
+uint16_t NotBuiltHandler(CallBlock *, char *) { return ERR_NOT_BUILT; }
+
+uint16_t SetWindowTextHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t IsRunningHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t IsKeyDownHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t IsKeyShiftedHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t ShowWindowHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t ReadIniDataHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t WriteIniDataHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t FullPathHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t GetFileDriveHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t GetFileDirHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t GetFilePathHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t GetFileNameHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t GetFileExtHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t FileOpenBoxHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
+uint16_t FileSaveBoxHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }

@@ -1,0 +1,17 @@
+/* The byte-string work of VAL, CHR, INSTR and REVERSE, apart from the host. */
+#ifndef ZVEXT_STRFUNCS_H
+#define ZVEXT_STRFUNCS_H
+
+#include <stdint.h>
+
+/* The first byte of the text (its zero when empty) as a signed 8-bit code. */
+int32_t CharCode(const char *text);
+/* The one-character text of a code's low byte; empty for a low byte of 0. */
+void CodeToText(int16_t code, char out[2]);
+/* Position of the first match of find in text, bytewise, or -1. An empty find
+   matches at 0 of a non-empty text and is not found in an empty one. */
+int32_t FindText(const char *text, const char *find);
+/* Reverses the text in place; its terminating zero stays where it is. */
+void ReverseText(char *text);
+
+#endif
