@@ -1,0 +1,32 @@
+/* Private profile (INI) files, with the Windows 3.1 meanings: values cut to
+   the buffer, key and section lists ended by two NULs, a null key lists or
+   deletes a section, a null value deletes a key. A file name without drive
+   and directory lies in the Windows directory. */
+#ifndef ZV_WIN16_PROFILE_H
+#define ZV_WIN16_PROFILE_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Copies the value of key in section, or defaultValue (trailing blanks cut)
+   when there is none, into buffer, cut to size - 1 characters and a NUL.
+   A null key gives the section's key names, a null section every section
+   name, each ended by a NUL with one more NUL after the last, cut to fit and
+   still ended by two NULs. Returns the number of characters written before
+   the final NUL (size - 2 for a list that was cut). */
+int GetPrivateProfileString(const char *section, const char *key, const char *defaultValue,
+                            char *buffer, int size, const char *fileName);
+
+/* Writes value under key in section, creating both as needed; a null value
+   deletes the key, a null key deletes the section. The file is replaced as a
+   whole, under a lock. Returns non-zero on success and 0 when nothing could
+   be written (the file is then as it was). */
+int WritePrivateProfileString(const char *section, const char *key, const char *value,
+                              const char *fileName);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

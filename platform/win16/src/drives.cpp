@@ -1,0 +1,310 @@
+// The DOS drive services on Linux: drive letters stand for folders, named by
+// ZVEXT_DRIVES ("C=/some/folder;D=/other"), by default C: = the home folder
+// and Z: = "/". The current drive and directory follow the working directory.
+#include "drivemap.h"
+
+#include "win16/drives.h"
+
+#include <dirent.h>
+#include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace zv::drives {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+std::string AsciiUpper(std::string s) {
+    for (char &c : s) c = AsciiUpper(c);
+    return s;
+}
+
+bool SameIgnoringCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    return true;
+}
+
+std::string Trim(const std::string &s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+// Components of a name, split at either separator; empty ones are dropped.
+std::vector<std::string> Components(const std::string &s) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : s) {
+        if (IsSeparator(c)) {
+            if (!cur.empty()) parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) parts.push_back(cur);
+    return parts;
+}
+
+std::string RealFolder(const std::string &folder) {
+    char buf[PATH_MAX];
+    if (realpath(folder.c_str(), buf)) return buf;
+    return folder;
+}
+
+std::string WorkingDirectory() {
+    char buf[PATH_MAX];
+    if (getcwd(buf, sizeof buf)) return buf;
+    return "";
+}
+
+std::string Join(const std::string &folder, const std::string &name) {
+    if (!folder.empty() && folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+bool Exists(const std::string &path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder whose name equals name without regard to case; the
+// smallest such name when there are several, so the answer is stable.
+std::optional<std::string> FindIgnoringCase(const std::string &folder, const std::string &name) {
+    DIR *dir = opendir(folder.c_str());
+    if (!dir) return std::nullopt;
+    std::optional<std::string> best;
+    while (struct dirent *e = readdir(dir)) {
+        std::string entry = e->d_name;
+        if (SameIgnoringCase(entry, name) && (!best || entry < *best)) best = entry;
+    }
+    closedir(dir);
+    return best;
+}
+
+// Appends components to base, matching each against the disk: the exact
+// name first, then one that differs only in case; from the first component
+// that is not there on, the names are kept as given.
+std::string Resolve(std::string path, const std::vector<std::string> &components) {
+    bool onDisk = true;
+    for (const std::string &c : components) {
+        std::string exact = Join(path, c);
+        if (onDisk && !Exists(exact)) {
+            if (auto match = FindIgnoringCase(path, c)) {
+                path = Join(path, *match);
+                continue;
+            }
+            onDisk = false;
+        }
+        path = exact;
+    }
+    return path;
+}
+
+// Applies "." and ".." of a DOS name to a stack of components; false when
+// ".." would climb above the root. lowest receives the smallest depth the
+// stack had on the way.
+bool Push(std::vector<std::string> &stack, const std::vector<std::string> &components,
+          size_t *lowest = nullptr) {
+    size_t low = stack.size();
+    for (const std::string &c : components) {
+        if (c == ".") continue;
+        if (c == "..") {
+            if (stack.empty()) return false;
+            stack.pop_back();
+            low = std::min(low, stack.size());
+            continue;
+        }
+        stack.push_back(c);
+    }
+    if (lowest) *lowest = low;
+    return true;
+}
+
+std::vector<std::string> SplitRelative(const std::string &relative) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos) end = relative.size();
+        if (end > start) parts.push_back(relative.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+} // namespace
+
+DriveMap ParseDriveMap(const std::string &spec) {
+    DriveMap map;
+    size_t start = 0;
+    while (start <= spec.size()) {
+        size_t end = spec.find(';', start);
+        if (end == std::string::npos) end = spec.size();
+        std::string entry = spec.substr(start, end - start);
+        start = end + 1;
+        size_t eq = entry.find('=');
+        if (eq == std::string::npos) continue;
+        std::string name = Trim(entry.substr(0, eq));
+        std::string folder = Trim(entry.substr(eq + 1));
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        if (folder.empty()) continue;
+        if ((name.size() == 1 || (name.size() == 2 && name[1] == ':')) && isalpha((unsigned char)name[0])) {
+            map.folders[AsciiUpper(name[0]) - 'A' + 1] = folder;
+        } else if (name.size() > 2 && IsSeparator(name[0]) && IsSeparator(name[1])) {
+            std::vector<std::string> parts = Components(name);
+            if (parts.size() != 2) continue;
+            std::string key = AsciiUpper(parts[0] + "\\" + parts[1]);
+            auto it = std::find_if(map.shares.begin(), map.shares.end(),
+                                   [&](const auto &s) { return s.first == key; });
+            if (it != map.shares.end()) it->second = folder;
+            else map.shares.emplace_back(key, folder);
+        }
+    }
+    return map;
+}
+
+std::string HomeFolder() {
+    const char *home = getenv("HOME");
+    if (home && *home) return home;
+    if (struct passwd *pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "";
+}
+
+DriveMap CurrentDriveMap() {
+    const char *spec = getenv("ZVEXT_DRIVES");
+    if (spec && *spec) return ParseDriveMap(spec);
+    DriveMap map;
+    std::string home = HomeFolder();
+    if (!home.empty()) map.folders[3] = home;
+    map.folders[26] = "/";
+    return map;
+}
+
+std::string WindowsFolder() {
+    const char *windir = getenv("ZVEXT_WINDIR");
+    if (windir && *windir) return windir;
+    std::string home = HomeFolder();
+    if (home.empty()) return "";
+    return Join(home, ".config/zvext");
+}
+
+CurrentPlace FindCurrentPlace(const DriveMap &map, const std::string &cwd) {
+    CurrentPlace place;
+    size_t bestLength = 0;
+    bool found = false;
+    for (unsigned d = 1; d <= 26; ++d) {
+        if (map.folders[d].empty()) continue;
+        if (!place.hasDirectory) {   // the fallback: the lowest mapped drive at its root
+            place.drive = d;
+            place.hasDirectory = true;
+        }
+        std::string real = RealFolder(map.folders[d]);
+        bool holds = real == "/" ? !cwd.empty() && cwd[0] == '/'
+                                 : cwd == real || cwd.compare(0, real.size() + 1, real + "/") == 0;
+        if (!holds || (found && real.size() <= bestLength)) continue;
+        found = true;
+        bestLength = real.size();
+        place.drive = d;
+        place.relative = cwd.size() > real.size() ? cwd.substr(real == "/" ? 1 : real.size() + 1) : "";
+    }
+    if (!found) place.relative.clear();
+    return place;
+}
+
+std::optional<std::string> DosDirectory(const DriveMap &map, const std::string &cwd, unsigned drive) {
+    CurrentPlace place = FindCurrentPlace(map, cwd);
+    if (drive == 0) drive = place.drive;
+    if (drive > 26 || map.folders[drive].empty()) return std::nullopt;
+    std::string text = std::string(1, char('A' + drive - 1)) + ":\\";
+    if (drive == place.drive) {
+        std::string rel = place.relative;
+        std::replace(rel.begin(), rel.end(), '/', '\\');
+        text += rel;
+    }
+    return text;
+}
+
+bool IsBareName(const std::string &name) {
+    if (name.size() >= 2 && name[1] == ':') return false;
+    return std::none_of(name.begin(), name.end(), IsSeparator);
+}
+
+std::optional<std::string> DosNameToPath(const DriveMap &map, const std::string &cwd,
+                                         const std::string &windowsFolder, const std::string &name) {
+    if (name.empty()) return std::nullopt;
+    std::vector<std::string> stack;
+    std::string base;
+    size_t fromDisk = 0;   // leading components of stack taken from the working directory
+    if (IsBareName(name)) {
+        if (windowsFolder.empty()) return std::nullopt;
+        if (!Push(stack, {name})) return std::nullopt;
+        return Resolve(windowsFolder, stack);
+    }
+    if (name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1])) {
+        std::vector<std::string> parts = Components(name);
+        if (parts.size() < 2) return std::nullopt;
+        std::string key = AsciiUpper(parts[0] + "\\" + parts[1]);
+        auto it = std::find_if(map.shares.begin(), map.shares.end(),
+                               [&](const auto &s) { return s.first == key; });
+        if (it == map.shares.end()) return std::nullopt;
+        if (!Push(stack, std::vector<std::string>(parts.begin() + 2, parts.end()))) return std::nullopt;
+        return Resolve(it->second, stack);
+    }
+    CurrentPlace place = FindCurrentPlace(map, cwd);
+    unsigned drive = place.drive;
+    std::string rest = name;
+    if (name.size() >= 2 && name[1] == ':') {
+        char letter = AsciiUpper(name[0]);
+        if (letter < 'A' || letter > 'Z') return std::nullopt;
+        drive = unsigned(letter - 'A' + 1);
+        rest = name.substr(2);
+    }
+    if (drive > 26 || map.folders[drive].empty()) return std::nullopt;
+    base = map.folders[drive];
+    if (rest.empty() || !IsSeparator(rest[0])) {
+        if (drive == place.drive) {
+            // The working directory's components exist as they are, below the
+            // drive's real folder.
+            stack = SplitRelative(place.relative);
+            base = RealFolder(base);
+            fromDisk = stack.size();
+        }
+    }
+    size_t lowest = 0;
+    if (!Push(stack, Components(rest), &lowest)) return std::nullopt;
+    size_t keep = std::min(fromDisk, lowest);
+    std::string path = base;
+    for (size_t i = 0; i < keep; ++i) path = Join(path, stack[i]);
+    return Resolve(path, std::vector<std::string>(stack.begin() + keep, stack.end()));
+}
+
+std::optional<std::string> DosNameToPath(const std::string &name) {
+    return DosNameToPath(CurrentDriveMap(), WorkingDirectory(), WindowsFolder(), name);
+}
+
+} // namespace zv::drives
+
+using namespace zv::drives;
+
+extern "C" unsigned DosGetCurrentDrive(void) {
+    return FindCurrentPlace(CurrentDriveMap(), WorkingDirectory()).drive;
+}
+
+extern "C" int DosGetCurrentDirectory(unsigned drive, char *buffer, unsigned size) {
+    std::optional<std::string> text = DosDirectory(CurrentDriveMap(), WorkingDirectory(), drive);
+    if (!text || !buffer || text->size() + 1 > size) return 0;
+    memcpy(buffer, text->c_str(), text->size() + 1);
+    return 1;
+}

@@ -1,0 +1,59 @@
+// The text of an INI file: reading its entries and editing it so that every
+// line the edit is not about stays byte for byte as it was.
+//
+// A line is a section header "[name]", an entry "key=value", or anything
+// else (comments, blank lines, lines the reader does not understand), which
+// is kept and never read. Names are compared without regard to case, blanks
+// around names and values are ignored, and CR LF and LF end lines alike.
+#ifndef ZV_WIN16_INIFILE_H
+#define ZV_WIN16_INIFILE_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zv::ini {
+
+enum class LineKind { Other, Section, Entry };
+
+struct Line {
+    size_t begin = 0, end = 0;   // the line's text, without its line end
+    size_t next = 0;             // where the next line begins
+    LineKind kind = LineKind::Other;
+    std::string_view name;       // section or key name, trimmed
+    std::string_view value;      // an entry's value, trimmed and unquoted
+};
+
+// Splits text into lines. The views in the result point into text.
+std::vector<Line> ParseLines(std::string_view text);
+
+// Case-insensitive comparison in the ANSI character set.
+bool SameName(std::string_view a, std::string_view b);
+
+// The value of key in the first section called section; nothing when either
+// is missing.
+std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
+                                          std::string_view key);
+
+// The keys of the first section called section, in file order.
+std::vector<std::string_view> KeyNames(std::string_view text, std::string_view section);
+
+// Every section name, in file order, each once.
+std::vector<std::string_view> SectionNames(std::string_view text);
+
+// Whether a section name, key name and value can be written so that they
+// read back as given: no line breaks, no "]" in a section name, a key name
+// that is not blank, has no "=" and does not look like a comment or section.
+bool CanWrite(const char *section, const char *key, const char *value);
+
+// The text after writing: value under key in section (both created as
+// needed), key deleted when value is null, the whole section (every one of
+// that name) deleted when key is null. Returns false when the text would not
+// change. Expects CanWrite to hold.
+bool Edit(const std::string &text, std::string_view section, const char *key, const char *value,
+          std::string &out);
+
+} // namespace zv::ini
+
+#endif
