@@ -9,13 +9,5 @@ uint16_t IsRunningHandler(CallBlock *call, char *argTop) { return NotBuiltHandle
 uint16_t IsKeyDownHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
 uint16_t IsKeyShiftedHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
 uint16_t ShowWindowHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
-uint16_t ReadIniDataHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
-uint16_t WriteIniDataHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
-uint16_t FullPathHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
-uint16_t GetFileDriveHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
-uint16_t GetFileDirHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
-uint16_t GetFilePathHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
-uint16_t GetFileNameHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
-uint16_t GetFileExtHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
 uint16_t FileOpenBoxHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
 uint16_t FileSaveBoxHandler(CallBlock *call, char *argTop) { return NotBuiltHandler(call, argTop); }
