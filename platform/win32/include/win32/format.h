@@ -1,0 +1,15 @@
+/* Formatted text into a caller's buffer (wsprintfA), on Linux. */
+#ifndef SP_WIN32_FORMAT_H
+#define SP_WIN32_FORMAT_H
+
+#include <stdarg.h>
+#include "base.h"
+
+/* Writes at most 1024 bytes, the terminator included; returns the number of
+   characters written without the terminator. Knows %d %i %u %x %X %c %s %%,
+   with the flags '-', '0' and '#', a width, a precision and the 'l' and 'h'
+   size prefixes; no floating point. */
+SP_EXTERN_C int wsprintfA(LPSTR buffer, LPCSTR format, ...);
+SP_EXTERN_C int WINAPI wvsprintfA(LPSTR buffer, LPCSTR format, va_list args);
+
+#endif

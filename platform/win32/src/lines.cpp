@@ -1,0 +1,108 @@
+// Current position, lines with the selected pen, and pattern fills.
+#include <algorithm>
+#include <cmath>
+
+#include "draw.h"
+
+using namespace win32;
+
+BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
+    auto dc = FindDc(handle);
+    if (!dc) return FALSE;
+    if (previous) *previous = dc->state.position;
+    dc->state.position = POINT{x, y};
+    return TRUE;
+}
+
+BOOL WINAPI GetCurrentPositionEx(HDC handle, LPPOINT point) {
+    auto dc = FindDc(handle);
+    if (!dc || !point) return FALSE;
+    *point = dc->state.position;
+    return TRUE;
+}
+
+BOOL WINAPI LineTo(HDC handle, int x, int y) {
+    auto dc = FindDc(handle);
+    if (!dc) return FALSE;
+    DcState &s = dc->state;
+    POINT from = s.position, to{x, y};
+    Affine a = WorldToDevice(*dc);
+    double fx, fy, tx, ty;
+    Apply(a, from.x, from.y, &fx, &fy);
+    Apply(a, to.x, to.y, &tx, &ty);
+    POINT df{RoundToLong(fx), RoundToLong(fy)}, dt{RoundToLong(tx), RoundToLong(ty)};
+
+    auto pen = std::static_pointer_cast<PenObject>(s.pen.object);
+    if (pen && pen->style != PS_NULL) {
+        if (cairo_t *cr = BeginDevice(*dc)) {
+            SetSourceColor(cr, pen->color);
+            double width = 1;
+            if (pen->width > 0) width = std::max(1.0, std::round(pen->width * std::hypot(a.m11, a.m12)));
+            if (width == 1 && (df.x == dt.x || df.y == dt.y)) {
+                // A one-pixel line along an axis covers the pixels from the
+                // start up to, not including, the end point.
+                double x0 = std::min(df.x, dt.x), y0 = std::min(df.y, dt.y);
+                double w = std::abs(dt.x - df.x), h = std::abs(dt.y - df.y);
+                if (df.x == dt.x) {
+                    if (dt.y < df.y) y0 += 1;
+                    w = 1;
+                } else {
+                    if (dt.x < df.x) x0 += 1;
+                    h = 1;
+                }
+                cairo_rectangle(cr, x0, y0, w, h);
+                cairo_fill(cr);
+            } else {
+                cairo_set_line_width(cr, width);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+                cairo_move_to(cr, df.x + 0.5, df.y + 0.5);
+                cairo_line_to(cr, dt.x + 0.5, dt.y + 0.5);
+                cairo_stroke(cr);
+            }
+            EndDevice(cr);
+        }
+    }
+    s.position = to;
+
+    if (TraceEnabled()) {
+        DrawEvent e;
+        e.kind = DrawEvent::Line;
+        e.from = from;
+        e.to = to;
+        e.deviceFrom = df;
+        e.deviceTo = dt;
+        EmitDrawEvent(handle, e);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
+    auto dc = FindDc(handle);
+    if (!dc) return FALSE;
+    COLORREF color;
+    switch (rop) {
+    case WHITENESS: color = RGB(255, 255, 255); break;
+    case BLACKNESS: color = RGB(0, 0, 0); break;
+    case PATCOPY: {
+        auto brush = std::static_pointer_cast<BrushObject>(dc->state.brush.object);
+        if (!brush) return FALSE;
+        if (brush->hollow) return TRUE;
+        color = brush->color;
+        break;
+    }
+    default: return FALSE;
+    }
+    Affine a = WorldToDevice(*dc);
+    double x0, y0, x1, y1;
+    Apply(a, x, y, &x0, &y0);
+    Apply(a, static_cast<double>(x) + width, static_cast<double>(y) + height, &x1, &y1);
+    if (cairo_t *cr = BeginDevice(*dc)) {
+        double l = std::round(std::min(x0, x1)), r = std::round(std::max(x0, x1));
+        double t = std::round(std::min(y0, y1)), b = std::round(std::max(y0, y1));
+        SetSourceColor(cr, color);
+        cairo_rectangle(cr, l, t, r - l, b - t);
+        cairo_fill(cr);
+        EndDevice(cr);
+    }
+    return TRUE;
+}
