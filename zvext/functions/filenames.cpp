@@ -102,7 +102,9 @@ int ExpandPath(const char *s, char *out, const DriveQueries *drives) {
     return 1;
 }
 
-char *MakeFullPath(const char *name) {
+char *MakeFullPath(const char *name) { return MakeFullPathWith(name, &PlatformDrives); }
+
+char *MakeFullPathWith(const char *name, const DriveQueries *drives) {
     int i = 0;
     if (name)
         for (; i < ZV_BUFFER_SIZE - 1 && name[i]; ++i) PathInputBuffer[i] = name[i];
@@ -110,7 +112,7 @@ char *MakeFullPath(const char *name) {
     // Only a to z: letters above 127 stay as they are.
     for (char *p = PathInputBuffer; *p; ++p)
         if (*p >= 'a' && *p <= 'z') *p = (char)(*p - 'a' + 'A');
-    ExpandPath(PathInputBuffer, ResultBuffer, &PlatformDrives);
+    ExpandPath(PathInputBuffer, ResultBuffer, drives);
     return ResultBuffer;
 }
 

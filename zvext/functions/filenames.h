@@ -29,6 +29,8 @@ int ExpandPath(const char *name, char *out, const DriveQueries *drives);
    to z there, expands it into ResultBuffer with the platform's drives and
    returns ResultBuffer. */
 char *MakeFullPath(const char *name);
+/* The same with the drives given. */
+char *MakeFullPathWith(const char *name, const DriveQueries *drives);
 
 /* The cutting rules, each in place on a full path; each returns the piece. */
 char *CutFileDrive(char *path);
