@@ -1,0 +1,18 @@
+/* The program entry point and the system profile (Win32 KERNEL), on Linux. */
+#ifndef SP_WIN32_KERNEL_H
+#define SP_WIN32_KERNEL_H
+
+#include "base.h"
+
+/* Supplied by the program; the platform's main calls it. */
+SP_EXTERN_C int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
+SP_EXTERN_C HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
+
+/* Reads the system profile. The value (or the default when the entry is
+   missing) is copied into `buffer`, cut to size - 1 characters and
+   terminated; the result is the number of characters copied. */
+SP_EXTERN_C DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
+                                           LPSTR buffer, DWORD size);
+
+#endif
