@@ -45,7 +45,5 @@ char *GetStringArg(char *argTop, int k);
    value is the integer, for TYPE_STRING the pointer to the text. */
 uint16_t SetResult(CallBlock *call, uint16_t type, intptr_t value);
 
-/* Answer of a handler whose function this build does not provide. */
-uint16_t NotBuiltHandler(CallBlock *call, char *argTop);
 
 #endif

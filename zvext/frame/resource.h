@@ -22,6 +22,8 @@
 #define WS_TABSTOP           0x00010000L
 #define DS_MODALFRAME        0x0080L
 #define SS_CENTER            0x0001L
+#define SS_ICON              0x0003L
+#define WS_CHILD             0x40000000L
 #endif
 
 #endif

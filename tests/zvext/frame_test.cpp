@@ -1,0 +1,187 @@
+// Registration, dispatch and the version query, through the exports.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fake_host.h"
+#include "frame.h"
+
+namespace {
+
+const char *const kFunctionNames[FUNCTION_COUNT] = {
+    "SETWINDOWTEXT", "VAL", "CHR", "INSTR", "REVERSE", "ISRUNNING", "ISKEYDOWN",
+    "ISKEYSHIFTED", "SHOWWINDOW", "READINIDATA", "WRITEINIDATA", "FULLPATH", "GETFILEDRIVE",
+    "GETFILEDIR", "GETFILEPATH", "GETFILENAME", "GETFILEEXT", "FILEOPENBOX", "FILESAVEBOX",
+    "GETDATE", "GETTIME"};
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override { ZVLIBLOAD(0, 0); }
+    FakeHost host;
+};
+
+TEST_F(Frame, OlderHostGetsBaseMinusOneAndNoRegistration) {
+    struct Case { int16_t version; uint16_t base; uint16_t expected; } cases[] = {
+        {11, 0, 0xFFFF}, {11, 100, 99}, {-1, 0, 0xFFFF}, {0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        ZVLIBLOAD(0x12345678, c.base);
+        host.version = c.version;
+        host.requests.clear();
+        EXPECT_EQ(host.Reset(), c.expected) << c.version << " " << c.base;
+        ASSERT_EQ(host.requests.size(), 1u);
+        EXPECT_EQ(host.requests[0].op, HSVC_GET_VERSION);
+        EXPECT_EQ(host.requests[0].target, nullptr);
+        EXPECT_EQ(host.requests[0].value, 0);
+    }
+}
+
+TEST_F(Frame, HostOfVersion12SeesEveryFunctionThenTheConstants) {
+    for (int16_t version : {12, 13, 0x7FFF}) {
+        host.version = version;
+        host.requests.clear();
+        ASSERT_EQ(host.Reset(0x0102), 0);
+        std::vector<Request> regs = host.RequestsOf(HSVC_REGISTER);
+        ASSERT_EQ(regs.size(), 23u);
+        for (int i = 0; i < FUNCTION_COUNT; ++i) {
+            EXPECT_EQ(regs[i].name, kFunctionNames[i]);
+            EXPECT_EQ(regs[i].type, TYPE_FUNCTION);
+            EXPECT_EQ(regs[i].aux, 0);
+            EXPECT_EQ(regs[i].value, (0x0102 << 16) + i);
+        }
+        EXPECT_EQ(regs[21].name, "WINDOW_SHOW");
+        EXPECT_EQ(regs[21].type, TYPE_INT);
+        EXPECT_EQ(regs[21].value, 5);
+        EXPECT_EQ(regs[22].name, "WINDOW_HIDE");
+        EXPECT_EQ(regs[22].type, TYPE_INT);
+        EXPECT_EQ(regs[22].value, 0);
+    }
+    // Each reset registers everything again.
+    host.requests.clear();
+    ASSERT_EQ(host.Reset(0xFFFF), 0);
+    std::vector<Request> regs = host.RequestsOf(HSVC_REGISTER);
+    ASSERT_EQ(regs.size(), 23u);
+    EXPECT_EQ(static_cast<uint32_t>(regs[20].value), 0xFFFF0014u);
+}
+
+TEST_F(Frame, RefusedRegistrations) {
+    struct Case {
+        std::map<std::string, uint16_t> refusals;
+        uint16_t expected;
+        std::vector<std::string> lastNames;  // the final requests, in order
+        size_t count;
+    } cases[] = {
+        // A refused constant is the answer, and the next one is not offered.
+        {{{"WINDOW_SHOW", 7}}, 7, {"GETTIME", "WINDOW_SHOW"}, 22},
+        {{{"WINDOW_HIDE", 3}}, 3, {"WINDOW_SHOW", "WINDOW_HIDE"}, 23},
+        // A refused function ends the functions; the constants are still
+        // offered and the refusal is the answer.
+        {{{"INSTR", 9}}, 9, {"INSTR", "WINDOW_SHOW", "WINDOW_HIDE"}, 6},
+        {{{"INSTR", 9}, {"WINDOW_HIDE", 4}}, 4, {"INSTR", "WINDOW_SHOW", "WINDOW_HIDE"}, 6},
+    };
+    for (const Case &c : cases) {
+        host.refusals = c.refusals;
+        host.requests.clear();
+        EXPECT_EQ(host.Reset(), c.expected);
+        std::vector<Request> regs = host.RequestsOf(HSVC_REGISTER);
+        ASSERT_EQ(regs.size(), c.count);
+        for (size_t i = 0; i < c.lastNames.size(); ++i)
+            EXPECT_EQ(regs[regs.size() - c.lastNames.size() + i].name, c.lastNames[i]);
+    }
+}
+
+TEST_F(Frame, TooFewArgumentsAnswerWithoutAnyServiceRequest) {
+    // The arguments each function needs; the date, time and dialogs test none.
+    const int required[FUNCTION_COUNT] = {2, 1, 1, 2, 1, 1, 1, 1, 2, 4, 4, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0};
+    for (uint16_t index = 0; index < FUNCTION_COUNT; ++index) {
+        for (int itemCount = 0; itemCount <= required[index]; ++itemCount) {
+            if (required[index] == 0) break;
+            std::vector<Arg> args(6, Arg::Text("x"));
+            EXPECT_EQ(host.Call(index, args, itemCount), ERR_TOO_FEW_ARGS) << kFunctionNames[index];
+            EXPECT_TRUE(host.requests.empty()) << kFunctionNames[index];
+            EXPECT_EQ(host.block.resultType, TYPE_INT);
+        }
+    }
+}
+
+TEST_F(Frame, IndexOutsideTheTableIsRefused) {
+    for (uint16_t index : {21, 22, 0x7FFF, 0xFFFF}) {
+        EXPECT_EQ(host.Call(index, {Arg::Text("x")}), ERR_BAD_CALL);
+        EXPECT_TRUE(host.requests.empty());
+    }
+    EXPECT_EQ(ZVLIBFUNC(0, nullptr, 1, host.Service(), 0), ERR_BAD_CALL);
+}
+
+int otherRequests = 0;
+intptr_t CALLBACK OtherService(uint16_t op, void *, const char *, uint16_t, uint16_t, intptr_t) {
+    ++otherRequests;
+    static char text[] = "B";
+    return op == HSVC_GET_STRING_ARG ? reinterpret_cast<intptr_t>(text) : 0;
+}
+
+TEST_F(Frame, DispatchKeepsTheLatestServiceAndWindow) {
+    host.Call(1, {Arg::Text("A")});
+    EXPECT_EQ(hostWindow, 0x1234);
+    EXPECT_EQ(host.resultValue, 65);
+    // A call through another service reaches only that one.
+    host.requests.clear();
+    EXPECT_EQ(ZVLIBFUNC(0, &host.block, 1, OtherService, 0x0042), 0);
+    EXPECT_EQ(otherRequests, 2);
+    EXPECT_TRUE(host.requests.empty());
+    EXPECT_EQ(hostService, OtherService);
+    EXPECT_EQ(hostWindow, 0x0042);
+}
+
+TEST_F(Frame, ShortFunctionEntryUsesThePointerAsTheCallBlock) {
+    host.Call(1, {Arg::Text("A")});  // sets up the host's stack and block
+    host.requests.clear();
+    host.block.resultType = 0x55;
+    EXPECT_EQ(ZVLIBSFUNC(&host.block, 0xBEEF, 1, host.Service(), 0x4321), 0);
+    EXPECT_EQ(host.resultValue, 65);
+    EXPECT_EQ(host.block.resultType, 0x55);  // left as the host set it
+    EXPECT_EQ(hostWindow, 0x4321);
+    EXPECT_EQ(ZVLIBSFUNC(nullptr, 0xBEEF, 1, host.Service(), 0), ERR_BAD_CALL);
+    EXPECT_EQ(ZVLIBSFUNC(&host.block, 0, 21, host.Service(), 0), ERR_BAD_CALL);
+}
+
+TEST_F(Frame, VersionFillsTheBufferOnlyWhenTheNameFits) {
+    for (uint16_t size : {0, 1, 5, 6, 7, 256}) {
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        uint16_t version = 0;
+        EXPECT_EQ(ZVGETVERSION(&version, buffer, size), 0);
+        EXPECT_EQ(version, LIBRARY_VERSION);
+        if (size >= 6) {
+            EXPECT_STREQ(buffer, "ZVEXT");
+            EXPECT_EQ(buffer[6], '#');
+        } else {
+            EXPECT_EQ(buffer[0], '#') << size;
+        }
+    }
+}
+
+TEST_F(Frame, ModuleEntries) {
+    // The system's load ran LIBMAIN with the module's own instance.
+    EXPECT_NE(libraryInstance, 0);
+    HINSTANCE self = libraryInstance;
+    EXPECT_EQ(LIBMAIN(0x0999, 1, 1024, ""), 1);
+    EXPECT_EQ(libraryInstance, 0x0999);
+    LIBMAIN(self, 0, 1024, "");
+    EXPECT_EQ(WEP(0), 1);
+    EXPECT_EQ(ZVLIBLOAD(0, 42), 0);
+    EXPECT_EQ(errorBase, 42);
+}
+
+TEST_F(Frame, AccessRoutinesAddressTheSlotsBelowTheTop) {
+    host.Call(3, {Arg::Text("ab"), Arg::Text("b"), Arg::Text("unused")});
+    std::vector<Request> args = host.RequestsOf(HSVC_GET_STRING_ARG);
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[0].target, host.block.argTop - 10);
+    EXPECT_EQ(args[1].target, host.block.argTop - 20);
+    std::vector<Request> results = host.RequestsOf(HSVC_SET_RESULT);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].target, &host.block);
+    EXPECT_EQ(host.requests.back().op, HSVC_SET_RESULT);  // the last step
+}
+
+}  // namespace
