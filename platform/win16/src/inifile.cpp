@@ -46,6 +46,13 @@ std::string LineEnd(std::string_view text) {
     return "\r\n";   // no evidence in the file: the Windows line end
 }
 
+// Ends a text whose last line has no line end; a CR it ends with becomes
+// part of the line end.
+void EndLastLine(std::string &text, const std::string &eol) {
+    if (!text.empty() && text.back() == '\r' && eol == "\r\n") text += '\n';
+    else text += eol;
+}
+
 // Index of the first header of section, or lines.size().
 size_t FindSection(const std::vector<Line> &lines, std::string_view section, size_t from = 0) {
     for (size_t i = from; i < lines.size(); ++i)
@@ -78,7 +85,8 @@ std::vector<Line> ParseLines(std::string_view text) {
         line.begin = pos;
         line.end = nl == std::string_view::npos ? text.size() : nl;
         line.next = nl == std::string_view::npos ? text.size() : nl + 1;
-        if (nl != std::string_view::npos && line.end > pos && text[line.end - 1] == '\r') --line.end;
+        line.ended = nl != std::string_view::npos;
+        if (line.end > pos && text[line.end - 1] == '\r') --line.end;   // CR LF, or a CR the file ends with
         std::string_view c = Trim(Content(text, line));
         if (!c.empty() && c.front() == '[' && c.find(']') != std::string_view::npos) {
             line.kind = LineKind::Section;
@@ -168,7 +176,7 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
     if (first == lines.size()) {   // a new section at the end
         if (!value) return false;
         out = text;
-        if (!out.empty() && out.back() != '\n') out += eol;
+        if (!lines.empty() && !lines.back().ended) EndLastLine(out, eol);
         if (!lines.empty() && !Trim(Content(text, lines.back())).empty()) out += eol;
         out.append("[").append(section).append("]").append(eol);
         out.append(name).append("=").append(value).append(eol);
@@ -198,7 +206,8 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
     if (!matches.empty()) {   // replace the first entry's value
         const Line &line = lines[matches.front()];
         if (line.value == value) return false;
-        out = text.substr(0, line.begin);
+        // The line keeps its indentation and the name as the file spells it.
+        out = text.substr(0, size_t(line.name.data() - text.data()));
         out.append(line.name).append("=").append(value);
         out.append(text, line.end, std::string::npos);
         return true;
@@ -208,8 +217,12 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
     const Line &at = lines[anchor];
     out = text.substr(0, at.next);
     std::string entry = std::string(name) + "=" + value;
-    if (at.next == at.end) out.append(eol).append(entry);   // the file's last line had no line end
-    else out.append(entry).append(eol);
+    if (at.ended) {
+        out.append(entry).append(eol);
+    } else {   // the file's last line had no line end
+        EndLastLine(out, eol);
+        out.append(entry);
+    }
     out.append(text, at.next, std::string::npos);
     return true;
 }

@@ -20,6 +20,7 @@ enum class LineKind { Other, Section, Entry };
 struct Line {
     size_t begin = 0, end = 0;   // the line's text, without its line end
     size_t next = 0;             // where the next line begins
+    bool ended = false;          // whether a line end follows (the last line may have none)
     LineKind kind = LineKind::Other;
     std::string_view name;       // section or key name, trimmed
     std::string_view value;      // an entry's value, trimmed and unquoted
