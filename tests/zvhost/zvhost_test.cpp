@@ -1,0 +1,196 @@
+// zvhost end to end: the library through the host, as a script sees it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+std::string ReadAll(int fd) {
+    std::string s;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+    return s;
+}
+
+Outcome RunHost(std::vector<std::string> args) {
+    args.insert(args.begin(), {ZVHOST, "--library", ZVEXT_SO});
+    std::string errPath = ::testing::TempDir() + "zvhost_err.txt";
+    int out[2];
+    if (pipe(out) != 0) return {-1, {}, {}};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        FILE *err = std::fopen(errPath.c_str(), "w");
+        dup2(fileno(err), 2);
+        close(out[0]);
+        std::vector<char *> argv;
+        for (std::string &a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    Outcome o;
+    o.out = ReadAll(out[0]);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream e(errPath);
+    o.err.assign(std::istreambuf_iterator<char>(e), {});
+    return o;
+}
+
+Outcome Line(const std::string &line, std::vector<std::string> options = {}) {
+    options.push_back("-e");
+    options.push_back(line);
+    return RunHost(options);
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t start = 0, nl;
+    while ((nl = text.find('\n', start)) != std::string::npos) {
+        lines.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+TEST(ZvHost, RegistrationByHostVersion) {
+    Outcome old = Line("# nothing", {"--host-version", "11", "--trace-registrations"});
+    EXPECT_EQ(old.status, 0);
+    EXPECT_EQ(old.out, "reset error 0xFFFF\n");
+    EXPECT_EQ(Line("", {"--host-version", "11", "--error-base", "0x100"}).out, "reset error 0x00FF\n");
+
+    Outcome ok = Line("", {"--trace-registrations", "--tag", "0x1234"});
+    std::vector<std::string> lines = Lines(ok.out);
+    ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(lines[0], "register SETWINDOWTEXT type=0x49 value=0x12340000");
+    EXPECT_EQ(lines[20], "register GETTIME type=0x49 value=0x12340014");
+    EXPECT_EQ(lines[21], "register WINDOW_SHOW type=0x20 value=0x00000005");
+    EXPECT_EQ(lines[22], "register WINDOW_HIDE type=0x20 value=0x00000000");
+}
+
+TEST(ZvHost, RefusedConstant) {
+    Outcome o = Line("print WINDOW_HIDE", {"--refuse", "WINDOW_SHOW=7", "--trace-registrations"});
+    std::vector<std::string> lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(lines[21], "register WINDOW_SHOW type=0x20 value=0x00000005");
+    EXPECT_EQ(lines[22], "reset error 0x0007");
+    // WINDOW_HIDE was never offered, so the script cannot name it.
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("line 1: unknown name WINDOW_HIDE"), std::string::npos) << o.err;
+}
+
+TEST(ZvHost, StringFunctions) {
+    std::string script = ::testing::TempDir() + "strings.zv";
+    std::ofstream(script) << "# the string functions\n"
+                             "s = \"Hello World\"\n"
+                             "f = \"world\"\n"
+                             "INSTR(s, f)\n"
+                             "print s\n"
+                             "print f\n"
+                             "print INSTR(\"aaab\", \"ab\")\n"
+                             "print INSTR(\"abc\", \"abcd\")\n"
+                             "print INSTR(\"abc\", \"\")\n"
+                             "print INSTR(\"\", \"\")\n"
+                             "r = \"abc\"\n"
+                             "REVERSE(r)\n"
+                             "print r\n"
+                             "print REVERSE(\"\")\n"
+                             "print VAL(\"ABC\")\n"
+                             "print VAL(\"\")\n"
+                             "print VAL(\"\xE9\")\n"
+                             "print CHR(65)\n"
+                             "print CHR(0x141)\n"
+                             "print CHR(0)\n"
+                             "print CHR(-1)\n"
+                             "print CHR(255)\n"
+                             "VAL()\n"
+                             "INSTR(s)\n"
+                             "print VAL(\"xyz\", 1, 2)\n";
+    Outcome o = RunHost({script});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "int 6\n"
+              "str HELLO WORLD\n"
+              "str WORLD\n"
+              "int 2\n"
+              "int -1\n"
+              "int 0\n"
+              "int -1\n"
+              "str cba\n"
+              "str cba\n"
+              "str \n"
+              "int 65\n"
+              "int 0\n"
+              "int -23\n"
+              "str A\n"
+              "str A\n"
+              "str \n"
+              "str \xFF\n"
+              "str \xFF\n"
+              "error 0xFEFE\n"
+              "error 0xFEFE\n"
+              "int 120\n");
+}
+
+TEST(ZvHost, DateAndTime) {
+    Outcome o = Line("print GETDATE()");
+    ASSERT_EQ(o.status, 0);
+    ASSERT_EQ(o.out.size(), std::string("str mm/dd/yy\n").size());
+    EXPECT_EQ(o.out[6], '/');
+    EXPECT_EQ(o.out[9], '/');
+    o = Line("print GETTIME(1, 2, 3)");
+    ASSERT_EQ(o.out.size(), std::string("str hh:mm:ss\n").size());
+    EXPECT_EQ(o.out.substr(0, 4), "str ");
+    EXPECT_EQ(o.out[6], ':');
+}
+
+TEST(ZvHost, FrameAnswers) {
+    // Too few arguments for a function, whether built yet or not.
+    EXPECT_EQ(Line("SHOWWINDOW(1)").out, "error 0xFEFE\n");
+    EXPECT_EQ(Line("print ERR").status, 2);
+    EXPECT_EQ(RunHost({"--version"}).out, "version 10 ZVEXT\n");
+    EXPECT_EQ(RunHost({"--errstr", "1"}).out, "ZVEXT Error.  Requires Zorvan version 1.3 or later\n");
+    EXPECT_EQ(RunHost({"--errstr", "7"}).out, "ZVEXT Error.  Error Number: 7\n");
+    EXPECT_EQ(RunHost({"--errstr", "65535"}).out, "ZVEXT Error.  Error Number: -1\n");
+    Outcome cut = RunHost({"--errstr", "1", "--size", "10"});
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(cut.out, "ZVEXT Err\n");
+    EXPECT_EQ(RunHost({"--errstr", "1", "--size", "0"}).out, "\n");
+    Outcome help = RunHost({"--help-listing"});
+    std::vector<std::string> lines = Lines(help.out);
+    ASSERT_EQ(lines.size(), 44u);
+    EXPECT_EQ(lines[16], " ");
+    EXPECT_EQ(lines[43], " ");
+    EXPECT_EQ(lines[14], "InStr (string, substring)         Returns the index in string of substring");
+}
+
+TEST(ZvHost, ScriptErrorsCarryTheLineNumber) {
+    std::string script = ::testing::TempDir() + "bad.zv";
+    std::ofstream(script) << "print VAL(\"A\")\n\nx = NOSUCH(1)\nprint 2\n";
+    Outcome o = RunHost({script});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "int 65\n");
+    EXPECT_NE(o.err.find("line 3: unknown function NOSUCH"), std::string::npos) << o.err;
+
+    EXPECT_EQ(RunHost({"--library", "/nonexistent.so", "-e", ""}).status, 1);
+    EXPECT_EQ(RunHost({"--bogus"}).status, 2);
+    EXPECT_EQ(RunHost({}).status, 2);
+}
+
+}  // namespace
