@@ -96,7 +96,9 @@ void ResetDeviceState(HDC handle) {
     auto dc = FindDc(handle);
     if (!dc) return;
     dc->saved.clear();
-    ReplaceState(handle, *dc, DefaultState(dc->info));
+    DcState fresh = DefaultState(dc->info);
+    fresh.bitmap = dc->state.bitmap;  // a memory context keeps its drawing surface
+    ReplaceState(handle, *dc, std::move(fresh));
 }
 
 void SetDeviceDeleteHook(HDC handle, void (*hook)(HDC, void *), void *data) {

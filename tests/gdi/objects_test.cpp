@@ -1,0 +1,196 @@
+// Handles: stock objects, selection, deletion, and what bad handles get.
+#include <gtest/gtest.h>
+
+#include "memory_dc.h"
+#include "objects.h"
+
+namespace {
+
+TEST(Objects, StockObjectsAreStableAndSurviveDeletion) {
+    HGDIOBJ font = GetStockObject(SYSTEM_FONT);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(GetStockObject(SYSTEM_FONT), font);
+    EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), static_cast<DWORD>(OBJ_BRUSH));
+    EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), static_cast<DWORD>(OBJ_PEN));
+    EXPECT_TRUE(DeleteObject(font));  // harmless
+    EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+    EXPECT_EQ(GetStockObject(9), nullptr);
+    EXPECT_EQ(GetStockObject(-1), nullptr);
+    EXPECT_EQ(GetStockObject(1000), nullptr);
+}
+
+TEST(Objects, SelectReturnsThePreviousObjectOfThatKind) {
+    MemoryDc m;
+    HFONT font = MakeFont("Times New Roman", -16);
+    HGDIOBJ stock = GetStockObject(SYSTEM_FONT);
+    EXPECT_EQ(SelectObject(m.dc, font), stock);
+    EXPECT_EQ(SelectObject(m.dc, GetStockObject(BLACK_BRUSH)), GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(GetCurrentObject(m.dc, OBJ_FONT), font);
+    EXPECT_FALSE(DeleteObject(font));  // still selected
+    EXPECT_EQ(SelectObject(m.dc, stock), font);
+    EXPECT_TRUE(DeleteObject(font));
+    EXPECT_FALSE(DeleteObject(font));  // already gone
+    EXPECT_EQ(GetObjectType(font), 0u);
+}
+
+TEST(Objects, DeletedAndMadeUpHandlesAreRefused) {
+    MemoryDc m;
+    HFONT font = MakeFont("Times New Roman", -16);
+    DeleteObject(font);
+    HFONT bogus = reinterpret_cast<HFONT>(static_cast<uintptr_t>(0x12345));
+    for (HGDIOBJ bad : {static_cast<HGDIOBJ>(font), static_cast<HGDIOBJ>(bogus), HGDIOBJ{}}) {
+        EXPECT_EQ(SelectObject(m.dc, bad), nullptr);
+        EXPECT_FALSE(DeleteObject(bad));
+        LOGFONTA lf;
+        EXPECT_EQ(GetObjectA(bad, sizeof lf, &lf), 0);
+    }
+    EXPECT_EQ(GetCurrentObject(m.dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
+    // A new object never answers to the old handle of a freed slot.
+    HFONT next = MakeFont("Times New Roman", -16);
+    EXPECT_NE(next, font);
+    EXPECT_EQ(GetObjectType(font), 0u);
+    DeleteObject(next);
+}
+
+TEST(Objects, BadContextsAreRefusedWithTheFailureValue) {
+    HDC gone = CreateCompatibleDC(NULL);
+    ASSERT_TRUE(DeleteDC(gone));
+    HDC bogus = reinterpret_cast<HDC>(static_cast<uintptr_t>(0xdead000));
+    for (HDC dc : {HDC{}, gone, bogus}) {
+        POINT p{1, 2};
+        SIZE s;
+        XFORM x{1, 0, 0, 1, 0, 0};
+        TEXTMETRICA tm;
+        char name[32];
+        EXPECT_FALSE(DeleteDC(dc));
+        EXPECT_EQ(SaveDC(dc), 0);
+        EXPECT_FALSE(RestoreDC(dc, -1));
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 0);
+        EXPECT_EQ(SetMapMode(dc, MM_TWIPS), 0);
+        EXPECT_FALSE(SetWindowExtEx(dc, 1, 1, &s));
+        EXPECT_FALSE(SetViewportOrgEx(dc, 1, 1, &p));
+        EXPECT_EQ(SetGraphicsMode(dc, GM_ADVANCED), 0);
+        EXPECT_FALSE(SetWorldTransform(dc, &x));
+        EXPECT_FALSE(ModifyWorldTransform(dc, NULL, MWT_IDENTITY));
+        EXPECT_FALSE(DPtoLP(dc, &p, 1));
+        EXPECT_FALSE(LPtoDP(dc, &p, 1));
+        EXPECT_EQ(p.x, 1);
+        EXPECT_EQ(SelectObject(dc, GetStockObject(SYSTEM_FONT)), nullptr);
+        EXPECT_FALSE(GetTextMetricsA(dc, &tm));
+        EXPECT_EQ(GetTextFaceA(dc, sizeof name, name), 0);
+        EXPECT_EQ(SetBkMode(dc, TRANSPARENT), 0);
+        EXPECT_EQ(SetTextAlign(dc, TA_BOTTOM), static_cast<UINT>(GDI_ERROR));
+        EXPECT_FALSE(TextOutA(dc, 0, 0, "x", 1));
+        EXPECT_FALSE(MoveToEx(dc, 0, 0, NULL));
+        EXPECT_FALSE(LineTo(dc, 1, 1));
+        EXPECT_FALSE(PatBlt(dc, 0, 0, 1, 1, WHITENESS));
+        if (dc) {  // null means the screen
+            EXPECT_EQ(CreateCompatibleDC(dc), nullptr);
+        }
+    }
+    EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(gone)));
+}
+
+TEST(Objects, BadArgumentsAreRefused) {
+    MemoryDc m;
+    EXPECT_EQ(CreateFontIndirectA(NULL), nullptr);
+    EXPECT_FALSE(GetTextMetricsA(m.dc, NULL));
+    EXPECT_FALSE(TextOutA(m.dc, 0, 0, NULL, 3));
+    EXPECT_FALSE(TextOutA(m.dc, 0, 0, "abc", -1));
+    EXPECT_TRUE(TextOutA(m.dc, 0, 0, NULL, 0));
+    EXPECT_FALSE(DPtoLP(m.dc, NULL, 1));
+    EXPECT_FALSE(SetWorldTransform(m.dc, NULL));
+    EXPECT_EQ(SetBkMode(m.dc, 7), 0);
+    // A DC is not a GDI object to DeleteObject, nor something to select.
+    EXPECT_FALSE(DeleteObject(m.reference));
+    EXPECT_EQ(SelectObject(m.dc, m.reference), nullptr);
+}
+
+TEST(Objects, FaceNameThatFillsTheFieldIsTerminated) {
+    LOGFONTA lf;
+    std::memset(&lf, 'A', sizeof lf);
+    HFONT font = CreateFontIndirectA(&lf);
+    LOGFONTA back;
+    ASSERT_EQ(GetObjectA(font, sizeof back, &back), static_cast<int>(sizeof back));
+    EXPECT_EQ(std::strlen(back.lfFaceName), 31u);
+    EXPECT_EQ(GetObjectA(font, 0, NULL), static_cast<int>(sizeof back));
+    DeleteObject(font);
+}
+
+TEST(Bitmaps, OneMemoryContextAtATime) {
+    MemoryDc m;
+    HDC other = CreateCompatibleDC(m.reference);
+    EXPECT_EQ(SelectObject(other, m.bitmap), nullptr);
+    EXPECT_FALSE(DeleteObject(m.bitmap));      // selected into m.dc
+    EXPECT_EQ(SelectObject(m.reference, m.bitmap), nullptr);  // not a memory context
+    DeleteDC(other);
+}
+
+TEST(Bitmaps, DibSectionsAcceptOnly32BitRgbOfASaneSize) {
+    BITMAPINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 4;
+    info.bmiHeader.biHeight = 2;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void *bits = reinterpret_cast<void *>(1);
+    EXPECT_EQ(CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biWidth = 100000;
+    EXPECT_EQ(CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0), nullptr);
+    info.bmiHeader.biWidth = -4;
+    EXPECT_EQ(CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0), nullptr);
+    EXPECT_EQ(CreateDIBSection(NULL, NULL, DIB_RGB_COLORS, &bits, NULL, 0), nullptr);
+}
+
+TEST(Bitmaps, BottomUpDibKeepsTheTopRowLast) {
+    HDC dc = CreateCompatibleDC(NULL);
+    BITMAPINFO info;
+    std::memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 4;
+    info.bmiHeader.biHeight = 3;  // bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    uint32_t *bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void **>(&bits), NULL, 0);
+    ASSERT_NE(bitmap, nullptr);
+    SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 4, 3, WHITENESS);
+    PatBlt(dc, 0, 0, 1, 1, BLACKNESS);  // top-left device pixel
+    EXPECT_EQ(bits[2 * 4] & 0xFFFFFF, 0u);
+    EXPECT_EQ(bits[0] & 0xFFFFFF, 0xFFFFFFu);
+    DeleteDC(dc);
+    EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+TEST(Contexts, DeleteHookRunsOnce) {
+    static int calls;
+    calls = 0;
+    HDC dc = win32::CreateDeviceContext(win32::DeviceInfo{win32::DeviceKind::Printer, 4960, 7016, 600, 600, 210, 297});
+    ASSERT_TRUE(win32::IsDeviceContext(dc));
+    EXPECT_EQ(win32::GetDeviceInfo(dc)->logPixelsY, 600);
+    win32::SetDeviceDeleteHook(dc, [](HDC, void *data) { ++*static_cast<int *>(data); }, &calls);
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_FALSE(DeleteDC(dc));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(win32::IsDeviceContext(dc));
+    EXPECT_EQ(win32::GetDeviceInfo(dc), nullptr);
+}
+
+TEST(Contexts, ResetPutsBackTheDefaultsAndDropsSavedStates) {
+    MemoryDc m;
+    HFONT font = MakeFont("Times New Roman", -16);
+    SaveDC(m.dc);
+    SetMapMode(m.dc, MM_TWIPS);
+    SelectObject(m.dc, font);
+    win32::ResetDeviceState(m.dc);
+    EXPECT_EQ(GetMapMode(m.dc), MM_TEXT);
+    EXPECT_EQ(GetCurrentObject(m.dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
+    EXPECT_FALSE(RestoreDC(m.dc, -1));
+    EXPECT_TRUE(DeleteObject(font));  // no longer selected
+}
+
+}  // namespace
