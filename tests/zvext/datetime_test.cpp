@@ -39,9 +39,11 @@ TEST(DateTimeText, Times) {
 }
 
 std::string Now(const char *format) {
-    time_t t = time(nullptr);
+    // The same clock the layer reads; time() may lag it by a tick.
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
     struct tm fields;
-    localtime_r(&t, &fields);
+    localtime_r(&ts.tv_sec, &fields);
     char out[16];
     strftime(out, sizeof out, format, &fields);
     return out;

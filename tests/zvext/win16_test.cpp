@@ -189,12 +189,15 @@ TEST_F(LibraryModule, IconIsOne32By32SixteenColourImage) {
 
 TEST(Clock, ReadsTheLocalDateAndTime) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-        time_t before = time(nullptr);
+        struct timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        time_t before = ts.tv_sec;
         struct dosdate_t date;
         struct dostime_t now;
         _dos_getdate(&date);
         _dos_gettime(&now);
-        if (time(nullptr) != before) continue;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        if (ts.tv_sec != before) continue;
         struct tm fields;
         localtime_r(&before, &fields);
         EXPECT_EQ(date.year, static_cast<unsigned>(fields.tm_year + 1900));

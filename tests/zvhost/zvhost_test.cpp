@@ -26,7 +26,7 @@ std::string ReadAll(int fd) {
 
 Outcome RunHost(std::vector<std::string> args) {
     args.insert(args.begin(), {ZVHOST, "--library", ZVEXT_SO});
-    std::string errPath = ::testing::TempDir() + "zvhost_err.txt";
+    std::string errPath = ::testing::TempDir() + "zvhost_err_" + std::to_string(getpid()) + ".txt";
     int out[2];
     if (pipe(out) != 0) return {-1, {}, {}};
     pid_t pid = fork();
@@ -50,6 +50,7 @@ Outcome RunHost(std::vector<std::string> args) {
     o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream e(errPath);
     o.err.assign(std::istreambuf_iterator<char>(e), {});
+    std::remove(errPath.c_str());
     return o;
 }
 
@@ -96,7 +97,7 @@ TEST(ZvHost, RefusedConstant) {
 }
 
 TEST(ZvHost, StringFunctions) {
-    std::string script = ::testing::TempDir() + "strings.zv";
+    std::string script = ::testing::TempDir() + "strings_" + std::to_string(getpid()) + ".zv";
     std::ofstream(script) << "# the string functions\n"
                              "s = \"Hello World\"\n"
                              "f = \"world\"\n"
@@ -181,7 +182,7 @@ TEST(ZvHost, FrameAnswers) {
 }
 
 TEST(ZvHost, ScriptErrorsCarryTheLineNumber) {
-    std::string script = ::testing::TempDir() + "bad.zv";
+    std::string script = ::testing::TempDir() + "bad_" + std::to_string(getpid()) + ".zv";
     std::ofstream(script) << "print VAL(\"A\")\n\nx = NOSUCH(1)\nprint 2\n";
     Outcome o = RunHost({script});
     EXPECT_EQ(o.status, 2);

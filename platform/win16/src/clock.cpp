@@ -1,23 +1,21 @@
 // The DOS date and time services from the machine's local clock.
 #include <windows.h>
 
-#include <sys/time.h>
 #include <time.h>
 
 namespace {
 
 struct LocalNow {
     struct tm fields;
-    long microseconds;
+    long nanoseconds;
 };
 
 LocalNow ReadLocalClock() {
     LocalNow now{};
-    struct timeval tv;
-    gettimeofday(&tv, nullptr);
-    time_t seconds = tv.tv_sec;
-    localtime_r(&seconds, &now.fields);
-    now.microseconds = tv.tv_usec;
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    localtime_r(&ts.tv_sec, &now.fields);
+    now.nanoseconds = ts.tv_nsec;
     return now;
 }
 
@@ -37,5 +35,5 @@ void _dos_gettime(struct dostime_t *time) {
     time->minute = static_cast<unsigned char>(now.fields.tm_min);
     // A leap second reads as the 59th, as DOS never reports 60.
     time->second = static_cast<unsigned char>(now.fields.tm_sec > 59 ? 59 : now.fields.tm_sec);
-    time->hsecond = static_cast<unsigned char>(now.microseconds / 10000);
+    time->hsecond = static_cast<unsigned char>(now.nanoseconds / 10000000);
 }
