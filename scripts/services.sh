@@ -1,11 +1,28 @@
 # Sourced by the test command: starts the servers the tests need on this
-# machine only, and stops them again.
-#   Xvfb on a free display -> DISPLAY
+# machine only, and stops them again. Nothing here touches a system server.
+#   Xvfb on a free display          -> DISPLAY
+#   a private cupsd on loopback      -> CUPS_SERVER (127.0.0.1:port)
+#     with a cups-pdf queue as its default printer
+#                                    -> SIZEPROBE_TEST_QUEUE, SIZEPROBE_TEST_PDF_DIR,
+#                                       SIZEPROBE_TEST_CUPS_LOG (its logs)
+#     and a stopped queue           -> SIZEPROBE_TEST_STOPPED_QUEUE
 SERVICES_DIR=""
 XVFB_PID=""
+CUPSD_PID=""
+CUPS_PDF_CONF=""
 
-services_start() {
-  SERVICES_DIR=$(mktemp -d /tmp/sp-services.XXXXXX)
+services_free_port() {
+  local port
+  for port in $(seq 46310 46400); do
+    if ! (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; then
+      echo $port
+      return 0
+    fi
+  done
+  return 1
+}
+
+services_start_xvfb() {
   local d
   for d in $(seq 91 140); do
     [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ] && continue
@@ -17,7 +34,117 @@ services_start() {
   echo "services: Xvfb on ${DISPLAY:-none}" >&2
 }
 
+# A cupsd of our own: its own configuration, spool, logs and port, started in
+# the foreground of a background job so that stopping it is one kill.
+# cups-pdf reads its configuration only from /etc/cups, so the queue's device
+# URI cups-pdf:/<queue> selects a file of its own there, cups-pdf-<queue>.conf,
+# named after this run's unique queue and removed again, that sends the PDFs
+# and cups-pdf's log to our folder. cups-pdf runs only as root; without root no print queue is made.
+services_start_cups() {
+  command -v cupsd >/dev/null || { echo "services: no cupsd" >&2; return 0; }
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "services: not root, so no cups-pdf queue (printing tests will be skipped)" >&2
+    return 0
+  fi
+  local root="$SERVICES_DIR/cups" port queue
+  port=$(services_free_port) || { echo "services: no free port for cupsd" >&2; return 0; }
+  queue="sizeprobe-test-$$"
+  mkdir -p "$root"/{etc,etc/ppd,etc/ssl,spool,tmp,cache,state,log,pdf,pdf-spool}
+  chmod 755 "$SERVICES_DIR" "$root" "$root"/etc
+  chmod 1777 "$root/tmp" "$root/pdf-spool"
+  chmod 755 "$root/pdf"
+  cat >"$root/etc/cupsd.conf" <<CONF
+Listen 127.0.0.1:$port
+ServerName 127.0.0.1
+LogLevel warn
+MaxLogSize 0
+Browsing No
+BrowseLocalProtocols none
+DefaultAuthType None
+WebInterface No
+DefaultShared No
+JobRetryLimit 0
+MaxJobs 50
+PreserveJobHistory Yes
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cat >"$root/etc/cups-files.conf" <<CONF
+ServerRoot $root/etc
+RequestRoot $root/spool
+TempDir $root/tmp
+CacheDir $root/cache
+StateDir $root/state
+AccessLog $root/log/access_log
+ErrorLog $root/log/error_log
+PageLog $root/log/page_log
+FileDevice No
+User lp
+Group lp
+SystemGroup root
+CONF
+  CUPS_PDF_CONF="/etc/cups/cups-pdf-$queue.conf"
+  cat >"$CUPS_PDF_CONF" <<CONF
+Out $root/pdf
+Spool $root/pdf-spool
+AnonDirName $root/pdf
+UserPrefix
+Label 0
+Log $root/log
+LogType 3
+Grp root
+UserUMask 0022
+CONF
+  cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" >"$root/log/cupsd.out" 2>&1 &
+  CUPSD_PID=$!
+  export CUPS_SERVER="127.0.0.1:$port"
+  local ok=""
+  for _ in $(seq 100); do
+    if lpstat -r 2>/dev/null | grep -q 'is running'; then ok=1; break; fi
+    kill -0 $CUPSD_PID 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$ok" ]; then
+    echo "services: cupsd did not start (see $root/log)" >&2
+    unset CUPS_SERVER
+    return 0
+  fi
+  if lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$root/log/lpadmin.out" 2>&1 &&
+     lpadmin -d "$queue" >>"$root/log/lpadmin.out" 2>&1; then
+    # A second queue, stopped, for the failure the programs must report.
+    if lpadmin -p "$queue-stopped" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
+         >>"$root/log/lpadmin.out" 2>&1 && cupsdisable "$queue-stopped" >>"$root/log/lpadmin.out" 2>&1; then
+      export SIZEPROBE_TEST_STOPPED_QUEUE="$queue-stopped"
+    fi
+    export SIZEPROBE_TEST_QUEUE="$queue"
+    export SIZEPROBE_TEST_PDF_DIR="$root/pdf"
+    export SIZEPROBE_TEST_CUPS_LOG="$root/log"
+    echo "services: cupsd on $CUPS_SERVER, default queue $queue -> $root/pdf" >&2
+  else
+    echo "services: could not make the cups-pdf queue (see $root/log/lpadmin.out)" >&2
+  fi
+}
+
+services_start() {
+  SERVICES_DIR=$(mktemp -d /tmp/sp-services.XXXXXX)
+  services_start_xvfb
+  services_start_cups
+}
+
 services_stop() {
+  [ -n "$CUPSD_PID" ] && kill "$CUPSD_PID" 2>/dev/null && wait "$CUPSD_PID" 2>/dev/null
+  [ -n "$CUPS_PDF_CONF" ] && rm -f "$CUPS_PDF_CONF"
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   [ -n "$SERVICES_DIR" ] && rm -rf "$SERVICES_DIR"
   return 0

@@ -10,7 +10,7 @@ packages=(
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth x11-utils xdotool imagemagick poppler-utils
+  xvfb xauth x11-utils xdotool imagemagick poppler-utils python3
   cups cups-client cups-bsd libcups2-dev printer-driver-cups-pdf
   wine wine32:i386 wine64
 )

@@ -5,6 +5,7 @@
 
 #include "events.h"
 #include "screen.h"
+#include "trace.h"
 
 #include <cairo-pdf.h>
 #include <cups/cups.h>
@@ -116,6 +117,25 @@ bool QueueReady(const std::string &queue, std::string *why)
     return ready;
 }
 
+// With the event log on, what a page draws on paper is logged as well.
+void LogPrintedDrawing(HDC dc, const DrawEvent &event, void *)
+{
+    if (JobOf(dc) == nullptr) return;
+    if (event.kind == DrawEvent::Text)
+        LogEvent("print text x=%d y=%d device=%d,%d ppem=%d face=%s text=%s", (int)event.from.x,
+                 (int)event.from.y, (int)event.deviceFrom.x, (int)event.deviceFrom.y, event.ppem,
+                 event.face.c_str(), event.text.c_str());
+    else
+        LogEvent("print line from=%d,%d to=%d,%d", (int)event.deviceFrom.x, (int)event.deviceFrom.y,
+                 (int)event.deviceTo.x, (int)event.deviceTo.y);
+}
+
+bool EventLogOn()
+{
+    const char *path = std::getenv("SIZEPROBE_EVENT_LOG");
+    return path != nullptr && *path != '\0';
+}
+
 void OnPrinterDeleted(HDC dc, void *)
 {
     auto it = jobs.find(dc);
@@ -148,9 +168,24 @@ bool QueryCupsGeometry(const char *queue, PageGeometry *page)
     *page = kDefaultPage;
     cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
     if (info != nullptr) {
-        cups_size_t size;
-        if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) && size.width > 0 &&
-            size.length > 0) {
+        // The queue's own default medium (media-default); libcups's
+        // cupsGetDestMediaDefault prefers the local paper size instead.
+        cups_size_t size{};
+        ipp_attribute_t *media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media");
+        const char *mediaName = media ? ippGetString(media, 0, nullptr) : nullptr;
+        bool known = false;
+        if (mediaName != nullptr) {
+            known = cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, mediaName, 0, &size);
+            if (!known) {
+                if (pwg_media_t *pwg = pwgMediaForPWG(mediaName)) {
+                    size = cups_size_t{};
+                    size.width = pwg->width;
+                    size.length = pwg->length;
+                    known = true;
+                }
+            }
+        }
+        if (known && size.width > 0 && size.length > 0) {
             page->paperWidth = size.width;
             page->paperLength = size.length;
             page->left = size.left;
@@ -289,6 +324,12 @@ int WINAPI StartPage(HDC dc)
     cairo_translate(job->cr, Mm100ToDots(p.left, p.dpiX), Mm100ToDots(p.top, p.dpiY));
     SetDeviceTarget(dc, job->cr);
     job->inPage = true;
+    if (EventLogOn()) {
+        const DeviceInfo *info = GetDeviceInfo(dc);
+        LogEvent("print page title=%s width=%d height=%d dpi=%d,%d", job->title.c_str(), info->width,
+                 info->height, info->logPixelsX, info->logPixelsY);
+        SetDrawTraceHook(LogPrintedDrawing, nullptr);
+    }
     return 1;
 }
 
@@ -296,6 +337,7 @@ int WINAPI EndPage(HDC dc)
 {
     PrintJob *job = JobOf(dc);
     if (job == nullptr || !job->inPage) return SP_ERROR;
+    if (EventLogOn()) SetDrawTraceHook(nullptr, nullptr);
     SetDeviceTarget(dc, nullptr);
     cairo_show_page(job->cr);
     cairo_destroy(job->cr);

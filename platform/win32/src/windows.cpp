@@ -227,6 +227,22 @@ GtkWidget *BuildMenu(const std::vector<MenuItem> &items, HWND hwnd, bool bar)
     return shell;
 }
 
+// "&File{&Print=1|-|E&xit=2} &Help{...}": the menu as built, for the event log.
+std::string DescribeMenu(const std::vector<MenuItem> &items)
+{
+    std::string text;
+    for (const MenuItem &item : items) {
+        if (!text.empty()) text += item.separator || !item.popup() ? "|" : " ";
+        if (item.separator)
+            text += "-";
+        else if (item.popup())
+            text += item.text + "{" + DescribeMenu(item.items) + "}";
+        else
+            text += item.text + "=" + std::to_string(item.id);
+    }
+    return text;
+}
+
 }  // namespace
 
 Window *FindWindowRecord(HWND window)
@@ -339,6 +355,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         LoadProgramMenu(menuName, &items)) {
         w->menuBar = BuildMenu(items, w->handle, true);
         gtk_box_pack_start(GTK_BOX(box), w->menuBar, FALSE, FALSE, 0);
+        LogEvent("menu window=%s items=%s", className, DescribeMenu(items).c_str());
     }
 
     w->area = gtk_drawing_area_new();
