@@ -1,0 +1,60 @@
+// sizeprobe-probe: draws each sweep page into a memory context of the
+// screen and prints, for every font the page asks for, the font record that
+// CreateDeciPointFont made and the metrics the system realised for it.
+// Built for Windows (run under Wine) and Linux alike, from the same source.
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "decipoint.h"
+#include "program_pages.h"
+
+static void Metrics(HDC dc, LONG size, BOOL useLogical) {
+    HFONT font = CreateDeciPointFont(dc, "Times New Roman Bold", size, 0, 0, useLogical);
+    LOGFONTA record;
+    memset(&record, 0, sizeof record);
+    GetObjectA(font, sizeof record, &record);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICA tm;
+    memset(&tm, 0, sizeof tm);
+    GetTextMetricsA(dc, &tm);
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(dc, sizeof face, face);
+    printf("  %ld.%ld pt: lfHeight %ld -> tmHeight %ld, internal leading %ld, em %ld, "
+           "average width %ld, weight %ld, face \"%s\"\n",
+           (long)(size / 10), (long)(size % 10), (long)record.lfHeight, (long)tm.tmHeight,
+           (long)tm.tmInternalLeading, (long)(tm.tmHeight - tm.tmInternalLeading),
+           (long)tm.tmAveCharWidth, (long)tm.tmWeight, face);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+}
+
+int main(void) {
+    const int width = 800, height = 600;
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    printf("screen: LOGPIXELSY %d, VERTRES %d, VERTSIZE %d mm\n", GetDeviceCaps(dc, LOGPIXELSY),
+           GetDeviceCaps(dc, VERTRES), GetDeviceCaps(dc, VERTSIZE));
+    int failures = 0;
+    for (int i = 0; i < ProgramPageCount; ++i) {
+        const ProgramPage *page = &ProgramPageTable[i];
+        int saved = SaveDC(dc);
+        PatBlt(dc, 0, 0, width, height, WHITENESS);
+        page->paint(NULL, dc, width, height);
+        if (GetCurrentObject(dc, OBJ_FONT) != GetStockObject(SYSTEM_FONT)) ++failures;
+        RestoreDC(dc, saved);
+        printf("%s: page drawn\n", page->className);
+        saved = SaveDC(dc);
+        if (page->number != 1) SetMapMode(dc, MM_TWIPS);
+        Metrics(dc, 120, page->number != 3);
+        Metrics(dc, 140, page->number != 3);
+        RestoreDC(dc, saved);
+    }
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    printf(failures ? "FAILED\n" : "done\n");
+    return failures ? 1 : 0;
+}
