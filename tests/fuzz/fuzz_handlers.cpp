@@ -1,0 +1,207 @@
+// Random argument texts and counts for every handler this build provides,
+// and random numbers and buffer sizes for the text entries, under
+// AddressSanitizer. A host that checks the protocol answers the handlers:
+// arguments only from the call's slots, one result as the last request,
+// texts changed in place without changing their length.
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+
+namespace {
+
+// Names of functions that wait for a user, never fuzzed.
+const char *const kInteractive[] = {"FILEOPENBOX", "FILESAVEBOX"};
+
+struct FuzzCall {
+    CallBlock block;
+    std::vector<char> stack;
+    std::vector<std::vector<char>> texts;  // each exactly its length + 1 bytes
+    std::vector<size_t> lengths;
+    std::vector<int16_t> numbers;
+    uint16_t status = 0;
+    int requests = 0;
+    int results = 0;
+    bool resultWasLast = true;
+};
+
+FuzzCall *call = nullptr;
+
+void Check(bool ok, const char *what) {
+    if (!ok) {
+        std::fprintf(stderr, "protocol fault: %s\n", what);
+        std::abort();
+    }
+}
+
+intptr_t CALLBACK FuzzService(uint16_t op, void *target, const char *, uint16_t type, uint16_t aux, intptr_t value) {
+    Check(call != nullptr, "service request outside a call");
+    Check(aux == 0, "aux not 0");
+    Check(call->results == 0, "request after the result");
+    ++call->requests;
+    if (op == HSVC_GET_INT_ARG || op == HSVC_GET_STRING_ARG) {
+        const char *p = static_cast<const char *>(target);
+        ptrdiff_t below = call->block.argTop - p;
+        Check(below > 0 && below % ZV_SLOT_SIZE == 0, "argument target is no slot");
+        size_t k = static_cast<size_t>(below / ZV_SLOT_SIZE);
+        Check(k >= 1 && k <= call->texts.size(), "argument beyond those given");
+        if (op == HSVC_GET_INT_ARG) return static_cast<uint16_t>(call->numbers[k - 1]);
+        return reinterpret_cast<intptr_t>(call->texts[k - 1].data());
+    }
+    Check(op == HSVC_SET_RESULT, "unexpected service");
+    Check(target == &call->block, "result for another block");
+    Check(type == TYPE_INT || type == TYPE_STRING, "result of unknown type");
+    if (type == TYPE_STRING) {
+        Check(value != 0, "null text result");
+        volatile size_t n = std::strlen(reinterpret_cast<const char *>(value));  // the host copies it now
+        (void)n;
+    }
+    ++call->results;
+    return call->status;
+}
+
+std::vector<uint16_t> fuzzable;
+char sandbox[] = "/tmp/zvext-fuzz-XXXXXX";
+
+int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) { return std::remove(path); }
+void RemoveSandbox() { nftw(sandbox, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+// A pending handler answers ERR_NOT_BUILT to a call with plenty of
+// arguments, without any request.
+bool IsPending(uint16_t index) {
+    FuzzCall probe;
+    probe.texts.assign(7, std::vector<char>{'x', '\0'});
+    probe.numbers.assign(7, 1);
+    probe.stack.assign(ZV_SLOT_SIZE * 8, 0);
+    probe.block = CallBlock{};
+    probe.block.itemCount = 8;
+    probe.block.argTop = probe.stack.data() + ZV_SLOT_SIZE * 7;
+    call = &probe;
+    uint16_t r = ZVLIBFUNC(0, &probe.block, index, FuzzService, 0);
+    call = nullptr;
+    return r == ERR_NOT_BUILT && probe.requests == 0;
+}
+
+void RunHandler(uint16_t index, const uint8_t *data, size_t size) {
+    FuzzCall c;
+    if (size < 3) return;
+    size_t nargs = data[0] % 8;
+    c.status = static_cast<uint16_t>(data[1] | (data[2] << 8));
+    data += 3;
+    size -= 3;
+    // The rest splits at zero bytes into the argument texts.
+    for (size_t k = 0; k < nargs; ++k) {
+        const uint8_t *end = static_cast<const uint8_t *>(std::memchr(data, 0, size));
+        size_t n = end ? static_cast<size_t>(end - data) : size;
+        c.texts.emplace_back(data, data + n);
+        c.texts.back().push_back('\0');
+        c.lengths.push_back(n);
+        c.numbers.push_back(static_cast<int16_t>(n >= 2 ? data[0] | (data[1] << 8) : n == 1 ? data[0] : 0));
+        data += n;
+        size -= n;
+        if (size > 0) { ++data; --size; }
+    }
+    c.stack.assign(ZV_SLOT_SIZE * (nargs + 1), 0);
+    c.block = CallBlock{};
+    c.block.resultType = 0xEE;
+    c.block.itemCount = static_cast<uint16_t>(nargs + 1);
+    c.block.argTop = c.stack.data() + ZV_SLOT_SIZE * nargs;
+    call = &c;
+    uint16_t r = ZVLIBFUNC(0, &c.block, index, FuzzService, 0);
+    call = nullptr;
+
+    Check(c.block.resultType == TYPE_INT, "result type not preset");
+    Check(c.results <= 1, "more than one result");
+    if (c.results == 1) {
+        Check(r == c.status, "the host's status not passed back");
+    } else {
+        Check(r != 0, "no result and no error code");
+        if (r == ERR_TOO_FEW_ARGS) Check(c.requests == 0, "requests before ERR_TOO_FEW_ARGS");
+    }
+    for (size_t k = 0; k < nargs; ++k)
+        Check(std::strlen(c.texts[k].data()) == c.lengths[k], "argument text changed its length");
+}
+
+void RunTexts(const uint8_t *data, size_t size) {
+    if (size < 5) return;
+    bool help = data[0] & 1;
+    uint16_t number = static_cast<uint16_t>(data[1] | (data[2] << 8));
+    // Mostly small sizes, where the cuts happen; now and then any size.
+    uint16_t size16 = static_cast<uint16_t>(data[3] | (data[4] << 8));
+    if (!(data[0] & 2)) size16 %= 128;
+    if (help && !(data[0] & 4)) number %= 64;
+    char *buffer = new char[size16];
+    uint16_t r = help ? ZVGETHELP(number, buffer, size16) : ZVGETERRSTR(number, buffer, size16);
+    if (size16 > 0) Check(std::memchr(buffer, 0, size16) != nullptr, "text not terminated within its buffer");
+    if (help) {
+        Check(r == 0 || r == 1, "help answer not 0 or 1");
+        if (r == 1) Check(size16 > 1 && buffer[0] != '\0', "empty help line delivered");
+    } else {
+        Check(r == 1, "error text answer not 1");
+    }
+    delete[] buffer;
+}
+
+void RunOutsideTable(const uint8_t *data, size_t size) {
+    if (size < 2) return;
+    uint16_t index = static_cast<uint16_t>(FUNCTION_COUNT + (data[0] | (data[1] << 8)) % (0x10000 - FUNCTION_COUNT));
+    FuzzCall c;
+    c.stack.assign(ZV_SLOT_SIZE, 0);
+    c.block = CallBlock{};
+    c.block.argTop = c.stack.data();
+    c.block.itemCount = 1;
+    call = &c;
+    Check(ZVLIBFUNC(0, &c.block, index, FuzzService, 0) == ERR_BAD_CALL, "index outside the table served");
+    Check(ZVLIBSFUNC(&c.block, data[0], index, FuzzService, 0) == ERR_BAD_CALL, "index outside the table served");
+    call = nullptr;
+    Check(c.requests == 0, "requests for an index outside the table");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    // A private folder as the C: drive and the Windows folder, so that the
+    // INI functions can touch files only there; no display, so the window
+    // and key functions reach no real window.
+    if (!mkdtemp(sandbox) || chdir(sandbox) != 0) std::abort();
+    std::string windir = std::string(sandbox) + "/WINDOWS";
+    mkdir(windir.c_str(), 0700);
+    setenv("ZVEXT_DRIVES", (std::string("C=") + sandbox).c_str(), 1);
+    setenv("ZVEXT_WINDIR", windir.c_str(), 1);
+    unsetenv("DISPLAY");
+    std::atexit(RemoveSandbox);
+    ZVLIBLOAD(0, 0);
+
+    for (uint16_t i = 0; i < FUNCTION_COUNT; ++i) {
+        bool interactive = false;
+        for (const char *name : kInteractive) interactive = interactive || std::strcmp(FunctionTable[i].name, name) == 0;
+        if (!interactive && !IsPending(i)) fuzzable.push_back(i);
+    }
+    std::fprintf(stderr, "fuzzing %zu handlers:", fuzzable.size());
+    for (uint16_t i : fuzzable) std::fprintf(stderr, " %s", FunctionTable[i].name);
+    std::fprintf(stderr, "\n");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 1) return 0;
+    uint8_t selector = data[0];
+    ++data;
+    --size;
+    if (selector < 0xE0) {
+        if (!fuzzable.empty()) RunHandler(fuzzable[selector % fuzzable.size()], data, size);
+    } else if (selector < 0xFC) {
+        RunTexts(data, size);
+    } else {
+        RunOutsideTable(data, size);
+    }
+    return 0;
+}
