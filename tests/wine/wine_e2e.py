@@ -22,10 +22,6 @@ def setup(prefix):
     shutil.rmtree(prefix, ignore_errors=True)
     env = wine_env(prefix)
     run(["wineboot", "-i"], env=env, timeout=180)
-    # A Windows machine has Times New Roman; this one serves it with its
-    # metric-compatible Liberation Serif, as the Linux build does.
-    run(["wine", "reg", "add", r"HKCU\Software\Wine\Fonts\Replacements", "/v", "Times New Roman",
-         "/d", "Liberation Serif", "/f"], env=env, timeout=60)
     run(["wineserver", "-w"], env=env, timeout=120)
     print(f"Wine prefix ready in {prefix}")
     return 0
