@@ -127,17 +127,23 @@ intptr_t CALLBACK HostService(uint16_t op, void *target, const char *name, uint1
 }
 
 CallArg *Host::ArgAt(void *target) {
-    const char *p = static_cast<const char *>(target);
-    const char *top = block_.argTop;
-    if (stack_.empty() || p < stack_.data() || p >= top || (top - p) % ZV_SLOT_SIZE != 0) {
+    // Only differences of addresses are taken until the slot is known to lie
+    // inside the call's stack.
+    uintptr_t p = reinterpret_cast<uintptr_t>(target);
+    uintptr_t top = reinterpret_cast<uintptr_t>(block_.argTop);
+    if (stack_.empty() || p >= top || (top - p) % ZV_SLOT_SIZE != 0) {
         Fault("argument request for an address that is no argument slot");
         return nullptr;
     }
-    size_t k = static_cast<size_t>((top - p) / ZV_SLOT_SIZE);
-    // The slot records which argument it is, as the host's own data.
-    uint16_t recorded = static_cast<uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
-    if (k > args_.size() || recorded != k) {
+    size_t k = (top - p) / ZV_SLOT_SIZE;
+    if (k > args_.size()) {
         Fault("argument " + std::to_string(k) + " requested of a call with " + std::to_string(args_.size()));
+        return nullptr;
+    }
+    // The slot records which argument it is, as the host's own data.
+    const unsigned char *slot = reinterpret_cast<const unsigned char *>(target);
+    if (static_cast<size_t>(slot[0] | (slot[1] << 8)) != k) {
+        Fault("argument slot " + std::to_string(k) + " does not hold its argument");
         return nullptr;
     }
     return &args_[k - 1];
