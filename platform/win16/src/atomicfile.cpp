@@ -30,18 +30,23 @@ private:
     int fd_;
 };
 
+// Reads straight into the string, sized for the file's length and one byte
+// more, so that the end shows without growing it; a file that grew since
+// its length was taken still reads whole.
 bool ReadAll(int fd, std::string &text) {
-    text.clear();
-    char chunk[65536];
-    off_t offset = 0;
+    struct stat st;
+    size_t have = 0;
+    text.resize(fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) + 1 : 4096);
     for (;;) {
-        ssize_t n = pread(fd, chunk, sizeof chunk, offset);
+        if (have == text.size()) text.resize(text.size() * 2);
+        ssize_t n = pread(fd, &text[have], text.size() - have, off_t(have));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
-        if (n == 0) return true;
-        text.append(chunk, size_t(n));
-        offset += n;
+        if (n == 0) break;
+        have += size_t(n);
     }
+    text.resize(have);
+    return true;
 }
 
 bool WriteAll(int fd, const std::string &text) {
@@ -76,14 +81,11 @@ bool WriteBeside(const std::string &path, const struct stat &old, const std::str
     ok = ok && WriteAll(fd.get(), text) && fsync(fd.get()) == 0;
     ok = close(fd.release()) == 0 && ok;
     ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    Fd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) fsync(dir.get());
-    return true;
+    // The data is on disk before the rename, so after a crash the name holds
+    // the old text or the new one. Which of the two is left to the folder's
+    // own flush, as for any editor's save.
+    if (!ok) unlink(temp.c_str());
+    return ok;
 }
 
 } // namespace

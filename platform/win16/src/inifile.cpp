@@ -53,20 +53,6 @@ void EndLastLine(std::string &text, const std::string &eol) {
     else text += eol;
 }
 
-// Index of the first header of section, or lines.size().
-size_t FindSection(const std::vector<Line> &lines, std::string_view section, size_t from = 0) {
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].kind == LineKind::Section && SameName(lines[i].name, section)) return i;
-    return lines.size();
-}
-
-// Index of the next header after i, or lines.size().
-size_t SectionEnd(const std::vector<Line> &lines, size_t i) {
-    for (size_t j = i + 1; j < lines.size(); ++j)
-        if (lines[j].kind == LineKind::Section) return j;
-    return lines.size();
-}
-
 } // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -76,54 +62,85 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool NextLine(std::string_view text, size_t &pos, Line &line) {
+    if (pos >= text.size()) return false;
+    line = Line();
+    size_t nl = text.find('\n', pos);
+    line.begin = pos;
+    line.end = nl == std::string_view::npos ? text.size() : nl;
+    line.next = nl == std::string_view::npos ? text.size() : nl + 1;
+    line.ended = nl != std::string_view::npos;
+    if (line.end > pos && text[line.end - 1] == '\r') --line.end;   // CR LF, or a CR the file ends with
+    std::string_view c = Trim(Content(text, line));
+    if (!c.empty() && c.front() == '[' && c.find(']') != std::string_view::npos) {
+        line.kind = LineKind::Section;
+        line.name = Trim(c.substr(1, c.find(']') - 1));
+    } else if (!c.empty() && c.front() != ';' && c.find('=') != std::string_view::npos) {
+        std::string_view name = Trim(c.substr(0, c.find('=')));
+        if (!name.empty()) {
+            line.kind = LineKind::Entry;
+            line.name = name;
+            line.value = Unquote(Trim(c.substr(c.find('=') + 1)));
+        }
+    }
+    pos = line.next;
+    return true;
+}
+
 std::vector<Line> ParseLines(std::string_view text) {
     std::vector<Line> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        Line line;
-        size_t nl = text.find('\n', pos);
-        line.begin = pos;
-        line.end = nl == std::string_view::npos ? text.size() : nl;
-        line.next = nl == std::string_view::npos ? text.size() : nl + 1;
-        line.ended = nl != std::string_view::npos;
-        if (line.end > pos && text[line.end - 1] == '\r') --line.end;   // CR LF, or a CR the file ends with
-        std::string_view c = Trim(Content(text, line));
-        if (!c.empty() && c.front() == '[' && c.find(']') != std::string_view::npos) {
-            line.kind = LineKind::Section;
-            line.name = Trim(c.substr(1, c.find(']') - 1));
-        } else if (!c.empty() && c.front() != ';' && c.find('=') != std::string_view::npos) {
-            std::string_view name = Trim(c.substr(0, c.find('=')));
-            if (!name.empty()) {
-                line.kind = LineKind::Entry;
-                line.name = name;
-                line.value = Unquote(Trim(c.substr(c.find('=') + 1)));
-            }
-        }
-        lines.push_back(line);
-        pos = line.next;
-    }
+    Line line;
+    for (size_t pos = 0; NextLine(text, pos, line);) lines.push_back(line);
     return lines;
 }
 
+// Moves pos (a line start) to the first header of section at or after it;
+// false when there is none. It jumps from one "[" to the next, so the
+// entries in between cost next to nothing.
+bool SkipToSection(std::string_view text, size_t &pos, std::string_view section) {
+    Line line;
+    for (;;) {
+        size_t bracket = text.find('[', pos);
+        if (bracket == std::string_view::npos) return false;
+        size_t start = text.rfind('\n', bracket);
+        start = start == std::string_view::npos ? 0 : start + 1;
+        size_t at = start;
+        while (at < bracket && IsBlank(text[at])) ++at;
+        size_t next = start;
+        if (at == bracket && NextLine(text, next, line) && line.kind == LineKind::Section &&
+            SameName(line.name, section)) {
+            pos = start;
+            return true;
+        }
+        size_t nl = text.find('\n', bracket);
+        if (nl == std::string_view::npos) return false;
+        pos = nl + 1;
+    }
+}
+
+// Reading skips to the first section of the name and stops at its end, so
+// that a lookup in a large file costs one quick pass at most.
 std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
                                           std::string_view key) {
-    std::vector<Line> lines = ParseLines(text);
     section = Trim(section);
     key = Trim(key);
-    size_t i = FindSection(lines, section);
-    if (i == lines.size()) return std::nullopt;
-    for (size_t k = i + 1, end = SectionEnd(lines, i); k < end; ++k)
-        if (lines[k].kind == LineKind::Entry && SameName(lines[k].name, key)) return lines[k].value;
+    size_t pos = 0;
+    if (!SkipToSection(text, pos, section)) return std::nullopt;
+    Line line;
+    NextLine(text, pos, line);   // the header
+    while (NextLine(text, pos, line) && line.kind != LineKind::Section)
+        if (line.kind == LineKind::Entry && SameName(line.name, key)) return line.value;
     return std::nullopt;
 }
 
 std::vector<std::string_view> KeyNames(std::string_view text, std::string_view section) {
-    std::vector<Line> lines = ParseLines(text);
     std::vector<std::string_view> names;
-    size_t i = FindSection(lines, Trim(section));
-    if (i == lines.size()) return names;
-    for (size_t k = i + 1, end = SectionEnd(lines, i); k < end; ++k)
-        if (lines[k].kind == LineKind::Entry) names.push_back(lines[k].name);
+    size_t pos = 0;
+    if (!SkipToSection(text, pos, Trim(section))) return names;
+    Line line;
+    NextLine(text, pos, line);   // the header
+    while (NextLine(text, pos, line) && line.kind != LineKind::Section)
+        if (line.kind == LineKind::Entry) names.push_back(line.name);
     return names;
 }
 
@@ -148,82 +165,95 @@ bool CanWrite(const char *section, const char *key, const char *value) {
     return true;
 }
 
+// Edits look only at the sections they are about; every other byte is
+// copied as it is.
 bool Edit(const std::string &text, std::string_view section, const char *key, const char *value,
           std::string &out) {
-    std::vector<Line> lines = ParseLines(text);
     std::string eol = LineEnd(text);
     section = Trim(section);
-    size_t first = FindSection(lines, section);
+    size_t first = 0;
+    bool found = SkipToSection(text, first, section);
+    Line line;
 
     if (!key) {   // delete every section of this name, keeping comments that trail it
+        if (!found) return false;
         out.clear();
         size_t copied = 0;
-        bool changed = false;
-        for (size_t i = first; i < lines.size(); i = FindSection(lines, section, i + 1)) {
-            size_t end = SectionEnd(lines, i), last = i;
-            for (size_t k = i + 1; k < end; ++k)
-                if (!IsTrailing(text, lines[k])) last = k;
-            out.append(text, copied, lines[i].begin - copied);
-            copied = lines[last].next;
-            changed = true;
-            i = last;
+        for (size_t pos = first; SkipToSection(text, pos, section);) {
+            size_t start = pos;
+            NextLine(text, pos, line);   // the header
+            size_t cut = line.next;
+            for (size_t at = pos; NextLine(text, at, line) && line.kind != LineKind::Section; pos = at)
+                if (!IsTrailing(text, line)) cut = line.next;
+            out.append(text, copied, start - copied);
+            copied = cut;
         }
         out.append(text, copied, std::string::npos);
-        return changed;
+        return true;
     }
 
     std::string_view name = Trim(key);
-    if (first == lines.size()) {   // a new section at the end
+    if (!found) {   // a new section at the end
         if (!value) return false;
         out = text;
-        if (!lines.empty() && !lines.back().ended) EndLastLine(out, eol);
-        if (!lines.empty() && !Trim(Content(text, lines.back())).empty()) out += eol;
+        if (!text.empty()) {
+            bool ended = text.back() == '\n';
+            std::string_view body(text);
+            if (ended) body.remove_suffix(1);
+            size_t nl = body.rfind('\n');
+            std::string_view last = nl == std::string_view::npos ? body : body.substr(nl + 1);
+            if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+            if (!ended) EndLastLine(out, eol);
+            if (!Trim(last).empty()) out += eol;
+        }
         out.append("[").append(section).append("]").append(eol);
         out.append(name).append("=").append(value).append(eol);
         return true;
     }
 
-    size_t end = SectionEnd(lines, first), anchor = first;
-    std::vector<size_t> matches;
-    for (size_t k = first + 1; k < end; ++k) {
-        if (lines[k].kind != LineKind::Entry) continue;
-        anchor = k;
-        if (SameName(lines[k].name, name)) matches.push_back(k);
+    // The first section of the name: its last entry, and the entries of the key.
+    size_t pos = first;
+    Line anchor;
+    NextLine(text, pos, anchor);   // the header
+    std::vector<Line> matches;
+    while (NextLine(text, pos, line) && line.kind != LineKind::Section) {
+        if (line.kind != LineKind::Entry) continue;
+        anchor = line;
+        if (SameName(line.name, name)) matches.push_back(line);
     }
 
     if (!value) {   // delete the key
         if (matches.empty()) return false;
         out.clear();
         size_t copied = 0;
-        for (size_t k : matches) {
-            out.append(text, copied, lines[k].begin - copied);
-            copied = lines[k].next;
+        for (const Line &m : matches) {
+            out.append(text, copied, m.begin - copied);
+            copied = m.next;
         }
         out.append(text, copied, std::string::npos);
         return true;
     }
 
     if (!matches.empty()) {   // replace the first entry's value
-        const Line &line = lines[matches.front()];
-        if (line.value == value) return false;
+        const Line &m = matches.front();
+        if (m.value == value) return false;
         // The line keeps its indentation and the name as the file spells it.
-        out = text.substr(0, size_t(line.name.data() - text.data()));
-        out.append(line.name).append("=").append(value);
-        out.append(text, line.end, std::string::npos);
+        out = text.substr(0, size_t(m.name.data() - text.data()));
+        out.append(m.name).append("=").append(value);
+        out.append(text, m.end, std::string::npos);
         return true;
     }
 
     // A new entry after the section's last entry (or its header).
-    const Line &at = lines[anchor];
-    out = text.substr(0, at.next);
+    out = text.substr(0, anchor.next);
     std::string entry = std::string(name) + "=" + value;
-    if (at.ended) {
+    if (anchor.ended) {
         out.append(entry).append(eol);
     } else {   // the file's last line had no line end
         EndLastLine(out, eol);
         out.append(entry);
     }
-    out.append(text, at.next, std::string::npos);
+    out.append(text, anchor.next, std::string::npos);
     return true;
 }
 

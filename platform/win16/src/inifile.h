@@ -26,6 +26,10 @@ struct Line {
     std::string_view value;      // an entry's value, trimmed and unquoted
 };
 
+// Reads the line that begins at pos into line and moves pos to the next;
+// false at the end of the text. The views in line point into text.
+bool NextLine(std::string_view text, size_t &pos, Line &line);
+
 // Splits text into lines. The views in the result point into text.
 std::vector<Line> ParseLines(std::string_view text);
 
