@@ -95,6 +95,7 @@ Group lp
 SystemGroup root
 CONF
   CUPS_PDF_CONF="/etc/cups/cups-pdf-$queue.conf"
+  [ -d /etc/cups ] && [ -w /etc/cups ] || { echo "services: /etc/cups is not writable" >&2; CUPS_PDF_CONF=""; return 0; }
   cat >"$CUPS_PDF_CONF" <<CONF
 Out $root/pdf
 Spool $root/pdf-spool
