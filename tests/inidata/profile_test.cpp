@@ -165,6 +165,28 @@ TEST_F(Profiles, FailedWritesChangeNothing) {
     EXPECT_EQ(Listing(root + "/Sub"), std::vector<std::string>{"keep.ini"});
 }
 
+TEST_F(Profiles, HugeBinaryFileKeepsEveryOtherByte) {
+    // Four megabytes of every byte value but "[", so that no section starts
+    // in them, then one section with a value of a megabyte.
+    std::string junk;
+    uint32_t x = 1;
+    while (junk.size() < (4u << 20)) {
+        x = x * 1103515245u + 12345u;
+        char c = char(x >> 16);
+        junk.push_back(c == '[' ? '(' : c);
+    }
+    std::string text = junk + "\n[s]\nk=" + std::string(1 << 20, 'v') + "\n";
+    Spit(root + "/huge.ini", text);
+    EXPECT_EQ(Value("s", "k", "", "c:\\huge.ini"), std::string(255, 'v'));
+    EXPECT_EQ(WritePrivateProfileString("s", "j", "new", "c:\\huge.ini"), 1);
+    std::string after = Slurp(root + "/huge.ini");
+    ASSERT_EQ(after.compare(0, text.size(), text), 0);
+    std::string tail = after.substr(text.size());
+    EXPECT_TRUE(tail == "j=new\n" || tail == "j=new\r\n") << tail;
+    EXPECT_EQ(WritePrivateProfileString("s", nullptr, nullptr, "c:\\huge.ini"), 1);
+    EXPECT_EQ(Slurp(root + "/huge.ini"), junk + "\n");
+}
+
 TEST_F(Profiles, ReplacementKeepsModeAndLinks) {
     Spit(root + "/real.ini", "[s]\nk=1\n");
     chmod((root + "/real.ini").c_str(), 0640);
