@@ -79,9 +79,9 @@ extern "C" int WritePrivateProfileString(const char *section, const char *key, c
     if (!section || !fileName || !ini::CanWrite(section, key, value)) return 0;
     std::optional<std::string> path = drives::DosNameToPath(fileName);
     if (!path) return 0;
-    if (drives::IsBareName(fileName)) {
-        // The Windows directory is there on a Windows machine; here it is made
-        // on first use.
+    if (key && value && drives::IsBareName(fileName)) {
+        // The Windows directory is there on a Windows machine; here the first
+        // value written into it makes it.
         std::error_code error;
         std::filesystem::create_directories(drives::WindowsFolder(), error);
     }
