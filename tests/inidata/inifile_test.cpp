@@ -41,7 +41,7 @@ TEST(IniText, FindsValues) {
 }
 
 TEST(IniText, ListsNames) {
-    const char *text = "[a]\nk1=1\n; c=3\nbad\nK2 = 2\n[b]\nk3=3\n[A]\nk4=4\n";
+    const char *text = "[a]\nk1=1\n; c=3\nbad\nK2 = 2\nk1=again\n[b]\nk3=3\n[A]\nk4=4\n";
     std::vector<std::string_view> keys = KeyNames(text, "A");
     EXPECT_EQ(keys, (std::vector<std::string_view>{"k1", "K2"}));
     EXPECT_TRUE(KeyNames(text, "missing").empty());

@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include <unordered_set>
+
 namespace zv::ini {
 namespace {
 
@@ -139,8 +141,14 @@ std::vector<std::string_view> KeyNames(std::string_view text, std::string_view s
     if (!SkipToSection(text, pos, Trim(section))) return names;
     Line line;
     NextLine(text, pos, line);   // the header
-    while (NextLine(text, pos, line) && line.kind != LineKind::Section)
-        if (line.kind == LineKind::Entry) names.push_back(line.name);
+    // A key that the section holds twice is one key, the first one.
+    std::unordered_set<std::string> seen;
+    while (NextLine(text, pos, line) && line.kind != LineKind::Section) {
+        if (line.kind != LineKind::Entry) continue;
+        std::string folded(line.name);
+        for (char &c : folded) c = char(Fold((unsigned char)c));
+        if (seen.insert(folded).second) names.push_back(line.name);
+    }
     return names;
 }
 

@@ -41,7 +41,7 @@ bool SameName(std::string_view a, std::string_view b);
 std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
                                           std::string_view key);
 
-// The keys of the first section called section, in file order.
+// The keys of the first section called section, in file order, each once.
 std::vector<std::string_view> KeyNames(std::string_view text, std::string_view section);
 
 // Every section name, in file order, each once.
