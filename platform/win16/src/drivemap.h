@@ -41,13 +41,12 @@ std::string WindowsFolder();
 struct CurrentPlace {
     unsigned drive = 3;        // the current drive, 1 = A:
     std::string relative;      // working directory below its folder, "/"-separated, no leading "/"
-    bool hasDirectory = false; // false when no drive is mapped at all
 };
 
 // The current drive for a working directory (an absolute, real path): the
 // drive whose folder holds it, the deepest such folder first and the lower
 // letter on a tie. When no folder holds it, the lowest mapped drive at its
-// root.
+// root; with no drive mapped at all, C:.
 CurrentPlace FindCurrentPlace(const DriveMap &map, const std::string &cwd);
 
 // The DOS form of a drive's current directory («C:\WORK», «D:\»), or

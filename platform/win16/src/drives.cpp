@@ -203,12 +203,12 @@ std::string WindowsFolder() {
 CurrentPlace FindCurrentPlace(const DriveMap &map, const std::string &cwd) {
     CurrentPlace place;
     size_t bestLength = 0;
-    bool found = false;
+    bool found = false, mapped = false;
     for (unsigned d = 1; d <= 26; ++d) {
         if (map.folders[d].empty()) continue;
-        if (!place.hasDirectory) {   // the fallback: the lowest mapped drive at its root
+        if (!mapped) {   // the fallback: the lowest mapped drive at its root
             place.drive = d;
-            place.hasDirectory = true;
+            mapped = true;
         }
         std::string real = RealFolder(map.folders[d]);
         bool holds = real == "/" ? !cwd.empty() && cwd[0] == '/'
