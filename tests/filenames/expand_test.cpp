@@ -82,7 +82,7 @@ TEST(ExpandPath, LengthLimitIs255) {
     EXPECT_EQ(Full(std::string(248, 'a')), ExpansionFailedText);
     // Past 255 characters the name is cut first, so ".." at the end is never seen.
     EXPECT_EQ(Full("c:\\" + std::string(250, 'x') + "\\.."), "C:\\" + std::string(250, 'X'));
-    // The "\" that step 6 adds counts too.
+    // The "\" behind a name that ends in ":" counts as well.
     char out[ZV_BUFFER_SIZE];
     EXPECT_EQ(ExpandPath(("\\\\" + std::string(252, 'S') + ":").c_str(), out, &Table), 0);
     EXPECT_EQ(ExpandPath(("\\\\" + std::string(251, 'S') + ":").c_str(), out, &Table), 1);

@@ -25,7 +25,7 @@ struct DriveMap {
 // names are taken without regard to case; entries that do not parse are
 // skipped; a later entry for the same name wins. Folders stay as written,
 // except that a trailing "/" is dropped.
-DriveMap ParseDriveMap(const std::string &spec);
+DriveMap ParseDriveMap(const std::string &setting);
 
 // The map the process runs with: ZVEXT_DRIVES when it is set and not empty,
 // otherwise C: = the user's home folder and Z: = "/".

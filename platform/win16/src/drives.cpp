@@ -146,13 +146,13 @@ std::vector<std::string> SplitRelative(const std::string &relative) {
 
 } // namespace
 
-DriveMap ParseDriveMap(const std::string &spec) {
+DriveMap ParseDriveMap(const std::string &setting) {
     DriveMap map;
     size_t start = 0;
-    while (start <= spec.size()) {
-        size_t end = spec.find(';', start);
-        if (end == std::string::npos) end = spec.size();
-        std::string entry = spec.substr(start, end - start);
+    while (start <= setting.size()) {
+        size_t end = setting.find(';', start);
+        if (end == std::string::npos) end = setting.size();
+        std::string entry = setting.substr(start, end - start);
         start = end + 1;
         size_t eq = entry.find('=');
         if (eq == std::string::npos) continue;
@@ -183,8 +183,8 @@ std::string HomeFolder() {
 }
 
 DriveMap CurrentDriveMap() {
-    const char *spec = getenv("ZVEXT_DRIVES");
-    if (spec && *spec) return ParseDriveMap(spec);
+    const char *setting = getenv("ZVEXT_DRIVES");
+    if (setting && *setting) return ParseDriveMap(setting);
     DriveMap map;
     std::string home = HomeFolder();
     if (!home.empty()) map.folders[3] = home;
