@@ -163,6 +163,10 @@ TEST_F(Profiles, FailedWritesChangeNothing) {
     chmod((root + "/Sub").c_str(), 0755);
     EXPECT_EQ(Slurp(root + "/Sub/keep.ini"), "[s]\nk=old\n");
     EXPECT_EQ(Listing(root + "/Sub"), std::vector<std::string>{"keep.ini"});
+    // With both permissions the same child writes.
+    chmod((root + "/Sub").c_str(), 0777);
+    EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "v", "c:\\sub\\keep.ini"); }, true), 1);
+    EXPECT_EQ(Slurp(root + "/Sub/keep.ini"), "[s]\nk=v\n");
 }
 
 TEST_F(Profiles, HugeBinaryFileKeepsEveryOtherByte) {
