@@ -31,6 +31,22 @@ TEST(AnsiUpper, Windows1252Mapping) {
     EXPECT_EQ(lstrlen(""), 0);
 }
 
+TEST(Lstrcpyn, CopiesAtMostSizeLessOneAndTerminates) {
+    struct Case { const char *src; int size; const char *expected; } cases[] = {
+        {"abcdef", 4, "abc"}, {"abc", 4, "abc"}, {"abc", 1, ""}, {"", 8, ""},
+    };
+    for (const Case &c : cases) {
+        char buffer[8];
+        memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(lstrcpyn(buffer, c.src, c.size), buffer);
+        EXPECT_STREQ(buffer, c.expected) << c.src << " size " << c.size;
+        for (int i = c.size; i < (int)sizeof buffer; ++i) EXPECT_EQ(buffer[i], 'x') << "byte " << i;
+    }
+    char untouched[2] = {'x', 'x'};
+    lstrcpyn(untouched, "abc", 0);
+    EXPECT_EQ(untouched[0], 'x');
+}
+
 TEST(LoadString, CopiesCutAndTerminated) {
     HINSTANCE self = ZvSelfInstance();
     char buffer[64];

@@ -4,6 +4,8 @@
 
 #include "win16/drives.h"
 
+#include <windows.h>
+
 #include <string.h>
 
 const char ExpansionFailedText[] = "<INVALID/PATH>";
@@ -105,10 +107,8 @@ int ExpandPath(const char *s, char *out, const DriveQueries *drives) {
 char *MakeFullPath(const char *name) { return MakeFullPathWith(name, &PlatformDrives); }
 
 char *MakeFullPathWith(const char *name, const DriveQueries *drives) {
-    int i = 0;
-    if (name)
-        for (; i < ZV_BUFFER_SIZE - 1 && name[i]; ++i) PathInputBuffer[i] = name[i];
-    PathInputBuffer[i] = '\0';
+    PathInputBuffer[0] = '\0';
+    if (name) lstrcpyn(PathInputBuffer, name, ZV_BUFFER_SIZE);
     // Only a to z: letters above 127 stay as they are.
     for (char *p = PathInputBuffer; *p; ++p)
         if (*p >= 'a' && *p <= 'z') *p = (char)(*p - 'a' + 'A');

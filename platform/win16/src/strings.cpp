@@ -51,3 +51,12 @@ int WINAPI lstrlen(LPCSTR text) { return text ? static_cast<int>(std::strlen(tex
 LPSTR WINAPI lstrcpy(LPSTR dest, LPCSTR src) { return std::strcpy(dest, src); }
 
 LPSTR WINAPI lstrcat(LPSTR dest, LPCSTR src) { return std::strcat(dest, src); }
+
+LPSTR WINAPI lstrcpyn(LPSTR dest, LPCSTR src, int size) {
+    if (!dest || size <= 0) return dest;
+    int i = 0;
+    if (src)
+        for (; i < size - 1 && src[i]; ++i) dest[i] = src[i];
+    dest[i] = '\0';
+    return dest;
+}
