@@ -24,6 +24,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     HWND window = CreateWindowExA(0, ProgramClassName, ProgramWindowTitle, WS_OVERLAPPEDWINDOW,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                   NULL, NULL, instance, NULL);
+    /* Without a window no quit message would ever end the loop. */
+    if (window == NULL)
+        return 1;
     ShowWindow(window, showCommand);
     UpdateWindow(window);
 

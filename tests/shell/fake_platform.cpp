@@ -51,7 +51,7 @@ HWND WINAPI CreateWindowExA(DWORD ex, LPCSTR cls, LPCSTR title, DWORD style, int
         Num(x) + "," + Num(y) + "," + Num(w) + "," + Num(h) + "," + Num((long long)(uintptr_t)parent) +
         "," + Num((long long)(uintptr_t)menu) + "," + Num((long long)(uintptr_t)inst) + "," +
         Num((long long)(uintptr_t)param) + ")");
-    return mainWindow;
+    return state.createWindowFails ? nullptr : mainWindow;
 }
 BOOL WINAPI ShowWindow(HWND, int cmd) { Log("ShowWindow(" + Num(cmd) + ")"); return FALSE; }
 BOOL WINAPI UpdateWindow(HWND) { Log("UpdateWindow"); return TRUE; }

@@ -13,6 +13,7 @@ struct State {
     const char *profileEntry = nullptr;  // null: the entry is missing
     // Printer operations' results
     bool createDcFails = false;
+    bool createWindowFails = false;
     int startDocResult = 1, startPageResult = 1, endPageResult = 1, endDocResult = 1;
     int horzRes = 4800, vertRes = 6600;
     // What the shell handed over

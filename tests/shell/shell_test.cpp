@@ -232,6 +232,14 @@ TEST_F(Shell, WinMainReturnsTheQuitMessagesCode)
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOWDEFAULT), 7);
 }
 
+TEST_F(Shell, WinMainWithoutAWindowEndsAtOnceWithAFailureCode)
+{
+    // No window means no WM_DESTROY, so the loop would wait for ever.
+    fake::state.createWindowFails = true;
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOWDEFAULT), 1);
+    EXPECT_EQ(fake::Calls().find("GetMessageA"), std::string::npos) << fake::Calls();
+}
+
 // PrintTestPage: the calls each outcome makes, and its result.
 TEST_F(Shell, PrintJobStepsForEachOutcome)
 {
