@@ -321,7 +321,7 @@ void Usage(FILE *to) {
         "usage: zvhost [options] SCRIPT\n"
         "       zvhost [options] -e 'LINE'\n"
         "options:\n"
-        "  --library PATH          the library to load (default: libzvext.so beside zvhost)\n"
+        "  --library PATH          the library to load (default: " ZVHOST_LIBRARY " beside zvhost)\n"
         "  --host-version N        the version the host reports (default 12)\n"
         "  --error-base N          the error base given to ZVLIBLOAD (default 0)\n"
         "  --tag N                 the registration tag (default 1)\n"
@@ -338,17 +338,18 @@ bool ParseNumber(const std::string &text, int32_t low, int32_t high, int32_t &ou
     return zvhost::ParseInteger(text, out) && out >= low && out <= high;
 }
 
-// The library beside the program: in its folder, or in ../lib as built.
+// The library beside the program: in its folder, or where the build puts it
+// (ZVHOST_LIBRARY_DIR, relative to the program's folder).
 std::string DefaultLibrary() {
     char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "libzvext.so";
-    self[n] = '\0';
-    std::string dir(self);
-    dir = dir.substr(0, dir.rfind('/') + 1);
-    for (const std::string &candidate : {dir + "libzvext.so", dir + "../lib/libzvext.so"})
+    long n = static_cast<long>(GetModuleFileName(0, self, sizeof self));
+    if (n <= 0 || n >= static_cast<long>(sizeof self)) return ZVHOST_LIBRARY;
+    std::string dir(self, static_cast<size_t>(n));
+    dir = dir.substr(0, dir.find_last_of("/\\") + 1);
+    const std::string built = dir + ZVHOST_LIBRARY_DIR ZVHOST_LIBRARY;
+    for (const std::string &candidate : {dir + ZVHOST_LIBRARY, built})
         if (access(candidate.c_str(), R_OK) == 0) return candidate;
-    return dir + "../lib/libzvext.so";
+    return built;
 }
 
 bool ParseOptions(int argc, char **argv, Options &opt) {

@@ -16,6 +16,10 @@ HINSTANCE WINAPI LoadLibrary(LPCSTR path);
 BOOL WINAPI FreeLibrary(HINSTANCE instance);
 /* The export of that name, or null. */
 FARPROC WINAPI GetProcAddress(HINSTANCE instance, LPCSTR name);
+/* The path of a module's file; instance 0 is the program. A path that does
+   not fit is cut to size - 1 bytes and the answer is size, as under Win32;
+   0 when the path is not known (any other instance). */
+int WINAPI GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,37 @@
+// A module's file name on Linux. The program's own path comes from /proc;
+// the layer keeps no path for other modules.
+#include <windows.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The target of /proc/self/exe, however long; empty when it cannot be read.
+std::string ProgramPath() {
+    std::string path(256, '\0');
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", &path[0], path.size());
+        if (n <= 0) return {};
+        if (static_cast<size_t>(n) < path.size()) {
+            path.resize(static_cast<size_t>(n));
+            return path;
+        }
+        path.resize(path.size() * 2);  // it may have been cut: read it again
+    }
+}
+
+}  // namespace
+
+int WINAPI GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size) {
+    if (instance != 0 || !buffer || size <= 0) return 0;
+    std::string path = ProgramPath();
+    if (path.empty()) return 0;
+    size_t room = static_cast<size_t>(size) - 1;
+    size_t n = path.size() < room ? path.size() : room;
+    std::memcpy(buffer, path.data(), n);
+    buffer[n] = '\0';
+    return path.size() <= room ? static_cast<int>(n) : size;
+}
