@@ -5,20 +5,13 @@
 // most 255 characters; an expanded path begins with a drive or "\\" and
 // holds only "\" as separator; every piece lies inside the path.
 #include "filenames.h"
+#include "fuzz_check.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
-
-#define CHECK(cond)                                                                        \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);              \
-            abort();                                                                       \
-        }                                                                                  \
-    } while (0)
 
 namespace {
 

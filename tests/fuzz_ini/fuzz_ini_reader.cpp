@@ -8,6 +8,7 @@
 #include "atomicfile.h"
 #include "inifile.h"
 #include "win16/profile.h"
+#include "fuzz_check.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -22,14 +23,6 @@ using namespace zv;
 namespace {
 
 std::string sandbox;
-
-#define CHECK(cond)                                                                        \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);              \
-            abort();                                                                       \
-        }                                                                                  \
-    } while (0)
 
 // Upper case in the ANSI character set, as names compare.
 unsigned char Fold(unsigned char c) {
