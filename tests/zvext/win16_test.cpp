@@ -47,6 +47,25 @@ TEST(Lstrcpyn, CopiesAtMostSizeLessOneAndTerminates) {
     EXPECT_EQ(untouched[0], 'x');
 }
 
+TEST(GetModuleFileName, TheProgramsPathCutToTheBuffer) {
+    char full[4096];
+    int n = GetModuleFileName(0, full, sizeof full);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(n, (int)strlen(full));
+    EXPECT_NE(strstr(full, "zvext_tests"), nullptr) << full;
+
+    char small[8];
+    memset(small, 'x', sizeof small);
+    EXPECT_EQ(GetModuleFileName(0, small, 5), 5);  // cut: the size is the answer
+    EXPECT_EQ(strncmp(small, full, 4), 0);
+    EXPECT_EQ(small[4], '\0');
+    EXPECT_EQ(small[5], 'x');
+
+    EXPECT_EQ(GetModuleFileName(0, small, 0), 0);
+    EXPECT_EQ(small[0], full[0]);  // untouched
+    EXPECT_EQ(GetModuleFileName((HINSTANCE)7, full, sizeof full), 0);
+}
+
 TEST(LoadString, CopiesCutAndTerminated) {
     HINSTANCE self = ZvSelfInstance();
     char buffer[64];
