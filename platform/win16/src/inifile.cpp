@@ -1,6 +1,8 @@
 // INI text: parsing into lines and editing in place.
 #include "inifile.h"
 
+#include "win16/strings.h"
+
 #include <string.h>
 
 #include <unordered_set>
@@ -22,14 +24,8 @@ std::string_view Unquote(std::string_view s) {
     return s;
 }
 
-// Upper case in the Windows ANSI (1252) character set.
-unsigned char Fold(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-    if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 16;
-    if (c == 0xFF) return 0x9F;
-    return c;
-}
+// Names compare in upper case of the Windows ANSI (1252) character set.
+unsigned char Fold(unsigned char c) { return ZvAnsiUpperByte(c); }
 
 std::string_view Content(std::string_view text, const Line &line) {
     return text.substr(line.begin, line.end - line.begin);
