@@ -59,8 +59,8 @@ LONG FontWidthFromLogical(LONG logicalX, LONG logicalY, LONG aveCharWidth) {
     return Truncate((x * aveCharWidth) / y + kHalf);
 }
 
-HFONT CreateDeciPointFont(HDC dc, const char *faceName, LONG height, LONG width,
-                          DWORD attributes, BOOL useLogicalResolution) {
+HFONT CreateDeciPointFont(HDC dc, const char *faceName, LONG height, LONG width, DWORD attributes,
+                          BOOL useLogicalResolution) {
     SaveDC(dc);
     // A pure scale: no world transform, no origins; mapping mode and extents stay.
     SetGraphicsMode(dc, GM_ADVANCED);

@@ -36,7 +36,7 @@ LONG FontWidthFromLogical(LONG logicalX, LONG logicalY, LONG aveCharWidth);
 /* A font `height` tenths of a point high (and, unless `width` is 0, of that
    width) for the context, through its mapping mode and extents. The
    context's state is as it was on return. The caller owns the font. */
-HFONT CreateDeciPointFont(HDC dc, const char *faceName, LONG height, LONG width,
-                          DWORD attributes, BOOL useLogicalResolution);
+HFONT CreateDeciPointFont(HDC dc, const char *faceName, LONG height, LONG width, DWORD attributes,
+                          BOOL useLogicalResolution);
 
 #endif

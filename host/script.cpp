@@ -74,9 +74,18 @@ private:
 
 bool ToOperand(const Token &t, Operand &out) {
     switch (t.kind) {
-    case Token::Text: out.kind = Operand::Text; out.text = t.text; return true;
-    case Token::Number: out.kind = Operand::Int; out.number = t.number; return true;
-    case Token::Name: out.kind = Operand::Name; out.text = t.text; return true;
+    case Token::Text:
+        out.kind = Operand::Text;
+        out.text = t.text;
+        return true;
+    case Token::Number:
+        out.kind = Operand::Int;
+        out.number = t.number;
+        return true;
+    case Token::Name:
+        out.kind = Operand::Name;
+        out.text = t.text;
+        return true;
     default: return false;
     }
 }
@@ -90,7 +99,10 @@ std::string Describe(const Token &t) {
 // Parses an expression whose first token is `first`; consumes through the
 // end of the line.
 bool ParseExpr(Lexer &lex, const Token &first, Expr &out, std::string &error) {
-    if (first.kind == Token::Bad) { error = first.text; return false; }
+    if (first.kind == Token::Bad) {
+        error = first.text;
+        return false;
+    }
     Token next = lex.Next();
     if (first.kind == Token::Name && next.kind == Token::Open) {
         out.isCall = true;
@@ -98,11 +110,20 @@ bool ParseExpr(Lexer &lex, const Token &first, Expr &out, std::string &error) {
         Token t = lex.Next();
         if (t.kind != Token::Close) {
             for (;;) {
-                if (t.kind == Token::Bad) { error = t.text; return false; }
+                if (t.kind == Token::Bad) {
+                    error = t.text;
+                    return false;
+                }
                 Operand arg;
-                if (!ToOperand(t, arg)) { error = "expected an argument, found " + Describe(t); return false; }
+                if (!ToOperand(t, arg)) {
+                    error = "expected an argument, found " + Describe(t);
+                    return false;
+                }
                 t = lex.Next();
-                if (t.kind == Token::Open) { error = "a call cannot be an argument"; return false; }
+                if (t.kind == Token::Open) {
+                    error = "a call cannot be an argument";
+                    return false;
+                }
                 out.args.push_back(arg);
                 if (t.kind == Token::Close) break;
                 if (t.kind != Token::Comma) {
@@ -129,15 +150,22 @@ bool ParseExpr(Lexer &lex, const Token &first, Expr &out, std::string &error) {
 bool ParseInteger(const std::string &text, int32_t &value) {
     size_t i = 0;
     bool negative = false;
-    if (i < text.size() && text[i] == '-') { negative = true; ++i; }
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
     int base = 10;
-    if (text.size() > i + 1 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) { base = 16; i += 2; }
+    if (text.size() > i + 1 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
     if (i >= text.size()) return false;
     uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
         int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                    : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+                    : (base == 16 && c >= 'a' && c <= 'f')      ? c - 'a' + 10
+                                                                : -1;
         if (digit < 0) return false;
         magnitude = magnitude * base + static_cast<uint64_t>(digit);
         if (magnitude > 0xFFFFFFFFull) return false;
@@ -156,14 +184,23 @@ bool ParseLine(const std::string &line, Statement &out, std::string &error) {
     Lexer lex(line);
     Token first = lex.Next();
     if (first.kind == Token::End) return true;
-    if (first.kind == Token::Bad) { error = first.text; return false; }
+    if (first.kind == Token::Bad) {
+        error = first.text;
+        return false;
+    }
     if (first.kind == Token::Name && first.text == "print") {
         Token t = lex.Next();
-        if (t.kind == Token::End) { error = "print needs a value"; return false; }
+        if (t.kind == Token::End) {
+            error = "print needs a value";
+            return false;
+        }
         out.kind = Statement::Print;
         return ParseExpr(lex, t, out.expr, error);
     }
-    if (first.kind != Token::Name) { error = "a statement starts with a name, found " + Describe(first); return false; }
+    if (first.kind != Token::Name) {
+        error = "a statement starts with a name, found " + Describe(first);
+        return false;
+    }
     // Look ahead for "name =" without consuming the expression's tokens.
     Lexer ahead(line);
     ahead.Next();
@@ -171,14 +208,20 @@ bool ParseLine(const std::string &line, Statement &out, std::string &error) {
     if (second.kind == Token::Equals) {
         lex.Next();  // the '='
         Token t = lex.Next();
-        if (t.kind == Token::End) { error = "nothing to assign to " + first.text; return false; }
+        if (t.kind == Token::End) {
+            error = "nothing to assign to " + first.text;
+            return false;
+        }
         out.kind = Statement::Assign;
         out.variable = first.text;
         return ParseExpr(lex, t, out.expr, error);
     }
     out.kind = Statement::Call;
     if (!ParseExpr(lex, first, out.expr, error)) return false;
-    if (!out.expr.isCall) { error = "a statement of its own must be a call"; return false; }
+    if (!out.expr.isCall) {
+        error = "a statement of its own must be a call";
+        return false;
+    }
     return true;
 }
 

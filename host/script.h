@@ -17,7 +17,7 @@ namespace zvhost {
 
 struct Operand {
     enum Kind { Text, Int, Name } kind = Int;
-    std::string text;   // Text: the bytes; Name: the name
+    std::string text;  // Text: the bytes; Name: the name
     int32_t number = 0;
 };
 

@@ -44,7 +44,11 @@ struct Value {
     enum Kind { Int, Text, Error } kind = Int;
     int32_t number = 0;
     std::vector<char> bytes{'\0'};
-    static Value OfInt(int32_t n) { Value v; v.number = n; return v; }
+    static Value OfInt(int32_t n) {
+        Value v;
+        v.number = n;
+        return v;
+    }
     static Value OfText(const std::string &s) {
         Value v;
         v.kind = Text;
@@ -56,7 +60,8 @@ struct Value {
 };
 
 std::string Upper(std::string s) {
-    for (char &c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     return s;
 }
 
@@ -97,7 +102,8 @@ public:
 
     ZvLibFuncProc libFunc = nullptr;
 
-    intptr_t Service(uint16_t op, void *target, const char *name, uint16_t type, uint16_t aux, intptr_t value);
+    intptr_t Service(uint16_t op, void *target, const char *name, uint16_t type, uint16_t aux,
+                     intptr_t value);
     bool Run(const std::string &line);
 
 private:
@@ -149,11 +155,11 @@ CallArg *Host::ArgAt(void *target) {
     return &args_[k - 1];
 }
 
-intptr_t Host::Service(uint16_t op, void *target, const char *name, uint16_t type, uint16_t aux, intptr_t value) {
+intptr_t Host::Service(uint16_t op, void *target, const char *name, uint16_t type, uint16_t aux,
+                       intptr_t value) {
     if (aux != 0) Fault("aux is " + std::to_string(aux));
     switch (op) {
-    case HSVC_GET_VERSION:
-        return static_cast<uint16_t>(opt.hostVersion);
+    case HSVC_GET_VERSION: return static_cast<uint16_t>(opt.hostVersion);
     case HSVC_REGISTER: {
         std::string n = name ? name : "";
         if (opt.traceRegistrations)
@@ -174,7 +180,8 @@ intptr_t Host::Service(uint16_t op, void *target, const char *name, uint16_t typ
         CallArg *arg = ArgAt(target);
         if (!arg) return 0;
         const Value &v = *arg->value;
-        int32_t n = v.kind == Value::Text ? static_cast<int32_t>(std::strtol(v.bytes.data(), nullptr, 10)) : v.number;
+        int32_t n =
+            v.kind == Value::Text ? static_cast<int32_t>(std::strtol(v.bytes.data(), nullptr, 10)) : v.number;
         return static_cast<uint16_t>(n);
     }
     case HSVC_GET_STRING_ARG: {
@@ -201,20 +208,14 @@ intptr_t Host::Service(uint16_t op, void *target, const char *name, uint16_t typ
         else
             Fault("result of type " + Hex(type, 2));
         return 0;
-    default:
-        Fault("unknown service " + std::to_string(op));
-        return 0;
+    default: Fault("unknown service " + std::to_string(op)); return 0;
     }
 }
 
 bool Host::Resolve(const zvhost::Operand &operand, Value *&out, std::string &error) {
     switch (operand.kind) {
-    case zvhost::Operand::Text:
-        temporaries_.push_back(Value::OfText(operand.text));
-        break;
-    case zvhost::Operand::Int:
-        temporaries_.push_back(Value::OfInt(operand.number));
-        break;
+    case zvhost::Operand::Text: temporaries_.push_back(Value::OfText(operand.text)); break;
+    case zvhost::Operand::Int: temporaries_.push_back(Value::OfInt(operand.number)); break;
     case zvhost::Operand::Name: {
         auto var = variables.find(operand.text);
         if (var != variables.end()) {
@@ -249,7 +250,8 @@ bool Host::Call(const zvhost::Expr &expr, Value &out, std::string &error) {
         args_.push_back(CallArg{v, {}});
     }
     std::vector<size_t> lengths;
-    for (const CallArg &a : args_) lengths.push_back(a.value->kind == Value::Text ? std::strlen(a.value->bytes.data()) : 0);
+    for (const CallArg &a : args_)
+        lengths.push_back(a.value->kind == Value::Text ? std::strlen(a.value->bytes.data()) : 0);
 
     // Argument k is the 10-byte slot 10 k bytes below the top.
     size_t n = args_.size();
@@ -308,9 +310,7 @@ bool Host::Run(const std::string &line) {
         if (st.expr.isCall) std::printf("%s\n", Show(value).c_str());
         break;
     case zvhost::Statement::Call:
-    case zvhost::Statement::Print:
-        std::printf("%s\n", Show(value).c_str());
-        break;
+    case zvhost::Statement::Print: std::printf("%s\n", Show(value).c_str()); break;
     }
     std::fflush(stdout);
     return true;
@@ -321,7 +321,8 @@ void Usage(FILE *to) {
         "usage: zvhost [options] SCRIPT\n"
         "       zvhost [options] -e 'LINE'\n"
         "options:\n"
-        "  --library PATH          the library to load (default: " ZVHOST_LIBRARY " beside zvhost)\n"
+        "  --library PATH          the library to load (default: " ZVHOST_LIBRARY
+        " beside zvhost)\n"
         "  --host-version N        the version the host reports (default 12)\n"
         "  --error-base N          the error base given to ZVLIBLOAD (default 0)\n"
         "  --tag N                 the registration tag (default 1)\n"
@@ -373,14 +374,28 @@ bool ParseOptions(int argc, char **argv, Options &opt) {
             }
             return true;
         };
-        if (a == "--library") { if (!value(opt.library)) return false; }
-        else if (a == "--host-version") { if (!number(-32768, 65535, n)) return false; opt.hostVersion = static_cast<int16_t>(n); }
-        else if (a == "--error-base") { if (!number(-32768, 65535, n)) return false; opt.errorBase = static_cast<uint16_t>(n); }
-        else if (a == "--tag") { if (!number(0, 65535, n)) return false; opt.tag = static_cast<uint16_t>(n); }
-        else if (a == "--window") { if (!number(0, 65535, n)) return false; opt.window = static_cast<uint16_t>(n); }
-        else if (a == "--errstr") { if (!number(-32768, 65535, n)) return false; opt.errstr = true; opt.errstrNumber = static_cast<uint16_t>(n); }
-        else if (a == "--size") { if (!number(0, 65535, n)) return false; opt.errstrSize = static_cast<uint16_t>(n); }
-        else if (a == "--refuse") {
+        if (a == "--library") {
+            if (!value(opt.library)) return false;
+        } else if (a == "--host-version") {
+            if (!number(-32768, 65535, n)) return false;
+            opt.hostVersion = static_cast<int16_t>(n);
+        } else if (a == "--error-base") {
+            if (!number(-32768, 65535, n)) return false;
+            opt.errorBase = static_cast<uint16_t>(n);
+        } else if (a == "--tag") {
+            if (!number(0, 65535, n)) return false;
+            opt.tag = static_cast<uint16_t>(n);
+        } else if (a == "--window") {
+            if (!number(0, 65535, n)) return false;
+            opt.window = static_cast<uint16_t>(n);
+        } else if (a == "--errstr") {
+            if (!number(-32768, 65535, n)) return false;
+            opt.errstr = true;
+            opt.errstrNumber = static_cast<uint16_t>(n);
+        } else if (a == "--size") {
+            if (!number(0, 65535, n)) return false;
+            opt.errstrSize = static_cast<uint16_t>(n);
+        } else if (a == "--refuse") {
             std::string v;
             if (!value(v)) return false;
             size_t eq = v.find('=');
@@ -389,15 +404,27 @@ bool ParseOptions(int argc, char **argv, Options &opt) {
                 return false;
             }
             opt.refusals[v.substr(0, eq)] = static_cast<uint16_t>(n);
+        } else if (a == "--trace-registrations")
+            opt.traceRegistrations = true;
+        else if (a == "--help-listing")
+            opt.helpListing = true;
+        else if (a == "--version")
+            opt.version = true;
+        else if (a == "-e") {
+            if (!value(opt.line)) return false;
+            opt.haveLine = true;
+        } else if (a == "-h" || a == "--help") {
+            Usage(stdout);
+            std::exit(kExitOk);
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "zvhost: unknown option %s\n", a.c_str());
+            return false;
+        } else if (opt.script.empty())
+            opt.script = a;
+        else {
+            std::fprintf(stderr, "zvhost: one script only\n");
+            return false;
         }
-        else if (a == "--trace-registrations") opt.traceRegistrations = true;
-        else if (a == "--help-listing") opt.helpListing = true;
-        else if (a == "--version") opt.version = true;
-        else if (a == "-e") { if (!value(opt.line)) return false; opt.haveLine = true; }
-        else if (a == "-h" || a == "--help") { Usage(stdout); std::exit(kExitOk); }
-        else if (!a.empty() && a[0] == '-') { std::fprintf(stderr, "zvhost: unknown option %s\n", a.c_str()); return false; }
-        else if (opt.script.empty()) opt.script = a;
-        else { std::fprintf(stderr, "zvhost: one script only\n"); return false; }
     }
     if (!opt.script.empty() && opt.haveLine) {
         std::fprintf(stderr, "zvhost: give a script or -e, not both\n");
@@ -419,7 +446,8 @@ bool PrintErrorText(ZvGetTextProc getErrStr, uint16_t number, uint16_t size) {
     getErrStr(number, buffer, size);
     for (size_t i = 0; i < guard; ++i)
         if (memory[i] != '\x5A' || memory[guard + size + i] != '\x5A') {
-            std::fprintf(stderr, "zvhost: library fault: ZVGETERRSTR wrote outside its %u-byte buffer\n", size);
+            std::fprintf(stderr, "zvhost: library fault: ZVGETERRSTR wrote outside its %u-byte buffer\n",
+                         size);
             return false;
         }
     size_t n = size ? strnlen(buffer, size) : 0;

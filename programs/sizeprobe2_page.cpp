@@ -1,9 +1,12 @@
-// Sizeprobe2's page: the point-size sweep in twips from the bottom edge; fonts sized by the device's logical resolution.
+// Sizeprobe2's page: the point-size sweep in twips from the bottom edge; fonts sized by the device's logical
+// resolution.
 #include "program_pages.h"
 #include "sweep.h"
 
 static const SweepPageSettings Sizeprobe2Settings = {
-    MM_TWIPS, TRUE, "This %d.%d point font is %d twips high",
+    MM_TWIPS,
+    TRUE,
+    "This %d.%d point font is %d twips high",
 };
 
 void PaintSizeprobe2Page(HWND, HDC dc, int, int areaHeight) {

@@ -1,9 +1,12 @@
-// Sizeprobe3's page: the point-size sweep in twips from the bottom edge; fonts sized by the device's physical resolution.
+// Sizeprobe3's page: the point-size sweep in twips from the bottom edge; fonts sized by the device's physical
+// resolution.
 #include "program_pages.h"
 #include "sweep.h"
 
 static const SweepPageSettings Sizeprobe3Settings = {
-    MM_TWIPS, FALSE, "This %d.%d point font is %d twips high",
+    MM_TWIPS,
+    FALSE,
+    "This %d.%d point font is %d twips high",
 };
 
 void PaintSizeprobe3Page(HWND, HDC dc, int, int areaHeight) {

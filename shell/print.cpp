@@ -8,18 +8,15 @@
 static char printerEntry[80];
 static char documentName[80];
 
-BOOL PrintTestPage(HWND window)
-{
+BOOL PrintTestPage(HWND window) {
     BOOL result = TRUE;
     char *device, *driver, *port;
 
     GetProfileStringA("windows", "device", ",,,", printerEntry, sizeof printerEntry);
-    if (!SplitPrinterEntry(printerEntry, &device, &driver, &port))
-        return FALSE;
+    if (!SplitPrinterEntry(printerEntry, &device, &driver, &port)) return FALSE;
 
     HDC dc = CreateDCA(driver, device, port, NULL);
-    if (dc == NULL)
-        return FALSE;
+    if (dc == NULL) return FALSE;
 
     int pageWidth = GetDeviceCaps(dc, HORZRES);
     int pageHeight = GetDeviceCaps(dc, VERTRES);
@@ -36,13 +33,11 @@ BOOL PrintTestPage(HWND window)
     if (StartDocA(dc, &document) > 0) {
         if (StartPage(dc) > 0) {
             PaintTestPage(window, dc, pageWidth, pageHeight);
-            if (EndPage(dc) <= 0)
-                result = FALSE;
+            if (EndPage(dc) <= 0) result = FALSE;
         } else {
             result = FALSE;
         }
-        if (EndDoc(dc) <= 0)
-            result = FALSE;
+        if (EndDoc(dc) <= 0) result = FALSE;
     } else {
         result = FALSE;
     }

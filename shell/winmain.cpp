@@ -3,8 +3,7 @@
 #include "shell.h"
 #include "vellum.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand)
-{
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
     (void)previous;
     (void)commandLine;
 
@@ -21,12 +20,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     windowClass.lpszClassName = ProgramClassName;
     RegisterClassA(&windowClass);
 
-    HWND window = CreateWindowExA(0, ProgramClassName, ProgramWindowTitle, WS_OVERLAPPEDWINDOW,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  NULL, NULL, instance, NULL);
+    HWND window = CreateWindowExA(0, ProgramClassName, ProgramWindowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, NULL);
     /* Without a window no quit message would ever end the loop. */
-    if (window == NULL)
-        return 1;
+    if (window == NULL) return 1;
     ShowWindow(window, showCommand);
     UpdateWindow(window);
 

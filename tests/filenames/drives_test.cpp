@@ -25,7 +25,7 @@ TEST(DriveMap, Parses) {
     EXPECT_EQ(map.folders[3], "/one");
     EXPECT_EQ(map.folders[4], "/two");
     EXPECT_EQ(map.folders[5], "");
-    EXPECT_EQ(map.folders[17], "/q2");   // the later entry wins
+    EXPECT_EQ(map.folders[17], "/q2");  // the later entry wins
     ASSERT_EQ(map.shares.size(), 1u);
     EXPECT_EQ(map.shares[0].first, "SRV\\SHARE");
     EXPECT_EQ(map.shares[0].second, "/net");
@@ -33,11 +33,15 @@ TEST(DriveMap, Parses) {
 
 TEST(DriveMap, CurrentPlaceIsTheDeepestFolderHoldingTheWorkingDirectory) {
     DriveMap map = ParseDriveMap("C=/home/u;D=/home/u/proj;Y=/home/u;Z=/");
-    struct Case { const char *cwd; unsigned drive; const char *relative; } cases[] = {
+    struct Case {
+        const char *cwd;
+        unsigned drive;
+        const char *relative;
+    } cases[] = {
         {"/home/u/proj/src", 4, "src"},
         {"/home/u/proj", 4, ""},
-        {"/home/u/projects", 3, "projects"},   // a name that only begins like a folder
-        {"/home/u", 3, ""},                    // C: and Y: tie: the lower letter
+        {"/home/u/projects", 3, "projects"},  // a name that only begins like a folder
+        {"/home/u", 3, ""},                   // C: and Y: tie: the lower letter
         {"/etc/x", 26, "etc/x"},
     };
     for (const Case &c : cases) {
@@ -54,7 +58,7 @@ TEST(DriveMap, CurrentPlaceIsTheDeepestFolderHoldingTheWorkingDirectory) {
 
 TEST(DriveMap, DosDirectories) {
     DriveMap map = ParseDriveMap("C=/home/u;D=/data");
-    EXPECT_EQ(DosDirectory(map, "/home/u/Work/Sub", 0), "C:\\Work\\Sub");   // the disk's case
+    EXPECT_EQ(DosDirectory(map, "/home/u/Work/Sub", 0), "C:\\Work\\Sub");  // the disk's case
     EXPECT_EQ(DosDirectory(map, "/home/u/Work/Sub", 3), "C:\\Work\\Sub");
     EXPECT_EQ(DosDirectory(map, "/home/u/Work/Sub", 4), "D:\\");
     EXPECT_EQ(DosDirectory(map, "/home/u", 3), "C:\\");
@@ -70,7 +74,8 @@ protected:
         char tmpl[] = "/tmp/zvdrivesXXXXXX";
         ASSERT_TRUE(mkdtemp(tmpl));
         root = fs::canonical(tmpl).string();
-        for (const char *d : {"Settings", "work/Sub", "windows", "net/Dir"}) fs::create_directories(root + "/" + d);
+        for (const char *d : {"Settings", "work/Sub", "windows", "net/Dir"})
+            fs::create_directories(root + "/" + d);
         for (const char *f : {"Settings/App.ini", "windows/Win.INI", "net/Dir/Share.ini"})
             std::ofstream(root + "/" + f) << "x";
         map = ParseDriveMap("C=" + root + ";D=" + root + "/net;\\\\srv\\pub=" + root + "/net");
@@ -85,19 +90,22 @@ protected:
 };
 
 TEST_F(DiskNames, MatchesTheDiskWithoutRegardToCase) {
-    struct Case { const char *name; const char *path; } cases[] = {
+    struct Case {
+        const char *name;
+        const char *path;
+    } cases[] = {
         {"c:\\settings\\app.ini", "/Settings/App.ini"},
         {"C:/SETTINGS/APP.INI", "/Settings/App.ini"},
-        {"c:\\settings\\New.ini", "/Settings/New.ini"},   // a new name keeps its case
+        {"c:\\settings\\New.ini", "/Settings/New.ini"},  // a new name keeps its case
         {"c:\\NewDir\\settings\\x.ini", "/NewDir/settings/x.ini"},
-        {"win.ini", "/windows/Win.INI"},                  // no directory: the Windows directory
+        {"win.ini", "/windows/Win.INI"},  // no directory: the Windows directory
         {"fresh.ini", "/windows/fresh.ini"},
-        {"sub\\a.ini", "/work/Sub/a.ini"},                // relative to the working directory
+        {"sub\\a.ini", "/work/Sub/a.ini"},  // relative to the working directory
         {"c:a.ini", "/work/a.ini"},
         {"..\\settings\\app.ini", "/Settings/App.ini"},
         {"\\x.ini", "/x.ini"},
         {"d:\\dir\\share.ini", "/net/Dir/Share.ini"},
-        {"d:dir\\share.ini", "/net/Dir/Share.ini"},       // D: stands at its root
+        {"d:dir\\share.ini", "/net/Dir/Share.ini"},  // D: stands at its root
         {"\\\\SRV\\Pub\\dir\\share.ini", "/net/Dir/Share.ini"},
         {"c:\\settings\\.\\..\\settings\\\\app.ini", "/Settings/App.ini"},
     };
@@ -123,8 +131,10 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(chdir(savedCwd.c_str()), 0);
-        if (savedDrives) setenv("ZVEXT_DRIVES", savedDrives->c_str(), 1);
-        else unsetenv("ZVEXT_DRIVES");
+        if (savedDrives)
+            setenv("ZVEXT_DRIVES", savedDrives->c_str(), 1);
+        else
+            unsetenv("ZVEXT_DRIVES");
         DiskNames::TearDown();
     }
     std::string savedCwd;
@@ -172,4 +182,4 @@ TEST_F(DriveServices, DefaultMapIsHomeAndRoot) {
     EXPECT_EQ(buf, expected);
 }
 
-} // namespace
+}  // namespace

@@ -34,7 +34,10 @@ std::string Piece(char *(*cut)(char *), const std::string &name) {
     return cut(MakeFullPathWith(name.c_str(), &Table));
 }
 
-struct Case { const char *name; const char *full; };
+struct Case {
+    const char *name;
+    const char *full;
+};
 
 TEST(ExpandPath, FullPaths) {
     const Case cases[] = {
@@ -59,8 +62,8 @@ TEST(ExpandPath, FullPaths) {
         {"\\\\srv", "\\\\SRV"},
         {"\\\\srv\\share\\", "\\\\SRV\\SHARE"},
         {"\\\\srv\\share\\a\\..", "\\\\SRV\\SHARE"},
-        {"caf\xe9.txt", "C:\\WORK\\CAF\xe9.TXT"},   // only a to z change case
-        {"@:x", "C:\\WORK\\X"},                     // "@" is drive 0, the current one
+        {"caf\xe9.txt", "C:\\WORK\\CAF\xe9.TXT"},  // only a to z change case
+        {"@:x", "C:\\WORK\\X"},                    // "@" is drive 0, the current one
     };
     for (const Case &c : cases) EXPECT_EQ(Full(c.name), c.full) << "name: " << c.name;
 }
@@ -104,7 +107,11 @@ TEST(ExpandPath, NeverWritesPastTheBuffer) {
     }
 }
 
-struct PieceCase { char *(*cut)(char *); const char *name; const char *piece; };
+struct PieceCase {
+    char *(*cut)(char *);
+    const char *name;
+    const char *piece;
+};
 
 TEST(CuttingRules, Pieces) {
     const PieceCase cases[] = {
@@ -126,9 +133,9 @@ TEST(CuttingRules, Pieces) {
         {CutFileExt, "x.", ""},
         {CutFileName, "", "WORK"},
         {CutFileName, "D:", ""},
-        {CutFileExt, "C:\\A.B\\C", ""},   // the period must be in the last component
+        {CutFileExt, "C:\\A.B\\C", ""},  // the period must be in the last component
     };
     for (const PieceCase &c : cases) EXPECT_EQ(Piece(c.cut, c.name), c.piece) << "name: " << c.name;
 }
 
-} // namespace
+}  // namespace

@@ -48,7 +48,11 @@ protected:
 };
 
 TEST_F(FileNameFunctions, AnswerThroughTheHost) {
-    struct Case { int index; const char *name; const char *result; } cases[] = {
+    struct Case {
+        int index;
+        const char *name;
+        const char *result;
+    } cases[] = {
         {FULLPATH, "report.txt", "C:\\WORK\\REPORT.TXT"},
         {FULLPATH, "", "C:\\WORK"},
         {FULLPATH, "d:x", "D:\\X"},
@@ -74,8 +78,8 @@ TEST_F(FileNameFunctions, FailedExpansionGivesTheFailureTextUncut) {
 
 TEST_F(FileNameFunctions, LongArgumentIsCutAndLeftAlone) {
     std::string name(300, 'a');
-    EXPECT_EQ(Call(FULLPATH, name), ExpansionFailedText);   // 255 characters do not fit behind C:\WORK
-    EXPECT_EQ(host.argTexts[0], name);                       // the host's text is not touched
+    EXPECT_EQ(Call(FULLPATH, name), ExpansionFailedText);  // 255 characters do not fit behind C:\WORK
+    EXPECT_EQ(host.argTexts[0], name);                     // the host's text is not touched
     EXPECT_EQ(Call(FULLPATH, "c:\\" + std::string(300, 'b')), "C:\\" + std::string(252, 'B'));
 }
 
@@ -87,4 +91,4 @@ TEST_F(FileNameFunctions, TooFewArguments) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -29,14 +29,13 @@ TEST_P(LogicalHeights, DevicePointAndFontHeight) {
     EXPECT_EQ(FontHeightFromLogical(p.y), c.lfHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LogicalHeights,
-    ::testing::Values(HeightCase{96, 120, 160, -16}, HeightCase{96, 123, 164, -16},
-                      HeightCase{96, 124, 165, -17},  // a half rounds up
-                      HeightCase{96, 125, 166, -17}, HeightCase{96, 140, 186, -19},
-                      HeightCase{96, 360, 480, -48}, HeightCase{120, 120, 200, -20},
-                      HeightCase{96, -120, -160, -16},  // the sign does not matter
-                      HeightCase{96, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, LogicalHeights,
+                         ::testing::Values(HeightCase{96, 120, 160, -16}, HeightCase{96, 123, 164, -16},
+                                           HeightCase{96, 124, 165, -17},  // a half rounds up
+                                           HeightCase{96, 125, 166, -17}, HeightCase{96, 140, 186, -19},
+                                           HeightCase{96, 360, 480, -48}, HeightCase{120, 120, 200, -20},
+                                           HeightCase{96, -120, -160, -16},  // the sign does not matter
+                                           HeightCase{96, 0, 0, 0}));
 
 TEST(PhysicalResolution, HeldInSinglePrecision) {
     FontResolution r = PhysicalFontResolution(1024, 320, 1024, 320);
@@ -84,13 +83,13 @@ TEST_P(Widths, ScaleTheAverageByWidthOverHeight) {
 }
 
 // At 96 dpi, height 180 is y 240; widths 180, 90, 360 and 45 are x 240, 120, 480, 60.
-INSTANTIATE_TEST_SUITE_P(
-    Table, Widths,
-    ::testing::Values(WidthCase{240, 240, 13, 13}, WidthCase{120, 240, 13, 7},  // 6.5 rounds up
-                      WidthCase{120, 240, 12, 6}, WidthCase{480, 240, 13, 26},
-                      WidthCase{60, 240, 10, 3},  // 2.5 rounds up
-                      WidthCase{-240, -240, 13, 13}, WidthCase{240, 0, 13, 0},
-                      WidthCase{0, 240, 13, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, Widths,
+                         ::testing::Values(WidthCase{240, 240, 13, 13},
+                                           WidthCase{120, 240, 13, 7},  // 6.5 rounds up
+                                           WidthCase{120, 240, 12, 6}, WidthCase{480, 240, 13, 26},
+                                           WidthCase{60, 240, 10, 3},  // 2.5 rounds up
+                                           WidthCase{-240, -240, 13, 13}, WidthCase{240, 0, 13, 0},
+                                           WidthCase{0, 240, 13, 0}));
 
 // The routine on a memory context of a 96 dpi device, 960 x 480 pixels
 // over exactly 254 x 127 mm.
@@ -206,7 +205,10 @@ TEST_F(Routine, WidthRequestMeasuresTheNaturalFontAndKeepsOnlyTheSecond) {
     GetTextMetricsA(dc, &tm);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
 
-    struct { LONG width; LONG expected; } cases[] = {
+    struct {
+        LONG width;
+        LONG expected;
+    } cases[] = {
         {180, tm.tmAveCharWidth},
         {90, (tm.tmAveCharWidth + 1) / 2},  // half, rounded half up
         {360, 2 * tm.tmAveCharWidth},

@@ -42,7 +42,8 @@ void Check(bool ok, const char *what) {
     }
 }
 
-intptr_t CALLBACK FuzzService(uint16_t op, void *target, const char *, uint16_t type, uint16_t aux, intptr_t value) {
+intptr_t CALLBACK FuzzService(uint16_t op, void *target, const char *, uint16_t type, uint16_t aux,
+                              intptr_t value) {
     Check(call != nullptr, "service request outside a call");
     Check(aux == 0, "aux not 0");
     Check(call->results == 0, "request after the result");
@@ -107,7 +108,10 @@ void RunHandler(uint16_t index, const uint8_t *data, size_t size) {
         c.numbers.push_back(static_cast<int16_t>(n >= 2 ? data[0] | (data[1] << 8) : n == 1 ? data[0] : 0));
         data += n;
         size -= n;
-        if (size > 0) { ++data; --size; }
+        if (size > 0) {
+            ++data;
+            --size;
+        }
     }
     c.stack.assign(ZV_SLOT_SIZE * (nargs + 1), 0);
     c.block = CallBlock{};
@@ -152,7 +156,8 @@ void RunTexts(const uint8_t *data, size_t size) {
 
 void RunOutsideTable(const uint8_t *data, size_t size) {
     if (size < 2) return;
-    uint16_t index = static_cast<uint16_t>(FUNCTION_COUNT + (data[0] | (data[1] << 8)) % (0x10000 - FUNCTION_COUNT));
+    uint16_t index =
+        static_cast<uint16_t>(FUNCTION_COUNT + (data[0] | (data[1] << 8)) % (0x10000 - FUNCTION_COUNT));
     FuzzCall c;
     c.stack.assign(ZV_SLOT_SIZE, 0);
     c.block = CallBlock{};
@@ -160,7 +165,8 @@ void RunOutsideTable(const uint8_t *data, size_t size) {
     c.block.itemCount = 1;
     call = &c;
     Check(ZVLIBFUNC(0, &c.block, index, FuzzService, 0) == ERR_BAD_CALL, "index outside the table served");
-    Check(ZVLIBSFUNC(&c.block, data[0], index, FuzzService, 0) == ERR_BAD_CALL, "index outside the table served");
+    Check(ZVLIBSFUNC(&c.block, data[0], index, FuzzService, 0) == ERR_BAD_CALL,
+          "index outside the table served");
     call = nullptr;
     Check(c.requests == 0, "requests for an index outside the table");
 }
@@ -182,7 +188,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
     for (uint16_t i = 0; i < FUNCTION_COUNT; ++i) {
         bool interactive = false;
-        for (const char *name : kInteractive) interactive = interactive || std::strcmp(FunctionTable[i].name, name) == 0;
+        for (const char *name : kInteractive)
+            interactive = interactive || std::strcmp(FunctionTable[i].name, name) == 0;
         if (!interactive && !IsPending(i)) fuzzable.push_back(i);
     }
     std::fprintf(stderr, "fuzzing %zu handlers:", fuzzable.size());

@@ -28,7 +28,7 @@ const DriveQueries Table = {TableDrive, TableDirectory};
 
 const int Guard = 64;
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string name(reinterpret_cast<const char *>(data), size);

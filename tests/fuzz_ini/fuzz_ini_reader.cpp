@@ -86,7 +86,7 @@ void CheckRead(const char *section, const char *key, int size, const std::string
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     // A private folder, on tmpfs when there is one, as drive C: and the
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;
-    int bufferSize = data[0] + (data[0] & 1 ? 0 : 30) - 1;   // -1 to 284
+    int bufferSize = data[0] + (data[0] & 1 ? 0 : 30) - 1;  // -1 to 284
     int choice = data[1];
     std::string text(reinterpret_cast<const char *>(data + 2), size - 2);
     std::string path = sandbox + "/f.ini";
@@ -116,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     // Names to work on: one the file has, or one it may not have.
     std::vector<std::string_view> sections = ini::SectionNames(text);
-    std::string section = sections.empty() || choice & 8 ? "New" : std::string(sections[choice % sections.size()]);
+    std::string section =
+        sections.empty() || choice & 8 ? "New" : std::string(sections[choice % sections.size()]);
     section = AsName(section);
     std::vector<std::string_view> keys = ini::KeyNames(text, section);
     std::string key = keys.empty() || choice & 16 ? "Key" : std::string(keys[(choice >> 5) % keys.size()]);
@@ -143,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!edit || !writable) CHECK(after.count(id) && after[id] == v);
     }
     if (writable && k && value) CHECK(after[Id(section, key)] == value);
-    if (writable && !value) CHECK(ini::FindValue(edited, section, k ? key : "") == std::nullopt || k == nullptr);
+    if (writable && !value)
+        CHECK(ini::FindValue(edited, section, k ? key : "") == std::nullopt || k == nullptr);
     if (writable && !k) CHECK(ini::KeyNames(edited, section).empty());
     for (const auto &[id, v] : after)
         if (!before.count(id)) CHECK(id == Id(section, key) && value);

@@ -30,12 +30,11 @@ TEST_P(MappingModes, ScaleAndAxisDirection) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllEight, MappingModes,
-    ::testing::Values(ModeCase{MM_TEXT, {100, 100}},
-                      ModeCase{MM_LOMETRIC, {38, -38}},     // 10 mm = 37.8 px
-                      ModeCase{MM_HIMETRIC, {4, -4}},       // 1 mm = 3.78 px
-                      ModeCase{MM_LOENGLISH, {96, -96}},    // 1 inch
-                      ModeCase{MM_HIENGLISH, {10, -10}},    // 0.1 inch = 9.6 px
-                      ModeCase{MM_TWIPS, {7, -7}},          // 100 / 15 px
+    ::testing::Values(ModeCase{MM_TEXT, {100, 100}}, ModeCase{MM_LOMETRIC, {38, -38}},  // 10 mm = 37.8 px
+                      ModeCase{MM_HIMETRIC, {4, -4}},                                   // 1 mm = 3.78 px
+                      ModeCase{MM_LOENGLISH, {96, -96}},                                // 1 inch
+                      ModeCase{MM_HIENGLISH, {10, -10}},                                // 0.1 inch = 9.6 px
+                      ModeCase{MM_TWIPS, {7, -7}},                                      // 100 / 15 px
                       ModeCase{MM_ISOTROPIC, {38, -38}},    // starts with the metric extents
                       ModeCase{MM_ANISOTROPIC, {100, 100}}  // keeps MM_TEXT's 1:1
                       ));
@@ -97,8 +96,8 @@ TEST(Coordinates, DeviceToLogicalRoundsToNearest) {
     SetMapMode(m.dc, MM_LOENGLISH);  // 0.96 px a unit
     POINT d{1, 160};
     DPtoLP(m.dc, &d, 1);
-    EXPECT_EQ(d.x, 1);       // 1.04
-    EXPECT_EQ(d.y, -167);    // -166.67
+    EXPECT_EQ(d.x, 1);     // 1.04
+    EXPECT_EQ(d.y, -167);  // -166.67
     SetMapMode(m.dc, MM_TWIPS);
     POINT t{0, 160};
     DPtoLP(m.dc, &t, 1);

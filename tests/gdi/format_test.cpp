@@ -24,15 +24,16 @@ TEST_P(Formats, Integers) {
     EXPECT_EQ(n, static_cast<int>(std::strlen(c.expected)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Formats,
-    ::testing::Values(FormatCase{"%d", 0, "0"}, FormatCase{"%d", -2147483647 - 1, "-2147483648"},
-                      FormatCase{"%i", 42, "42"}, FormatCase{"%5d|", -42, "  -42|"},
-                      FormatCase{"%-5d|", 42, "42   |"}, FormatCase{"%05d", -42, "-0042"},
-                      FormatCase{"%.3d", 7, "007"}, FormatCase{"%u", -1, "4294967295"},
-                      FormatCase{"%x", 255, "ff"}, FormatCase{"%#X", 255, "0XFF"},
-                      FormatCase{"%lx", 4096, "1000"}, FormatCase{"%c", 'A', "A"},
-                      FormatCase{"100%%", 0, "100%"}, FormatCase{"%q", 1, "%q"}));
+INSTANTIATE_TEST_SUITE_P(Table, Formats,
+                         ::testing::Values(FormatCase{"%d", 0, "0"},
+                                           FormatCase{"%d", -2147483647 - 1, "-2147483648"},
+                                           FormatCase{"%i", 42, "42"}, FormatCase{"%5d|", -42, "  -42|"},
+                                           FormatCase{"%-5d|", 42, "42   |"},
+                                           FormatCase{"%05d", -42, "-0042"}, FormatCase{"%.3d", 7, "007"},
+                                           FormatCase{"%u", -1, "4294967295"}, FormatCase{"%x", 255, "ff"},
+                                           FormatCase{"%#X", 255, "0XFF"}, FormatCase{"%lx", 4096, "1000"},
+                                           FormatCase{"%c", 'A', "A"}, FormatCase{"100%%", 0, "100%"},
+                                           FormatCase{"%q", 1, "%q"}));
 
 TEST(Format, TheSweepLine) {
     char buffer[64];

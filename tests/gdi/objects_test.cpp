@@ -121,7 +121,7 @@ TEST(Bitmaps, OneMemoryContextAtATime) {
     MemoryDc m;
     HDC other = CreateCompatibleDC(m.reference);
     EXPECT_EQ(SelectObject(other, m.bitmap), nullptr);
-    EXPECT_FALSE(DeleteObject(m.bitmap));      // selected into m.dc
+    EXPECT_FALSE(DeleteObject(m.bitmap));                     // selected into m.dc
     EXPECT_EQ(SelectObject(m.reference, m.bitmap), nullptr);  // not a memory context
     DeleteDC(other);
 }
@@ -169,10 +169,12 @@ TEST(Bitmaps, BottomUpDibKeepsTheTopRowLast) {
 TEST(Contexts, DeleteHookRunsOnce) {
     static int calls;
     calls = 0;
-    HDC dc = win32::CreateDeviceContext(win32::DeviceInfo{win32::DeviceKind::Printer, 4960, 7016, 600, 600, 210, 297});
+    HDC dc = win32::CreateDeviceContext(
+        win32::DeviceInfo{win32::DeviceKind::Printer, 4960, 7016, 600, 600, 210, 297});
     ASSERT_TRUE(win32::IsDeviceContext(dc));
     EXPECT_EQ(win32::GetDeviceInfo(dc)->logPixelsY, 600);
-    win32::SetDeviceDeleteHook(dc, [](HDC, void *data) { ++*static_cast<int *>(data); }, &calls);
+    win32::SetDeviceDeleteHook(
+        dc, [](HDC, void *data) { ++*static_cast<int *>(data); }, &calls);
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_FALSE(DeleteDC(dc));
     EXPECT_EQ(calls, 1);

@@ -20,7 +20,9 @@ namespace {
 enum { READINIDATA = 9, WRITEINIDATA = 10 };
 
 TEST(JoinKeyList, PutsBarsBetweenNames) {
-    struct Case { std::string list, joined; } cases[] = {
+    struct Case {
+        std::string list, joined;
+    } cases[] = {
         {std::string("Alpha\0Beta\0Gamma\0\0", 18), "Alpha|Beta|Gamma"},
         {std::string("Alpha\0\0", 7), "Alpha"},
         {std::string("\0\0", 2), ""},
@@ -66,13 +68,16 @@ protected:
     }
     std::string Read(const std::string &section, const std::string &key, const std::string &def,
                      const std::string &file = "c:\\test.ini") {
-        EXPECT_EQ(host.Call(READINIDATA, {Arg::Text(section), Arg::Text(key), Arg::Text(def), Arg::Text(file)}), 0);
+        EXPECT_EQ(
+            host.Call(READINIDATA, {Arg::Text(section), Arg::Text(key), Arg::Text(def), Arg::Text(file)}), 0);
         EXPECT_EQ(host.resultType, TYPE_STRING);
         return host.resultText;
     }
     intptr_t Write(const std::string &section, const std::string &key, const std::string &value,
                    const std::string &file = "c:\\test.ini") {
-        EXPECT_EQ(host.Call(WRITEINIDATA, {Arg::Text(section), Arg::Text(key), Arg::Text(value), Arg::Text(file)}), 0);
+        EXPECT_EQ(
+            host.Call(WRITEINIDATA, {Arg::Text(section), Arg::Text(key), Arg::Text(value), Arg::Text(file)}),
+            0);
         EXPECT_EQ(host.resultType, TYPE_INT);
         return host.resultValue;
     }
@@ -95,15 +100,15 @@ TEST_F(IniFunctions, ReadValuesAndKeyLists) {
     EXPECT_EQ(Read("Greek", "Delta", ""), "");
     EXPECT_EQ(Read("Long", "v", ""), std::string(255, 'L'));
     EXPECT_EQ(Read("Greek", "Alpha", "d", "c:\\missing.ini"), "d");
-    EXPECT_EQ(Read("Greek", "Alpha", "d", "TEST.INI"), "1");   // the Windows directory
+    EXPECT_EQ(Read("Greek", "Alpha", "d", "TEST.INI"), "1");  // the Windows directory
 }
 
 TEST_F(IniFunctions, WriteValuesAndDeleteWithEmptyTexts) {
     EXPECT_EQ(Write("Greek", "Delta", "4"), 1);
     EXPECT_EQ(Read("Greek", "", ""), "Alpha|Beta|Gamma|Delta");
-    EXPECT_EQ(Write("Greek", "Beta", ""), 1);   // no value: the key goes
+    EXPECT_EQ(Write("Greek", "Beta", ""), 1);  // no value: the key goes
     EXPECT_EQ(Read("Greek", "", ""), "Alpha|Gamma|Delta");
-    EXPECT_EQ(Write("Greek", "", "anything"), 1);   // no key: the section goes
+    EXPECT_EQ(Write("Greek", "", "anything"), 1);  // no key: the section goes
     EXPECT_EQ(File(), "[One]\r\nAlpha=first\r\n[Long]\r\nv=" + std::string(300, 'L') + "\r\n[Empty]\r\n");
     // No section: the platform is asked with a null section and writes nothing.
     EXPECT_EQ(Write("", "k", "v"), 0);
@@ -119,4 +124,4 @@ TEST_F(IniFunctions, TooFewArguments) {
     EXPECT_FALSE(fs::exists(root + "/v"));
 }
 
-} // namespace
+}  // namespace

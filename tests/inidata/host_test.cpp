@@ -27,7 +27,9 @@ TEST(IniDataThroughTheHost, ScriptWritesAndReadsBack) {
         "WRITEINIDATA(\"s\", \"k\", \"v\", \"e:\\app.ini\")\n";
     HostRun run = RunScript(script, root, "C=" + root, root + "/win");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "int 1\nint 1\nint 1\nstr Alpha|Beta|Gamma\nstr 2\nint 1\nstr none\nint 1\nint 1\nint 0\nint 0\n");
+    EXPECT_EQ(
+        run.out,
+        "int 1\nint 1\nint 1\nstr Alpha|Beta|Gamma\nstr 2\nint 1\nstr none\nint 1\nint 1\nint 0\nint 0\n");
     std::ifstream in(root + "/win/app.ini", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

@@ -7,7 +7,9 @@ using namespace zv::ini;
 
 namespace {
 
-struct ReadCase { const char *text, *section, *key, *value; };   // value null: missing
+struct ReadCase {
+    const char *text, *section, *key, *value;
+};  // value null: missing
 
 TEST(IniText, FindsValues) {
     const ReadCase cases[] = {
@@ -16,18 +18,18 @@ TEST(IniText, FindsValues) {
         {"[a]\nk=\"quoted \"\n", "a", "k", "quoted "},
         {"[a]\nk='x'\n", "a", "k", "x"},
         {"[a]\nk=\"x'\n", "a", "k", "\"x'"},
-        {"[a]\n;k=1\nk=2", "a", "k", "2"},            // a comment, and no final line end
+        {"[a]\n;k=1\nk=2", "a", "k", "2"},  // a comment, and no final line end
         {"[a]\nk=1\n[b]\nk=2\n", "b", "k", "2"},
-        {"[a]\nk=1\nk=2\n", "a", "k", "1"},           // the first of two wins
+        {"[a]\nk=1\nk=2\n", "a", "k", "1"},  // the first of two wins
         {"[a]\nk=1\n[a]\nk=2\nj=3\n", "a", "k", "1"},
         {"[a]\nk=1\n[a]\nj=3\n", "a", "j", nullptr},  // only the first section of a name counts
         {"k=0\n[a]\n", "a", "k", nullptr},            // entries before any section belong to none
         {"[a]\nk=\n", "a", "k", ""},
         {"[a]\nnoequals\n", "a", "noequals", nullptr},
         {"[a]\n=v\n", "a", "", nullptr},
-        {"[a]\nk=v\r", "a", "k", "v"},                // a CR at the very end is a line end
+        {"[a]\nk=v\r", "a", "k", "v"},  // a CR at the very end is a line end
         {"[a]\nk=x=y\n", "a", "k", "x=y"},
-        {"[\xc4]\n\xc9=1\n", "\xe4", "\xe9", "1"},     // ANSI letters compare without case
+        {"[\xc4]\n\xc9=1\n", "\xe4", "\xe9", "1"},  // ANSI letters compare without case
         {"[a\nk=1\n", "a", "k", nullptr},
         {"", "a", "k", nullptr},
     };
@@ -48,7 +50,9 @@ TEST(IniText, ListsNames) {
     EXPECT_EQ(SectionNames(text), (std::vector<std::string_view>{"a", "b"}));
 }
 
-struct EditCase { const char *text, *section, *key, *value, *result; };   // result null: unchanged
+struct EditCase {
+    const char *text, *section, *key, *value, *result;
+};  // result null: unchanged
 
 TEST(IniText, EditsChangeOnlyTheirLines) {
     const EditCase cases[] = {
@@ -100,4 +104,4 @@ TEST(IniText, RefusesWhatWouldNotReadBack) {
     EXPECT_FALSE(CanWrite("s", "k", "v\r\n[evil]"));
 }
 
-} // namespace
+}  // namespace

@@ -28,9 +28,7 @@ std::string Slurp(const std::string &path) {
     return s.str();
 }
 
-void Spit(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void Spit(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Runs fn in a child process, as an unprivileged user when we are root, and
 // gives its exit status.
@@ -67,8 +65,8 @@ protected:
         fs::permissions(root, fs::perms::owner_all);
         fs::remove_all(root);
     }
-    std::string Read(const char *section, const char *key, const char *def, const char *file,
-                     int size = 256, int *returned = nullptr) {
+    std::string Read(const char *section, const char *key, const char *def, const char *file, int size = 256,
+                     int *returned = nullptr) {
         std::string buf(size + 8, '\x7f');
         int n = GetPrivateProfileString(section, key, def, buf.data(), size, file);
         if (returned) *returned = n;
@@ -92,11 +90,11 @@ TEST_F(Profiles, ReadsValuesAndDefaults) {
     Spit(root + "/Sub/App.ini", "; settings\r\n[Main]\r\nName = Zorvan \r\nEmpty=\r\n");
     EXPECT_EQ(Value("main", "name", "x", "c:\\sub\\app.ini"), "Zorvan");
     EXPECT_EQ(Value("MAIN", "EMPTY", "x", "C:/SUB/APP.INI"), "");
-    EXPECT_EQ(Value("main", "missing", "dflt  ", "c:\\sub\\app.ini"), "dflt");   // trailing blanks go
+    EXPECT_EQ(Value("main", "missing", "dflt  ", "c:\\sub\\app.ini"), "dflt");  // trailing blanks go
     EXPECT_EQ(Value("main", "missing", nullptr, "c:\\sub\\app.ini"), "");
     EXPECT_EQ(Value("main", "name", "dflt", "c:\\sub\\none.ini"), "dflt");
-    EXPECT_EQ(Value("main", "name", "dflt", "c:\\sub"), "dflt");            // a folder
-    EXPECT_EQ(Value("main", "name", "dflt", "e:\\app.ini"), "dflt");         // no drive E:
+    EXPECT_EQ(Value("main", "name", "dflt", "c:\\sub"), "dflt");      // a folder
+    EXPECT_EQ(Value("main", "name", "dflt", "e:\\app.ini"), "dflt");  // no drive E:
     EXPECT_EQ(Value("main", "name", "dflt", nullptr), "dflt");
 }
 
@@ -108,7 +106,7 @@ TEST_F(Profiles, CutsToTheBuffer) {
     EXPECT_EQ(n, 255);
     EXPECT_EQ(Read("s", "k", "", "c:\\a.ini", 1, &n), std::string(1, '\0'));
     EXPECT_EQ(n, 0);
-    Read("s", "k", "", "c:\\a.ini", 0, &n);   // nothing at all may be written
+    Read("s", "k", "", "c:\\a.ini", 0, &n);  // nothing at all may be written
     EXPECT_EQ(n, 0);
 
     Spit(root + "/b.ini", "[s]\nalpha=1\nbeta=2\ngamma=3\n[t]\n[u]\nx=1\n");
@@ -226,7 +224,8 @@ TEST_F(Profiles, ConcurrentWritersKeepEveryChange) {
             int failures = 0;
             for (int k = 0; k < keys; ++k) {
                 std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
-                failures += WritePrivateProfileString(k % 2 ? "odd" : "even", key.c_str(), "1", "c:\\shared.ini") == 0;
+                failures += WritePrivateProfileString(k % 2 ? "odd" : "even", key.c_str(), "1",
+                                                      "c:\\shared.ini") == 0;
             }
             _exit(failures);
         }
@@ -283,4 +282,4 @@ TEST_F(Profiles, ReadersAndCrashesSeeOnlyWholeFiles) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -42,12 +42,13 @@ std::vector<Line> Render(int program, const std::string &options = "", const std
     std::string trace = TempPath("trace.jsonl");
     std::string image = png.empty() ? TempPath("page.png") : png;
     EXPECT_EQ(RunRenderer("--program " + std::to_string(program) + " " + options + " --png " + image +
-                  " --trace " + trace),
+                          " --trace " + trace),
               0);
     std::vector<Line> lines;
     std::ifstream in(trace);
     std::string s;
-    std::regex text(R"re(^\{"op":"(\w+)","x":(-?\d+),"y":(-?\d+),"text":"([^"]*)","device":\[(-?\d+),(-?\d+)\],"face":"([^"]*)","ppem":(\d+)\}$)re");
+    std::regex text(
+        R"re(^\{"op":"(\w+)","x":(-?\d+),"y":(-?\d+),"text":"([^"]*)","device":\[(-?\d+),(-?\d+)\],"face":"([^"]*)","ppem":(\d+)\}$)re");
     while (std::getline(in, s)) {
         std::smatch m;
         if (!std::regex_match(s, m, text)) {
@@ -154,7 +155,8 @@ TEST(TwipsPages, PhysicalResolutionSizesProgramThreeOnly) {
 }
 
 TEST(Pages, WidthChangesNothingHeightMovesTheTwipsLines) {
-    std::vector<Line> narrow = Render(1, "--width 300 --height 480"), wide = Render(1, "--width 900 --height 480");
+    std::vector<Line> narrow = Render(1, "--width 300 --height 480"),
+                      wide = Render(1, "--width 900 --height 480");
     ASSERT_EQ(narrow.size(), wide.size());
     for (size_t i = 0; i < narrow.size(); ++i) EXPECT_EQ(narrow[i].deviceY, wide[i].deviceY);
 

@@ -24,8 +24,7 @@
 const char ProgramClassName[] = "Sizeprobe4";
 const char ProgramWindowTitle[] = "Sizeprobe4:  KERNIX Test Program # 4";
 static int pageWidth = -1, pageHeight = -1, pageCalls = 0;
-void PaintTestPage(HWND, HDC dc, int width, int height)
-{
+void PaintTestPage(HWND, HDC dc, int width, int height) {
     pageWidth = width;
     pageHeight = height;
     ++pageCalls;
@@ -34,8 +33,7 @@ void PaintTestPage(HWND, HDC dc, int width, int height)
 
 namespace {
 
-std::string TempDir()
-{
+std::string TempDir() {
     static std::string dir = [] {
         char pattern[] = "/tmp/sp-platform-test-XXXXXX";
         return std::string(mkdtemp(pattern));
@@ -43,15 +41,13 @@ std::string TempDir()
     return dir;
 }
 
-std::string WriteFile(const std::string &name, const std::string &text)
-{
+std::string WriteFile(const std::string &name, const std::string &text) {
     std::string path = TempDir() + "/" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
 
-std::string ReadFile(const std::string &path)
-{
+std::string ReadFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -59,8 +55,7 @@ std::string ReadFile(const std::string &path)
 }
 
 class Environment : public ::testing::Environment {
-    void SetUp() override
-    {
+    void SetUp() override {
         // No CUPS server answers here, whatever the machine has.
         setenv("CUPS_SERVER", "127.0.0.1:1", 1);
         unsetenv("LPDEST");
@@ -71,8 +66,7 @@ class Environment : public ::testing::Environment {
 };
 const auto *environment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-TEST(Resources, TheMenuIsTheOnlyResource)
-{
+TEST(Resources, TheMenuIsTheOnlyResource) {
     const auto &entries = win32::ProgramResources();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TRUE(entries[0].type.isOrdinal);
@@ -81,8 +75,7 @@ TEST(Resources, TheMenuIsTheOnlyResource)
     EXPECT_EQ(entries[0].language, 1033);
 }
 
-TEST(Resources, MenuLoadsByNameIgnoringCase)
-{
+TEST(Resources, MenuLoadsByNameIgnoringCase) {
     std::vector<win32::MenuItem> menu;
     ASSERT_TRUE(win32::LoadProgramMenu("Vellum", &menu));
     ASSERT_EQ(menu.size(), 2u);
@@ -104,8 +97,7 @@ TEST(Resources, MenuLoadsByNameIgnoringCase)
     EXPECT_FALSE(win32::LoadProgramMenu(MAKEINTRESOURCEA(1), &none));
 }
 
-TEST(Resources, DamagedImagesAreRefusedWithinTheirBytes)
-{
+TEST(Resources, DamagedImagesAreRefusedWithinTheirBytes) {
     const auto &entries = win32::ProgramResources();
     const win32::ResourceEntry &menu = entries[0];
     // Every cut of the menu template is refused (or read whole), never read past.
@@ -134,23 +126,31 @@ TEST(Resources, DamagedImagesAreRefusedWithinTheirBytes)
     EXPECT_TRUE(parsed.empty());
 }
 
-TEST(Resources, MnemonicLabels)
-{
-    struct Case { const char *text, *label; } cases[] = {
-        {"&File", "_File"}, {"E&xit", "E_xit"}, {"&About Vellum...", "_About Vellum..."},
-        {"Fish && Chips", "Fish & Chips"}, {"snake_case", "snake__case"}, {"&Open\tCtrl+O", "_Open"},
+TEST(Resources, MnemonicLabels) {
+    struct Case {
+        const char *text, *label;
+    } cases[] = {
+        {"&File", "_File"},
+        {"E&xit", "E_xit"},
+        {"&About Vellum...", "_About Vellum..."},
+        {"Fish && Chips", "Fish & Chips"},
+        {"snake_case", "snake__case"},
+        {"&Open\tCtrl+O", "_Open"},
         {"trailing&", "trailing_"},
     };
     for (const Case &c : cases) EXPECT_EQ(win32::MnemonicLabel(c.text), c.label) << c.text;
 }
 
-TEST(Profile, ParsesWinIniText)
-{
+TEST(Profile, ParsesWinIniText) {
     auto profile = win32::ParseProfile(
         "; comment\r\n[Windows]\r\n  Device = Office Printer,PRNDRV,LPT1:  \r\nload=\r\n"
         "[windows]\ndevice=second wins? no\n[Quoted]\nq=\"  spaced  \"\nbroken line\n[empty]\n");
     std::string v;
-    struct Case { const char *section, *key; bool found; const char *value; } cases[] = {
+    struct Case {
+        const char *section, *key;
+        bool found;
+        const char *value;
+    } cases[] = {
         {"windows", "device", true, "Office Printer,PRNDRV,LPT1:"},
         {"WINDOWS", "DEVICE", true, "Office Printer,PRNDRV,LPT1:"},
         {"windows", "load", true, ""},
@@ -169,13 +169,15 @@ TEST(Profile, ParsesWinIniText)
     EXPECT_EQ(win32::CupsPrinterEntry("office", "ipp://host/q"), "office,CUPS,ipp://host/q");
 }
 
-TEST(Profile, GetProfileStringFromTheConfiguredFile)
-{
+TEST(Profile, GetProfileStringFromTheConfiguredFile) {
     std::string entry = std::string(100, 'D') + ",DRV,PORT";
     std::string path = WriteFile("win.ini", "[windows]\ndevice=" + entry + "\n[ports]\nLPT1:=\nCOM1:=9600\n");
     setenv("SIZEPROBE_WIN_INI", path.c_str(), 1);
 
-    struct { char buffer[80]; char guard[8]; } out;
+    struct {
+        char buffer[80];
+        char guard[8];
+    } out;
     std::memset(&out, 'G', sizeof out);
     EXPECT_EQ(GetProfileStringA("windows", "device", ",,,", out.buffer, 80), 79u);
     EXPECT_EQ(std::string(out.buffer), entry.substr(0, 79));
@@ -198,8 +200,7 @@ TEST(Profile, GetProfileStringFromTheConfiguredFile)
     setenv("SIZEPROBE_WIN_INI", "", 1);
 }
 
-TEST(Profile, NoFileAndNoCupsMeansNoEntry)
-{
+TEST(Profile, NoFileAndNoCupsMeansNoEntry) {
     setenv("SIZEPROBE_WIN_INI", (TempDir() + "/no-such.ini").c_str(), 1);
     char buffer[80];
     EXPECT_EQ(GetProfileStringA("windows", "device", ",,,", buffer, sizeof buffer), 3u);
@@ -208,9 +209,11 @@ TEST(Profile, NoFileAndNoCupsMeansNoEntry)
     setenv("SIZEPROBE_WIN_INI", "", 1);
 }
 
-TEST(Printing, PageGeometryToCapabilities)
-{
-    struct Case { win32::PageGeometry page; int width, height, mmX, mmY; } cases[] = {
+TEST(Printing, PageGeometryToCapabilities) {
+    struct Case {
+        win32::PageGeometry page;
+        int width, height, mmX, mmY;
+    } cases[] = {
         {win32::kDefaultPage, 2480, 3507, 210, 297},
         {{600, 600, 21590, 27940, 635, 635, 635, 635}, 4800, 6300, 203, 267},
         {{300, 600, 21000, 29700, 0, 0, 0, 0}, 2480, 7015, 210, 297},
@@ -226,8 +229,7 @@ TEST(Printing, PageGeometryToCapabilities)
     }
 }
 
-TEST(Printing, PdfDriverWritesOnePagePdf)
-{
+TEST(Printing, PdfDriverWritesOnePagePdf) {
     std::string path = TempDir() + "/job.pdf";
     HDC dc = CreateDCA("PDF", "File", path.c_str(), nullptr);
     ASSERT_NE(dc, nullptr);
@@ -255,8 +257,7 @@ TEST(Printing, PdfDriverWritesOnePagePdf)
     EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
 }
 
-TEST(Printing, FailuresOfTheCalls)
-{
+TEST(Printing, FailuresOfTheCalls) {
     DOCINFOA doc{};
     doc.cbSize = (int)offsetof(DOCINFOA, lpszDatatype);
     doc.lpszDocName = "x";
@@ -286,10 +287,13 @@ TEST(Printing, FailuresOfTheCalls)
     EXPECT_NE(access(half.c_str(), F_OK), 0);
 }
 
-TEST(Printing, TheShellsJobOnTheLayer)
-{
+TEST(Printing, TheShellsJobOnTheLayer) {
     std::string out = TempDir() + "/shell.pdf";
-    struct Case { std::string entry; BOOL printed; int calls; } cases[] = {
+    struct Case {
+        std::string entry;
+        BOOL printed;
+        int calls;
+    } cases[] = {
         {"File, PDF, " + out, TRUE, 1},
         {"File,PDF,/nonexistent/folder/x.pdf", FALSE, 0},
         {"Office,NOSUCH,LPT1:", FALSE, 0},
@@ -308,8 +312,7 @@ TEST(Printing, TheShellsJobOnTheLayer)
     setenv("SIZEPROBE_WIN_INI", "", 1);
 }
 
-TEST(Messages, PostedMessagesThenQuitWithoutWindows)
-{
+TEST(Messages, PostedMessagesThenQuitWithoutWindows) {
     EXPECT_TRUE(PostMessageA(nullptr, WM_USER, 1, 2));
     EXPECT_TRUE(PostMessageA(nullptr, WM_USER + 1, 3, 4));
     PostQuitMessage(5);
@@ -329,8 +332,7 @@ TEST(Messages, PostedMessagesThenQuitWithoutWindows)
     EXPECT_EQ(DispatchMessageA(&m), 0);
 }
 
-TEST(Cursors, DisplayCountAndStandardCursors)
-{
+TEST(Cursors, DisplayCountAndStandardCursors) {
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW), wait = LoadCursorA(nullptr, IDC_WAIT);
     ASSERT_NE(arrow, nullptr);
     ASSERT_NE(wait, nullptr);
@@ -349,10 +351,11 @@ TEST(Cursors, DisplayCountAndStandardCursors)
     EXPECT_EQ(ShowCursor(TRUE), start);
 }
 
-TEST(Screen, LogicalResolutionFromTheDesktopSetting)
-{
-    struct Case { int xft, dpi; } cases[] = {{-1, 96}, {0, 96}, {96 * 1024, 96}, {120 * 1024, 120},
-                                            {144 * 1024, 144}, {97 * 1024 + 600, 98}};
+TEST(Screen, LogicalResolutionFromTheDesktopSetting) {
+    struct Case {
+        int xft, dpi;
+    } cases[] = {{-1, 96},          {0, 96},           {96 * 1024, 96},
+                 {120 * 1024, 120}, {144 * 1024, 144}, {97 * 1024 + 600, 98}};
     for (const Case &c : cases) EXPECT_EQ(win32::DpiFromXftSetting(c.xft), c.dpi) << c.xft;
     // Without a display the screen is the documented stand-in.
     win32::DeviceInfo info = win32::GetScreenDeviceInfo();
@@ -360,8 +363,7 @@ TEST(Screen, LogicalResolutionFromTheDesktopSetting)
     EXPECT_GT(info.width, 0);
 }
 
-TEST(Windows, NothingWithoutARegisteredClassOrADisplay)
-{
+TEST(Windows, NothingWithoutARegisteredClassOrADisplay) {
     EXPECT_EQ(RegisterClassA(nullptr), 0);
     EXPECT_EQ(CreateWindowExA(0, "Unregistered", "t", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
                               nullptr, nullptr),

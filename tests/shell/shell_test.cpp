@@ -17,21 +17,22 @@ const std::string kPrinterDc = std::to_string((uintptr_t)fake::printerDc);
 
 class Shell : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fake::Reset();
         cxClient = 0;
         cyClient = 0;
     }
-    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
         return MainWndProc(fake::mainWindow, message, wParam, lParam);
     }
 };
 
-TEST(ChooseAction, MessagesAndCommands)
-{
-    struct Case { UINT message; WPARAM wParam; ShellAction action; } cases[] = {
+TEST(ChooseAction, MessagesAndCommands) {
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        ShellAction action;
+    } cases[] = {
         {WM_DESTROY, 0, ACTION_QUIT},
         {WM_SIZE, 0, ACTION_RECORD_SIZE},
         {WM_PAINT, 0, ACTION_PAINT},
@@ -51,9 +52,11 @@ TEST(ChooseAction, MessagesAndCommands)
         EXPECT_EQ(ChooseAction(c.message, c.wParam), c.action) << c.message << " " << c.wParam;
 }
 
-TEST(ClientSize, LowWordWidthHighWordHeightUnsigned)
-{
-    struct Case { LPARAM lParam; int width, height; } cases[] = {
+TEST(ClientSize, LowWordWidthHighWordHeightUnsigned) {
+    struct Case {
+        LPARAM lParam;
+        int width, height;
+    } cases[] = {
         {MAKELONG(640, 480), 640, 480},
         {0, 0, 0},
         {(LPARAM)(DWORD)MAKELONG(0xFFFF, 0x8000), 65535, 32768},
@@ -66,9 +69,10 @@ TEST(ClientSize, LowWordWidthHighWordHeightUnsigned)
     }
 }
 
-TEST(PrinterEntry, SplitsIntoDeviceDriverPort)
-{
-    struct Case { const char *entry, *device, *driver, *port; } cases[] = {
+TEST(PrinterEntry, SplitsIntoDeviceDriverPort) {
+    struct Case {
+        const char *entry, *device, *driver, *port;
+    } cases[] = {
         {"Office Printer,PRNDRV,LPT1:", "Office Printer", "PRNDRV", "LPT1:"},
         {"Office Printer, PRNDRV, LPT1:", "Office Printer", "PRNDRV", "LPT1:"},
         {"Office Printer,PRNDRV,LPT1:,15,45", "Office Printer", "PRNDRV", "LPT1:"},
@@ -89,13 +93,16 @@ TEST(PrinterEntry, SplitsIntoDeviceDriverPort)
         SCOPED_TRACE(c.entry);
         EXPECT_EQ(ok, c.port != nullptr);
         EXPECT_STREQ(device, c.device);
-        if (c.device) { EXPECT_STREQ(driver, c.driver); }
-        if (c.driver) { EXPECT_STREQ(port, c.port); }
+        if (c.device) {
+            EXPECT_STREQ(driver, c.driver);
+        }
+        if (c.driver) {
+            EXPECT_STREQ(port, c.port);
+        }
     }
 }
 
-TEST(Tokenizer, KeepsItsPositionAndStopsAtTheEnd)
-{
+TEST(Tokenizer, KeepsItsPositionAndStopsAtTheEnd) {
     char text[] = "a,b";
     EXPECT_STREQ(NextToken(text, ","), "a");
     EXPECT_STREQ(NextToken(nullptr, ","), "b");
@@ -107,13 +114,15 @@ TEST(Tokenizer, KeepsItsPositionAndStopsAtTheEnd)
     EXPECT_STREQ(NextToken(nullptr, " "), "y");
 }
 
-TEST(DocumentName, ClassNameAndSuffixCutToTheBuffer)
-{
+TEST(DocumentName, ClassNameAndSuffixCutToTheBuffer) {
     char name[80];
     BuildDocumentName(name, sizeof name, "Sizeprobe4");
     EXPECT_STREQ(name, "Sizeprobe4: Printing");
 
-    struct { char buffer[80]; char guard[8]; } cut;
+    struct {
+        char buffer[80];
+        char guard[8];
+    } cut;
     std::memset(&cut, 'G', sizeof cut);
     std::string longName(120, 'N');
     BuildDocumentName(cut.buffer, sizeof cut.buffer, longName.c_str());
@@ -125,22 +134,23 @@ TEST(DocumentName, ClassNameAndSuffixCutToTheBuffer)
     EXPECT_STREQ(tight, "Sizeprobe4: Pri");
 }
 
-TEST_F(Shell, SizeIsRecordedAndHandedToThePage)
-{
+TEST_F(Shell, SizeIsRecordedAndHandedToThePage) {
     Send(WM_PAINT);  // before any WM_SIZE the area is 0 by 0
     EXPECT_EQ(Send(WM_SIZE, SIZE_RESTORED, MAKELONG(640, 480)), 0);
     EXPECT_EQ(Send(WM_PAINT), 0);
-    EXPECT_EQ(fake::Calls(), "BeginPaint; PaintTestPage(" + kWindow + "," + kPaintDc + ",0,0); EndPaint; "
-                             "BeginPaint; PaintTestPage(" + kWindow + "," + kPaintDc + ",640,480); EndPaint");
+    EXPECT_EQ(fake::Calls(), "BeginPaint; PaintTestPage(" + kWindow + "," + kPaintDc +
+                                 ",0,0); EndPaint; "
+                                 "BeginPaint; PaintTestPage(" +
+                                 kWindow + "," + kPaintDc + ",640,480); EndPaint");
 }
 
-TEST_F(Shell, CommandsAboutExitAndDestroy)
-{
+TEST_F(Shell, CommandsAboutExitAndDestroy) {
     EXPECT_EQ(Send(WM_COMMAND, IDM_ABOUT), 0);
     EXPECT_EQ(Send(WM_COMMAND, IDM_EXIT), 0);
     EXPECT_EQ(Send(WM_DESTROY), 0);
-    EXPECT_EQ(fake::Calls(), std::string("MessageBoxA(") + AboutText + "|TestProbe|64); "
-                             "SendMessageA(16,0,0); PostQuitMessage(0)");
+    EXPECT_EQ(fake::Calls(), std::string("MessageBoxA(") + AboutText +
+                                 "|TestProbe|64); "
+                                 "SendMessageA(16,0,0); PostQuitMessage(0)");
     // The About text is two lines: the program line, then a credit line.
     const char *lf = std::strchr(AboutText, '\n');
     ASSERT_NE(lf, nullptr);
@@ -149,21 +159,21 @@ TEST_F(Shell, CommandsAboutExitAndDestroy)
     EXPECT_EQ(std::strchr(lf + 1, '\n'), nullptr);
 }
 
-TEST_F(Shell, EverythingElseGoesToTheDefaultWithItsResult)
-{
+TEST_F(Shell, EverythingElseGoesToTheDefaultWithItsResult) {
     fake::state.defResult = 77;
     EXPECT_EQ(Send(WM_COMMAND, MAKELONG(1, 1), 5), 77);
     EXPECT_EQ(Send(WM_COMMAND, 4, 6), 77);
     EXPECT_EQ(Send(WM_CLOSE), 77);
     EXPECT_EQ(fake::Calls(), "DefWindowProcA(" + kWindow + ",273,65537,5); DefWindowProcA(" + kWindow +
-                             ",273,4,6); DefWindowProcA(" + kWindow + ",16,0,0)");
+                                 ",273,4,6); DefWindowProcA(" + kWindow + ",16,0,0)");
 }
 
-TEST_F(Shell, PrintCommandShowsTheFailureBoxOnlyOnFailure)
-{
-    struct Case { const char *entry; bool boxShown; } cases[] = {
-        {"Office Printer,PRNDRV,LPT1:", false},
-        {nullptr, true},  // missing entry
+TEST_F(Shell, PrintCommandShowsTheFailureBoxOnlyOnFailure) {
+    struct Case {
+        const char *entry;
+        bool boxShown;
+    } cases[] = {
+        {"Office Printer,PRNDRV,LPT1:", false}, {nullptr, true},  // missing entry
     };
     for (const Case &c : cases) {
         fake::Reset();
@@ -190,8 +200,7 @@ TEST_F(Shell, PrintCommandShowsTheFailureBoxOnlyOnFailure)
     }
 }
 
-TEST_F(Shell, WinMainRegistersCreatesShowsAndLoops)
-{
+TEST_F(Shell, WinMainRegistersCreatesShowsAndLoops) {
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(0x400000);
     MSG first{};
     first.message = WM_COMMAND;
@@ -219,12 +228,12 @@ TEST_F(Shell, WinMainRegistersCreatesShowsAndLoops)
     EXPECT_EQ(fake::Calls(),
               "RegisterClassA; CreateWindowExA(0,TestProbe,TestProbe:  KERNIX Test Program # 0," +
                   std::to_string(WS_OVERLAPPEDWINDOW) + "," + useDefault + "," + useDefault + "," +
-                  useDefault + "," + useDefault + ",0,0,4194304,0); ShowWindow(3); UpdateWindow; "
+                  useDefault + "," + useDefault +
+                  ",0,0,4194304,0); ShowWindow(3); UpdateWindow; "
                   "GetMessageA; TranslateMessage(273); DispatchMessageA(273); GetMessageA");
 }
 
-TEST_F(Shell, WinMainReturnsTheQuitMessagesCode)
-{
+TEST_F(Shell, WinMainReturnsTheQuitMessagesCode) {
     MSG quit{};
     quit.message = WM_QUIT;
     quit.wParam = 7;
@@ -232,8 +241,7 @@ TEST_F(Shell, WinMainReturnsTheQuitMessagesCode)
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOWDEFAULT), 7);
 }
 
-TEST_F(Shell, WinMainWithoutAWindowEndsAtOnceWithAFailureCode)
-{
+TEST_F(Shell, WinMainWithoutAWindowEndsAtOnceWithAFailureCode) {
     // No window means no WM_DESTROY, so the loop would wait for ever.
     fake::state.createWindowFails = true;
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOWDEFAULT), 1);
@@ -241,10 +249,10 @@ TEST_F(Shell, WinMainWithoutAWindowEndsAtOnceWithAFailureCode)
 }
 
 // PrintTestPage: the calls each outcome makes, and its result.
-TEST_F(Shell, PrintJobStepsForEachOutcome)
-{
-    const std::string open = "GetProfileStringA(windows,device,,,,,80); CreateDCA(PRNDRV|Office Printer|LPT1:|null); "
-                             "GetDeviceCaps(HORZRES); GetDeviceCaps(VERTRES); ";
+TEST_F(Shell, PrintJobStepsForEachOutcome) {
+    const std::string open =
+        "GetProfileStringA(windows,device,,,,,80); CreateDCA(PRNDRV|Office Printer|LPT1:|null); "
+        "GetDeviceCaps(HORZRES); GetDeviceCaps(VERTRES); ";
     const std::string page = "PaintTestPage(" + kWindow + "," + kPrinterDc + ",4800,6600); ";
     struct Case {
         const char *what;
@@ -258,11 +266,14 @@ TEST_F(Shell, PrintJobStepsForEachOutcome)
          open + "StartDocA; StartPage; " + page + "EndPage; EndDoc; DeleteDC"},
         {"no entry", nullptr, false, 1, 1, 1, 1, FALSE, "GetProfileStringA(windows,device,,,,,80)"},
         {"no driver", "Office Printer", false, 1, 1, 1, 1, FALSE, "GetProfileStringA(windows,device,,,,,80)"},
-        {"no port", "Office Printer,PRNDRV", false, 1, 1, 1, 1, FALSE, "GetProfileStringA(windows,device,,,,,80)"},
+        {"no port", "Office Printer,PRNDRV", false, 1, 1, 1, 1, FALSE,
+         "GetProfileStringA(windows,device,,,,,80)"},
         {"no context", "Office Printer,PRNDRV,LPT1:", true, 1, 1, 1, 1, FALSE,
          "GetProfileStringA(windows,device,,,,,80); CreateDCA(PRNDRV|Office Printer|LPT1:|null)"},
-        {"StartDocA 0", "Office Printer,PRNDRV,LPT1:", false, 0, 1, 1, 1, FALSE, open + "StartDocA; DeleteDC"},
-        {"StartDocA -1", "Office Printer,PRNDRV,LPT1:", false, SP_ERROR, 1, 1, 1, FALSE, open + "StartDocA; DeleteDC"},
+        {"StartDocA 0", "Office Printer,PRNDRV,LPT1:", false, 0, 1, 1, 1, FALSE,
+         open + "StartDocA; DeleteDC"},
+        {"StartDocA -1", "Office Printer,PRNDRV,LPT1:", false, SP_ERROR, 1, 1, 1, FALSE,
+         open + "StartDocA; DeleteDC"},
         {"StartPage 0", "Office Printer,PRNDRV,LPT1:", false, 1, 0, 1, 1, FALSE,
          open + "StartDocA; StartPage; EndDoc; DeleteDC"},
         {"EndPage -1", "Office Printer,PRNDRV,LPT1:", false, 1, 1, -1, 1, FALSE,
@@ -286,8 +297,7 @@ TEST_F(Shell, PrintJobStepsForEachOutcome)
     }
 }
 
-TEST_F(Shell, PrintJobRecordAndRereadProfile)
-{
+TEST_F(Shell, PrintJobRecordAndRereadProfile) {
     fake::state.profileEntry = "First,PRNDRV,LPT1:";
     EXPECT_TRUE(PrintTestPage(fake::mainWindow));
     EXPECT_EQ(fake::state.docName, "TestProbe: Printing");
@@ -303,8 +313,7 @@ TEST_F(Shell, PrintJobRecordAndRereadProfile)
     EXPECT_EQ(fake::Calls().find("PaintTestPage"), fake::Calls().rfind("PaintTestPage"));  // one page
 }
 
-TEST_F(Shell, LongProfileEntryIsCutTo79Characters)
-{
+TEST_F(Shell, LongProfileEntryIsCutTo79Characters) {
     // The port keeps what is left of it after the cut: 4 of its 12 characters.
     std::string entry = std::string(70, 'D') + ",DRV,PORTNAMELONG";
     fake::state.profileEntry = entry.c_str();

@@ -14,9 +14,12 @@ namespace {
 enum { GETDATE = 19, GETTIME = 20 };
 
 TEST(DateTimeText, Dates) {
-    struct Case { unsigned m, d, y; const char *text; } cases[] = {
-        {3, 5, 1994, "03/05/94"}, {12, 31, 1999, "12/31/99"}, {1, 1, 2000, "01/01/00"},
-        {7, 9, 1994, "07/09/94"}, {1, 1, 1980, "01/01/80"}, {12, 31, 2099, "12/31/99"},
+    struct Case {
+        unsigned m, d, y;
+        const char *text;
+    } cases[] = {
+        {3, 5, 1994, "03/05/94"},  {12, 31, 1999, "12/31/99"}, {1, 1, 2000, "01/01/00"},
+        {7, 9, 1994, "07/09/94"},  {1, 1, 1980, "01/01/80"},   {12, 31, 2099, "12/31/99"},
         {2, 29, 2024, "02/29/24"},
     };
     for (const Case &c : cases) {
@@ -28,8 +31,14 @@ TEST(DateTimeText, Dates) {
 }
 
 TEST(DateTimeText, Times) {
-    struct Case { unsigned h, m, s; const char *text; } cases[] = {
-        {0, 0, 0, "00:00:00"}, {9, 5, 7, "09:05:07"}, {23, 59, 59, "23:59:59"}, {13, 0, 0, "13:00:00"},
+    struct Case {
+        unsigned h, m, s;
+        const char *text;
+    } cases[] = {
+        {0, 0, 0, "00:00:00"},
+        {9, 5, 7, "09:05:07"},
+        {23, 59, 59, "23:59:59"},
+        {13, 0, 0, "13:00:00"},
     };
     for (const Case &c : cases) {
         char out[9];
@@ -65,7 +74,10 @@ std::string Stable(FakeHost &host, uint16_t index, const std::vector<Arg> &args,
 
 TEST(DateTimeHandlers, AnswerTheLocalClockInTheResultBuffer) {
     FakeHost host;
-    struct Case { uint16_t index; const char *format; } cases[] = {{GETDATE, "%m/%d/%y"}, {GETTIME, "%H:%M:%S"}};
+    struct Case {
+        uint16_t index;
+        const char *format;
+    } cases[] = {{GETDATE, "%m/%d/%y"}, {GETTIME, "%H:%M:%S"}};
     for (const Case &c : cases) {
         std::strcpy(ResultBuffer, "C:\\DOCS\\REPORT.TXT");
         std::string plain = Stable(host, c.index, {}, c.format);

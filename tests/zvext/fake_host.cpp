@@ -45,9 +45,7 @@ intptr_t FakeHost::Answer(uint16_t op, void *target, const char *name, uint16_t 
                           intptr_t value) {
     Request r{op, target, name ? name : "", type, aux, value, 0, 0};
     switch (op) {
-    case HSVC_GET_VERSION:
-        requests.push_back(r);
-        return static_cast<uint16_t>(version);
+    case HSVC_GET_VERSION: requests.push_back(r); return static_cast<uint16_t>(version);
     case HSVC_REGISTER: {
         requests.push_back(r);
         auto it = refusals.find(r.name);

@@ -25,7 +25,7 @@ struct Request {
     uint16_t type;
     uint16_t aux;
     intptr_t value;
-    int slot;  // argument number for the argument requests, else 0
+    int slot;         // argument number for the argument requests, else 0
     intptr_t answer;  // what the host answered
 };
 

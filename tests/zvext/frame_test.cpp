@@ -9,10 +9,10 @@
 namespace {
 
 const char *const kFunctionNames[FUNCTION_COUNT] = {
-    "SETWINDOWTEXT", "VAL", "CHR", "INSTR", "REVERSE", "ISRUNNING", "ISKEYDOWN",
-    "ISKEYSHIFTED", "SHOWWINDOW", "READINIDATA", "WRITEINIDATA", "FULLPATH", "GETFILEDRIVE",
-    "GETFILEDIR", "GETFILEPATH", "GETFILENAME", "GETFILEEXT", "FILEOPENBOX", "FILESAVEBOX",
-    "GETDATE", "GETTIME"};
+    "SETWINDOWTEXT", "VAL",          "CHR",         "INSTR",       "REVERSE",      "ISRUNNING",
+    "ISKEYDOWN",     "ISKEYSHIFTED", "SHOWWINDOW",  "READINIDATA", "WRITEINIDATA", "FULLPATH",
+    "GETFILEDRIVE",  "GETFILEDIR",   "GETFILEPATH", "GETFILENAME", "GETFILEEXT",   "FILEOPENBOX",
+    "FILESAVEBOX",   "GETDATE",      "GETTIME"};
 
 class Frame : public ::testing::Test {
 protected:
@@ -21,8 +21,15 @@ protected:
 };
 
 TEST_F(Frame, OlderHostGetsBaseMinusOneAndNoRegistration) {
-    struct Case { int16_t version; uint16_t base; uint16_t expected; } cases[] = {
-        {11, 0, 0xFFFF}, {11, 100, 99}, {-1, 0, 0xFFFF}, {0, 1, 0},
+    struct Case {
+        int16_t version;
+        uint16_t base;
+        uint16_t expected;
+    } cases[] = {
+        {11, 0, 0xFFFF},
+        {11, 100, 99},
+        {-1, 0, 0xFFFF},
+        {0, 1, 0},
     };
     for (const Case &c : cases) {
         ZVLIBLOAD(0x12345678, c.base);

@@ -13,14 +13,20 @@ namespace {
 enum { VAL = 1, CHR = 2, INSTR = 3, REVERSE = 4 };
 
 TEST(StringCores, CharCodeIsSigned) {
-    struct Case { const char *text; int32_t code; } cases[] = {
+    struct Case {
+        const char *text;
+        int32_t code;
+    } cases[] = {
         {"ABC", 65}, {"", 0}, {"\xE9t\xE9", -23}, {"\x7F", 127}, {"\x80", -128}, {"\xFF", -1},
     };
     for (const Case &c : cases) EXPECT_EQ(CharCode(c.text), c.code) << c.text;
 }
 
 TEST(StringCores, CodeToTextKeepsTheLowByte) {
-    struct Case { int16_t code; const char *text; } cases[] = {
+    struct Case {
+        int16_t code;
+        const char *text;
+    } cases[] = {
         {65, "A"}, {0x141, "A"}, {0, ""}, {-1, "\xFF"}, {255, "\xFF"}, {0x100, ""},
     };
     for (const Case &c : cases) {
@@ -31,16 +37,28 @@ TEST(StringCores, CodeToTextKeepsTheLowByte) {
 }
 
 TEST(StringCores, FindText) {
-    struct Case { const char *text, *find; int32_t at; } cases[] = {
-        {"HELLO WORLD", "WORLD", 6}, {"AAAB", "AB", 2}, {"ABC", "ABCD", -1}, {"ABC", "", 0},
-        {"", "", -1}, {"", "A", -1}, {"ABC", "C", 2}, {"ABAB", "AB", 0}, {"ABC", "abc", -1},
+    struct Case {
+        const char *text, *find;
+        int32_t at;
+    } cases[] = {
+        {"HELLO WORLD", "WORLD", 6},
+        {"AAAB", "AB", 2},
+        {"ABC", "ABCD", -1},
+        {"ABC", "", 0},
+        {"", "", -1},
+        {"", "A", -1},
+        {"ABC", "C", 2},
+        {"ABAB", "AB", 0},
+        {"ABC", "abc", -1},
         {"\xE9T\xE9", "T\xE9", 1},
     };
     for (const Case &c : cases) EXPECT_EQ(FindText(c.text, c.find), c.at) << c.text << " / " << c.find;
 }
 
 TEST(StringCores, ReverseText) {
-    struct Case { const char *text, *reversed; } cases[] = {
+    struct Case {
+        const char *text, *reversed;
+    } cases[] = {
         {"abc", "cba"}, {"", ""}, {"a", "a"}, {"ab", "ba"}, {"abcd", "dcba"},
     };
     for (const Case &c : cases) {
@@ -62,7 +80,10 @@ TEST_F(Strings, ValAndChr) {
     host.Call(VAL, {Arg::Text("\xE9")});
     EXPECT_EQ(host.resultValue, -23);
 
-    struct Case { int32_t code; const char *text; } cases[] = {{65, "A"}, {321, "A"}, {0, ""}, {-1, "\xFF"}, {255, "\xFF"}};
+    struct Case {
+        int32_t code;
+        const char *text;
+    } cases[] = {{65, "A"}, {321, "A"}, {0, ""}, {-1, "\xFF"}, {255, "\xFF"}};
     for (const Case &c : cases) {
         host.Call(CHR, {Arg::Int(c.code)});
         EXPECT_EQ(host.resultType, TYPE_STRING);
@@ -79,8 +100,14 @@ TEST_F(Strings, InStrUpperCasesBothArgumentsInPlace) {
     EXPECT_EQ(host.resultValue, 1);
     EXPECT_EQ(host.argTexts[0], "\xC9T\xC9");
 
-    struct Case { const char *text, *find; int32_t at; } cases[] = {
-        {"aaab", "ab", 2}, {"abc", "abcd", -1}, {"abc", "", 0}, {"", "", -1},
+    struct Case {
+        const char *text, *find;
+        int32_t at;
+    } cases[] = {
+        {"aaab", "ab", 2},
+        {"abc", "abcd", -1},
+        {"abc", "", 0},
+        {"", "", -1},
     };
     for (const Case &c : cases) {
         host.Call(INSTR, {Arg::Text(c.text), Arg::Text(c.find)});
@@ -111,7 +138,11 @@ TEST_F(Strings, TooFewArgumentsTouchNothing) {
 }
 
 TEST_F(Strings, ExtraArgumentsAreNotRead) {
-    struct Case { uint16_t index; std::vector<Arg> args; size_t reads; } cases[] = {
+    struct Case {
+        uint16_t index;
+        std::vector<Arg> args;
+        size_t reads;
+    } cases[] = {
         {VAL, {Arg::Text("A"), Arg::Text("b"), Arg::Text("c")}, 1},
         {CHR, {Arg::Int(66), Arg::Int(67)}, 1},
         {INSTR, {Arg::Text("ab"), Arg::Text("b"), Arg::Text("keep me")}, 2},
@@ -119,7 +150,8 @@ TEST_F(Strings, ExtraArgumentsAreNotRead) {
     };
     for (const Case &c : cases) {
         host.Call(c.index, c.args);
-        EXPECT_EQ(host.RequestsOf(HSVC_GET_INT_ARG).size() + host.RequestsOf(HSVC_GET_STRING_ARG).size(), c.reads);
+        EXPECT_EQ(host.RequestsOf(HSVC_GET_INT_ARG).size() + host.RequestsOf(HSVC_GET_STRING_ARG).size(),
+                  c.reads);
         EXPECT_EQ(host.argTexts.back(), c.args.back().text);
         EXPECT_EQ(host.resultCount, 1);
     }

@@ -29,15 +29,20 @@ std::string Guarded(uint16_t size, Fn fn, uint16_t *result = nullptr) {
 }
 
 std::string ErrStr(uint16_t number, uint16_t size = 256, uint16_t *result = nullptr) {
-    return Guarded(size, [&](char *b, uint16_t s) { return ZVGETERRSTR(number, b, s); }, result);
+    return Guarded(
+        size, [&](char *b, uint16_t s) { return ZVGETERRSTR(number, b, s); }, result);
 }
 
 std::string Help(uint16_t line, uint16_t size = 256, uint16_t *result = nullptr) {
-    return Guarded(size, [&](char *b, uint16_t s) { return ZVGETHELP(line, b, s); }, result);
+    return Guarded(
+        size, [&](char *b, uint16_t s) { return ZVGETHELP(line, b, s); }, result);
 }
 
 TEST(ErrorText, Messages) {
-    struct Case { uint16_t number; const char *text; } cases[] = {
+    struct Case {
+        uint16_t number;
+        const char *text;
+    } cases[] = {
         {1, "ZVEXT Error.  Requires Zorvan version 1.3 or later"},
         {2, "ZVEXT Error.  Function parameter can not be zero"},
         {0, "ZVEXT Error.  Error Number: 0"},

@@ -14,8 +14,10 @@
 namespace {
 
 TEST(AnsiUpper, Windows1252Mapping) {
-    struct Case { unsigned char in, out; } cases[] = {
-        {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'0', '0'}, {'{', '{'}, {'`', '`'},
+    struct Case {
+        unsigned char in, out;
+    } cases[] = {
+        {'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'0', '0'},   {'{', '{'},   {'`', '`'},
         {0xE0, 0xC0}, {0xE9, 0xC9}, {0xFE, 0xDE}, {0xF7, 0xF7}, {0xDF, 0xDF}, {0xFF, 0x9F},
         {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xB5, 0xB5}, {0xC9, 0xC9}, {0x80, 0x80},
     };
@@ -32,8 +34,15 @@ TEST(AnsiUpper, Windows1252Mapping) {
 }
 
 TEST(Lstrcpyn, CopiesAtMostSizeLessOneAndTerminates) {
-    struct Case { const char *src; int size; const char *expected; } cases[] = {
-        {"abcdef", 4, "abc"}, {"abc", 4, "abc"}, {"abc", 1, ""}, {"", 8, ""},
+    struct Case {
+        const char *src;
+        int size;
+        const char *expected;
+    } cases[] = {
+        {"abcdef", 4, "abc"},
+        {"abc", 4, "abc"},
+        {"abc", 1, ""},
+        {"", 8, ""},
     };
     for (const Case &c : cases) {
         char buffer[8];
@@ -110,10 +119,20 @@ TEST(ResourceFile, TruncatedDataIsNeverReadPastItsEnd) {
 struct Reader {
     const unsigned char *p;
     size_t at = 0;
-    uint16_t Word() { uint16_t w = static_cast<uint16_t>(p[at] | (p[at + 1] << 8)); at += 2; return w; }
-    uint32_t Dword() { uint32_t lo = Word(); return lo | (static_cast<uint32_t>(Word()) << 16); }
+    uint16_t Word() {
+        uint16_t w = static_cast<uint16_t>(p[at] | (p[at + 1] << 8));
+        at += 2;
+        return w;
+    }
+    uint32_t Dword() {
+        uint32_t lo = Word();
+        return lo | (static_cast<uint32_t>(Word()) << 16);
+    }
     std::string Text() {  // a UTF-16 text of ASCII characters, or "#n" for an ordinal
-        if (p[at] == 0xFF && p[at + 1] == 0xFF) { at += 2; return "#" + std::to_string(Word()); }
+        if (p[at] == 0xFF && p[at + 1] == 0xFF) {
+            at += 2;
+            return "#" + std::to_string(Word());
+        }
         std::string s;
         for (uint16_t u; (u = Word()) != 0;) s.push_back(static_cast<char>(u));
         return s;
@@ -151,8 +170,9 @@ TEST_F(LibraryModule, AboutDialogTemplate) {
     Reader r{data};
     uint32_t style = r.Dword();
     const uint32_t kModalFrame = 0x80, kSetFont = 0x40, kCaption = 0x00C00000, kSysMenu = 0x00080000;
-    EXPECT_EQ(style & (kModalFrame | kSetFont | kCaption | kSysMenu), kModalFrame | kSetFont | kCaption | kSysMenu);
-    r.Dword();  // extended style
+    EXPECT_EQ(style & (kModalFrame | kSetFont | kCaption | kSysMenu),
+              kModalFrame | kSetFont | kCaption | kSysMenu);
+    r.Dword();               // extended style
     EXPECT_EQ(r.Word(), 5);  // controls
     EXPECT_EQ(r.Word(), 23);
     EXPECT_EQ(r.Word(), 20);
@@ -164,12 +184,18 @@ TEST_F(LibraryModule, AboutDialogTemplate) {
     EXPECT_EQ(r.Word(), 8);
     EXPECT_EQ(r.Text(), "Helv");
 
-    struct Control { std::string cls; uint16_t id; const char *text; uint16_t x, y, cx, cy; uint32_t style; } expected[] = {
-        {"#130", 0xFFFF, "ZVEXTIcon", 5, 5, 16, 16, 0x10000003},           // visible static icon
-        {"#130", 720, "ZVEXT ", 40, 15, 60, 10, 0x00020001},              // centred, group
+    struct Control {
+        std::string cls;
+        uint16_t id;
+        const char *text;
+        uint16_t x, y, cx, cy;
+        uint32_t style;
+    } expected[] = {
+        {"#130", 0xFFFF, "ZVEXTIcon", 5, 5, 16, 16, 0x10000003},  // visible static icon
+        {"#130", 720, "ZVEXT ", 40, 15, 60, 10, 0x00020001},      // centred, group
         {"#130", 721, nullptr, 10, 30, 120, 10, 0x00020001},
         {"#130", 722, nullptr, 15, 44, 110, 34, 0x00020001},
-        {"#128", 1, "OK", 50, 83, 40, 12, 0x00010001},                    // default push, tab stop
+        {"#128", 1, "OK", 50, 83, 40, 12, 0x00010001},  // default push, tab stop
     };
     for (const Control &c : expected) {
         r.Align();
@@ -189,7 +215,7 @@ TEST_F(LibraryModule, AboutDialogTemplate) {
         }
         EXPECT_EQ(cstyle & c.style, c.style) << c.id;
         EXPECT_NE(cstyle & 0x40000000u, 0u) << c.id;  // child window
-        r.Word();  // creation data
+        r.Word();                                     // creation data
     }
     EXPECT_LE(r.at, SizeofResource(module, found));
 }

@@ -32,7 +32,8 @@ uint16_t ZVLIBFUNC(uint16_t, CallBlock *call, uint16_t index, HostServiceProc s,
     default: {  // shortens its argument text
         char *text = reinterpret_cast<char *>(s(HSVC_GET_STRING_ARG, top - 10, nullptr, 0, 0, 0));
         text[0] = '\0';
-        return static_cast<uint16_t>(s(HSVC_SET_RESULT, call, nullptr, TYPE_STRING, 0, reinterpret_cast<intptr_t>(text)));
+        return static_cast<uint16_t>(
+            s(HSVC_SET_RESULT, call, nullptr, TYPE_STRING, 0, reinterpret_cast<intptr_t>(text)));
     }
     }
 }
@@ -52,5 +53,4 @@ uint16_t ZVGETERRSTR(uint16_t, char *buffer, uint16_t size) {
 }
 
 uint16_t ZVGETHELP(uint16_t, char *, uint16_t) { return 0; }
-
 }

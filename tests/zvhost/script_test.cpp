@@ -40,7 +40,9 @@ TEST(ScriptParser, Statements) {
 }
 
 TEST(ScriptParser, TextLiteralsAreRawBytes) {
-    struct Case { const char *line, *bytes; } cases[] = {
+    struct Case {
+        const char *line, *bytes;
+    } cases[] = {
         {"t = \"c:\\docs\\report.txt\"", "c:\\docs\\report.txt"},
         {"t = \"say \"\"hi\"\"\"", "say \"hi\""},
         {"t = \"\"", ""},
@@ -58,11 +60,18 @@ TEST(ScriptParser, TextLiteralsAreRawBytes) {
 }
 
 TEST(ScriptParser, Integers) {
-    struct Case { const char *text; bool ok; int32_t value; } cases[] = {
-        {"0", true, 0}, {"123", true, 123}, {"-1", true, -1}, {"0x10", true, 16}, {"0XfF", true, 255},
-        {"-0x8000", true, -32768}, {"0xFFFFFFFF", true, -1}, {"-2147483648", true, INT32_MIN},
-        {"4294967296", false, 0}, {"-2147483649", false, 0}, {"12a", false, 0}, {"0x", false, 0},
-        {"-", false, 0}, {"0x1g", false, 0},
+    struct Case {
+        const char *text;
+        bool ok;
+        int32_t value;
+    } cases[] = {
+        {"0", true, 0},           {"123", true, 123},
+        {"-1", true, -1},         {"0x10", true, 16},
+        {"0XfF", true, 255},      {"-0x8000", true, -32768},
+        {"0xFFFFFFFF", true, -1}, {"-2147483648", true, INT32_MIN},
+        {"4294967296", false, 0}, {"-2147483649", false, 0},
+        {"12a", false, 0},        {"0x", false, 0},
+        {"-", false, 0},          {"0x1g", false, 0},
     };
     for (const Case &c : cases) {
         int32_t v = 0;
@@ -74,8 +83,8 @@ TEST(ScriptParser, Integers) {
 }
 
 TEST(ScriptParser, ErrorsAreReported) {
-    for (const char *line : {"x = \"open", "VAL(1,", "VAL(1 2)", "VAL((1))", "VAL(CHR(1))", "123",
-                             "\"text\"", "x", "x =", "print", "VAL(1) junk", "x = 12q", "VAL(@)", "= 3"}) {
+    for (const char *line : {"x = \"open", "VAL(1,", "VAL(1 2)", "VAL((1))", "VAL(CHR(1))", "123", "\"text\"",
+                             "x", "x =", "print", "VAL(1) junk", "x = 12q", "VAL(@)", "= 3"}) {
         Statement st;
         std::string error;
         EXPECT_FALSE(zvhost::ParseLine(line, st, error)) << line;

@@ -195,7 +195,10 @@ TEST(ZvHost, ScriptErrorsCarryTheLineNumber) {
 }
 
 TEST(ZvHost, CatchesLibraryFaults) {
-    struct Case { const char *line; const char *fault; } cases[] = {
+    struct Case {
+        const char *line;
+        const char *fault;
+    } cases[] = {
         {"print READPAST(1)", "argument 2 requested of a call with 1"},
         {"print TWICE()", "result set twice"},
     };
@@ -208,7 +211,8 @@ TEST(ZvHost, CatchesLibraryFaults) {
     std::ofstream(script) << "t = \"abc\"\nGROW(t)\n";
     Outcome grow = RunHost({"--library", FAULTY_SO, script});
     EXPECT_EQ(grow.status, 3);
-    EXPECT_NE(grow.err.find("line 2: library fault: argument 1 changed its length"), std::string::npos) << grow.err;
+    EXPECT_NE(grow.err.find("line 2: library fault: argument 1 changed its length"), std::string::npos)
+        << grow.err;
     Outcome past = RunHost({"--library", FAULTY_SO, "--errstr", "1", "--size", "8"});
     EXPECT_EQ(past.status, 3);
     EXPECT_NE(past.err.find("outside its 8-byte buffer"), std::string::npos) << past.err;

@@ -34,8 +34,10 @@ intptr_t CALLBACK Service(uint16_t op, void *target, const char *, uint16_t type
         return reinterpret_cast<intptr_t>(text);
     }
     case HSVC_SET_RESULT:
-        if (type == TYPE_STRING) resultText = reinterpret_cast<const char *>(value);
-        else resultInt = value;
+        if (type == TYPE_STRING)
+            resultText = reinterpret_cast<const char *>(value);
+        else
+            resultInt = value;
         return 0;
     default: return 0;
     }
@@ -54,14 +56,18 @@ uint16_t Call(uint16_t index, const std::vector<const char *> &args) {
     return ZVLIBFUNC(0, &block, index, Service, 0);
 }
 
-struct Figures { double median, mean; };
+struct Figures {
+    double median, mean;
+};
 
-template <class F> Figures Time(int n, F f) {
+template <class F>
+Figures Time(int n, F f) {
     std::vector<double> us;
     for (int i = 0; i < n; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         f(i);
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     double sum = 0;
     for (double u : us) sum += u;
@@ -69,15 +75,18 @@ template <class F> Figures Time(int n, F f) {
     return {us[us.size() / 2], sum / n};
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
     std::string dir;
     int reads = 2000, writes = 300;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!strcmp(argv[i], "--dir")) dir = argv[i + 1];
-        else if (!strcmp(argv[i], "--reads")) reads = atoi(argv[i + 1]);
-        else if (!strcmp(argv[i], "--writes")) writes = atoi(argv[i + 1]);
+        if (!strcmp(argv[i], "--dir"))
+            dir = argv[i + 1];
+        else if (!strcmp(argv[i], "--reads"))
+            reads = atoi(argv[i + 1]);
+        else if (!strcmp(argv[i], "--writes"))
+            writes = atoi(argv[i + 1]);
     }
     bool own = dir.empty();
     if (own) {
@@ -92,7 +101,8 @@ int main(int argc, char **argv) {
         std::ofstream ini(dir + "/bench.ini", std::ios::binary);
         for (int s = 0; s < 100; ++s) {
             ini << "[Section" << s << "]\r\n";
-            for (int k = 0; k < 100; ++k) ini << "Key" << (s * 100 + k) << "=Value number " << (s * 100 + k) << "\r\n";
+            for (int k = 0; k < 100; ++k)
+                ini << "Key" << (s * 100 + k) << "=Value number " << (s * 100 + k) << "\r\n";
             ini << "\r\n";
         }
     }

@@ -21,11 +21,12 @@ static void Metrics(HDC dc, LONG size, BOOL useLogical) {
     GetTextMetricsA(dc, &tm);
     char face[LF_FACESIZE] = "";
     GetTextFaceA(dc, sizeof face, face);
-    printf("  %ld.%ld pt: lfHeight %ld -> tmHeight %ld, internal leading %ld, em %ld, "
-           "average width %ld, weight %ld, face \"%s\"\n",
-           (long)(size / 10), (long)(size % 10), (long)record.lfHeight, (long)tm.tmHeight,
-           (long)tm.tmInternalLeading, (long)(tm.tmHeight - tm.tmInternalLeading),
-           (long)tm.tmAveCharWidth, (long)tm.tmWeight, face);
+    printf(
+        "  %ld.%ld pt: lfHeight %ld -> tmHeight %ld, internal leading %ld, em %ld, "
+        "average width %ld, weight %ld, face \"%s\"\n",
+        (long)(size / 10), (long)(size % 10), (long)record.lfHeight, (long)tm.tmHeight,
+        (long)tm.tmInternalLeading, (long)(tm.tmHeight - tm.tmInternalLeading), (long)tm.tmAveCharWidth,
+        (long)tm.tmWeight, face);
     SelectObject(dc, previous);
     DeleteObject(font);
 }

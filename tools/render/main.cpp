@@ -60,13 +60,15 @@ std::string JsonString(const std::string &s) {
 void WriteEvent(HDC, const win32::DrawEvent &e, void *data) {
     auto *file = static_cast<FILE *>(data);
     if (e.kind == win32::DrawEvent::Text) {
-        std::fprintf(file, "{\"op\":\"text\",\"x\":%d,\"y\":%d,\"text\":%s,\"device\":[%d,%d],"
-                           "\"face\":%s,\"ppem\":%d}\n",
+        std::fprintf(file,
+                     "{\"op\":\"text\",\"x\":%d,\"y\":%d,\"text\":%s,\"device\":[%d,%d],"
+                     "\"face\":%s,\"ppem\":%d}\n",
                      e.from.x, e.from.y, JsonString(e.text).c_str(), e.deviceFrom.x, e.deviceFrom.y,
                      JsonString(e.face).c_str(), e.ppem);
     } else {
-        std::fprintf(file, "{\"op\":\"line\",\"x\":%d,\"y\":%d,\"x2\":%d,\"y2\":%d,"
-                           "\"device\":[%d,%d],\"device2\":[%d,%d]}\n",
+        std::fprintf(file,
+                     "{\"op\":\"line\",\"x\":%d,\"y\":%d,\"x2\":%d,\"y2\":%d,"
+                     "\"device\":[%d,%d],\"device2\":[%d,%d]}\n",
                      e.from.x, e.from.y, e.to.x, e.to.y, e.deviceFrom.x, e.deviceFrom.y, e.deviceTo.x,
                      e.deviceTo.y);
     }
@@ -86,13 +88,20 @@ int main(int argc, char **argv) {
         std::string a = argv[i];
         const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = true;
-        if (a == "--program") ok = ParseInt(v, 1, 1000, &program);
-        else if (a == "--width") ok = ParseInt(v, 1, 16384, &width);
-        else if (a == "--height") ok = ParseInt(v, 1, 16384, &height);
-        else if (a == "--dpi") ok = ParseInt(v, 1, 10000, &dpi);
-        else if (a == "--physical-mm") ok = ParseSize(v, &mmX, &mmY);
-        else if (a == "--png") ok = (png = v) != nullptr;
-        else if (a == "--trace") ok = (tracePath = v) != nullptr;
+        if (a == "--program")
+            ok = ParseInt(v, 1, 1000, &program);
+        else if (a == "--width")
+            ok = ParseInt(v, 1, 16384, &width);
+        else if (a == "--height")
+            ok = ParseInt(v, 1, 16384, &height);
+        else if (a == "--dpi")
+            ok = ParseInt(v, 1, 10000, &dpi);
+        else if (a == "--physical-mm")
+            ok = ParseSize(v, &mmX, &mmY);
+        else if (a == "--png")
+            ok = (png = v) != nullptr;
+        else if (a == "--trace")
+            ok = (tracePath = v) != nullptr;
         else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;

@@ -27,13 +27,14 @@ uint16_t WINAPI ZVLIBRESET(uint16_t registrationTag, HostServiceProc service) {
     uint16_t functionAnswer = 0;
     for (uint16_t i = 0; i < FUNCTION_COUNT; ++i) {
         intptr_t value = static_cast<intptr_t>((static_cast<uint32_t>(registrationTag) << 16) | i);
-        functionAnswer = static_cast<uint16_t>(service(HSVC_REGISTER, nullptr, FunctionTable[i].name,
-                                                       FunctionTable[i].kind, 0, value));
+        functionAnswer = static_cast<uint16_t>(
+            service(HSVC_REGISTER, nullptr, FunctionTable[i].name, FunctionTable[i].kind, 0, value));
         if (functionAnswer != 0) break;
     }
     for (int i = 0; i < CONSTANT_COUNT; ++i) {
-        uint16_t answer = static_cast<uint16_t>(service(HSVC_REGISTER, nullptr, ConstantTable[i].name,
-                                                        TYPE_INT, 0, static_cast<int32_t>(ConstantTable[i].value)));
+        uint16_t answer =
+            static_cast<uint16_t>(service(HSVC_REGISTER, nullptr, ConstantTable[i].name, TYPE_INT, 0,
+                                          static_cast<int32_t>(ConstantTable[i].value)));
         if (answer != 0) return answer;
     }
     return functionAnswer;

@@ -5,18 +5,18 @@
 
 #include "zvext.h"
 
-#define LIBRARY_VERSION  10
-#define FUNCTION_COUNT   21
-#define CONSTANT_COUNT   2
-#define ZV_BUFFER_SIZE   256
+#define LIBRARY_VERSION 10
+#define FUNCTION_COUNT  21
+#define CONSTANT_COUNT  2
+#define ZV_BUFFER_SIZE  256
 
 /* A handler takes the call's block and its argument-stack top and returns
    the result of the whole call. */
 typedef uint16_t (*FunctionHandler)(CallBlock *call, char *argTop);
 
 typedef struct FunctionEntry {
-    uint16_t kind;            /* TYPE_FUNCTION */
-    const char *name;         /* upper case, as registered */
+    uint16_t kind;    /* TYPE_FUNCTION */
+    const char *name; /* upper case, as registered */
     FunctionHandler handler;
 } FunctionEntry;
 
@@ -36,7 +36,7 @@ extern uint16_t hostWindow;
 extern char ResultBuffer[ZV_BUFFER_SIZE];
 extern char PathInputBuffer[ZV_BUFFER_SIZE];
 extern char FilterBuffer[ZV_BUFFER_SIZE];
-extern const char ModuleName[];   /* "ZVEXT" */
+extern const char ModuleName[]; /* "ZVEXT" */
 
 /* Argument k (1 = the script's first) of the call whose stack top is argTop. */
 int16_t GetIntArg(char *argTop, int k);
@@ -44,6 +44,5 @@ char *GetStringArg(char *argTop, int k);
 /* One HSVC_SET_RESULT request; returns the host's status. For TYPE_INT the
    value is the integer, for TYPE_STRING the pointer to the text. */
 uint16_t SetResult(CallBlock *call, uint16_t type, intptr_t value);
-
 
 #endif

@@ -19,34 +19,34 @@ extern "C" {
 #define HSVC_GET_VERSION    8
 
 /* Type codes. */
-#define TYPE_INT      0x20  /* 32-bit signed integer */
-#define TYPE_STRING   0x21  /* pointer to a zero-terminated text */
-#define TYPE_FUNCTION 0x49  /* 'I': a callable function */
+#define TYPE_INT      0x20 /* 32-bit signed integer */
+#define TYPE_STRING   0x21 /* pointer to a zero-terminated text */
+#define TYPE_FUNCTION 0x49 /* 'I': a callable function */
 
 /* Error codes a call of ZVLIBFUNC or ZVLIBSFUNC may answer with instead of
    the host's status. ZVGETERRSTR has no text for them and gives their
    number. */
-#define ERR_TOO_FEW_ARGS 0xFEFE  /* itemCount too small for the function */
-#define ERR_BAD_KEY_NAME 0xFFF0  /* a key name in braces that is not known */
-#define ERR_NOT_BUILT    0xFEFD  /* the function is not available in this build */
-#define ERR_BAD_CALL     0xFEFC  /* function index outside the table, or no call block */
+#define ERR_TOO_FEW_ARGS 0xFEFE /* itemCount too small for the function */
+#define ERR_BAD_KEY_NAME 0xFFF0 /* a key name in braces that is not known */
+#define ERR_NOT_BUILT    0xFEFD /* the function is not available in this build */
+#define ERR_BAD_CALL     0xFEFC /* function index outside the table, or no call block */
 
 /* The host's version must be at least this for registration. */
 #define ZV_MIN_HOST_VERSION 12
 
 /* Host service routine. The low 16 bits of the result are the status or the
    integer; for HSVC_GET_STRING_ARG the result is the text pointer. */
-typedef intptr_t (CALLBACK *HostServiceProc)(uint16_t op, void *target, const char *name,
-                                             uint16_t type, uint16_t aux, intptr_t value);
+typedef intptr_t(CALLBACK *HostServiceProc)(uint16_t op, void *target, const char *name, uint16_t type,
+                                            uint16_t aux, intptr_t value);
 
 #pragma pack(push, 1)
 /* The host's record of one call, by byte offset. */
 typedef struct CallBlock {
-    uint8_t  hostOwn0[2];   /* 0-1 */
-    uint8_t  resultType;    /* 2   */
-    uint8_t  hostOwn1;      /* 3   */
-    uint16_t itemCount;     /* 4-5: one more than the number of arguments */
-    char    *argTop;        /* 6..: argument k is the 10-byte slot at argTop - 10*k */
+    uint8_t hostOwn0[2]; /* 0-1 */
+    uint8_t resultType;  /* 2   */
+    uint8_t hostOwn1;    /* 3   */
+    uint16_t itemCount;  /* 4-5: one more than the number of arguments */
+    char *argTop;        /* 6..: argument k is the 10-byte slot at argTop - 10*k */
 } CallBlock;
 #pragma pack(pop)
 
@@ -54,24 +54,23 @@ typedef struct CallBlock {
 
 uint16_t WINAPI ZVLIBLOAD(int32_t unused, uint16_t errorBase);
 uint16_t WINAPI ZVLIBRESET(uint16_t registrationTag, HostServiceProc service);
-uint16_t WINAPI ZVLIBFUNC(uint16_t unused, CallBlock *call, uint16_t index,
-                          HostServiceProc service, uint16_t hostWindow);
-uint16_t WINAPI ZVLIBSFUNC(void *pointer, uint16_t word, uint16_t index,
-                           HostServiceProc service, uint16_t hostWindow);
+uint16_t WINAPI ZVLIBFUNC(uint16_t unused, CallBlock *call, uint16_t index, HostServiceProc service,
+                          uint16_t hostWindow);
+uint16_t WINAPI ZVLIBSFUNC(void *pointer, uint16_t word, uint16_t index, HostServiceProc service,
+                           uint16_t hostWindow);
 uint16_t WINAPI ZVGETVERSION(uint16_t *version, char *buffer, uint16_t size);
 uint16_t WINAPI ZVGETERRSTR(uint16_t number, char *buffer, uint16_t size);
 uint16_t WINAPI ZVGETHELP(uint16_t line, char *buffer, uint16_t size);
-uint16_t WINAPI LIBMAIN(HINSTANCE instance, uint16_t dataSegment, uint16_t heapSize,
-                        const char *cmdLine);
+uint16_t WINAPI LIBMAIN(HINSTANCE instance, uint16_t dataSegment, uint16_t heapSize, const char *cmdLine);
 uint16_t WINAPI WEP(int16_t exitCode);
 
 /* Pointer types for hosts that look the exports up by name. */
-typedef uint16_t (WINAPI *ZvLibLoadProc)(int32_t, uint16_t);
-typedef uint16_t (WINAPI *ZvLibResetProc)(uint16_t, HostServiceProc);
-typedef uint16_t (WINAPI *ZvLibFuncProc)(uint16_t, CallBlock *, uint16_t, HostServiceProc, uint16_t);
-typedef uint16_t (WINAPI *ZvLibSFuncProc)(void *, uint16_t, uint16_t, HostServiceProc, uint16_t);
-typedef uint16_t (WINAPI *ZvGetVersionProc)(uint16_t *, char *, uint16_t);
-typedef uint16_t (WINAPI *ZvGetTextProc)(uint16_t, char *, uint16_t);
+typedef uint16_t(WINAPI *ZvLibLoadProc)(int32_t, uint16_t);
+typedef uint16_t(WINAPI *ZvLibResetProc)(uint16_t, HostServiceProc);
+typedef uint16_t(WINAPI *ZvLibFuncProc)(uint16_t, CallBlock *, uint16_t, HostServiceProc, uint16_t);
+typedef uint16_t(WINAPI *ZvLibSFuncProc)(void *, uint16_t, uint16_t, HostServiceProc, uint16_t);
+typedef uint16_t(WINAPI *ZvGetVersionProc)(uint16_t *, char *, uint16_t);
+typedef uint16_t(WINAPI *ZvGetTextProc)(uint16_t, char *, uint16_t);
 
 #ifdef __cplusplus
 }

@@ -22,7 +22,7 @@ static int Fail(char *out) {
 }
 
 int ExpandPath(const char *s, char *out, const DriveQueries *drives) {
-    const int capacity = ZV_BUFFER_SIZE - 1;   // characters, without the NUL
+    const int capacity = ZV_BUFFER_SIZE - 1;  // characters, without the NUL
     int len = 0;
     int root = 2;
     const char *rest = s;
@@ -72,7 +72,7 @@ int ExpandPath(const char *s, char *out, const DriveQueries *drives) {
                 return Fail(out);
             len = (int)strnlen(directory, capacity);
             memcpy(out, directory, len);
-            if (len > 0 && out[len - 1] == '\\') --len;   // «D:\» becomes «D:»
+            if (len > 0 && out[len - 1] == '\\') --len;  // «D:\» becomes «D:»
         }
     }
 
@@ -85,7 +85,7 @@ int ExpandPath(const char *s, char *out, const DriveQueries *drives) {
         } else if (n == 2 && start[0] == '.' && start[1] == '.') {
             int cut = len - 1;
             while (cut >= root && out[cut] != '\\') --cut;
-            if (cut < root) return Fail(out);   // never above the root
+            if (cut < root) return Fail(out);  // never above the root
             len = cut;
         } else {
             if (len + 1 + n > capacity) return Fail(out);
@@ -93,7 +93,7 @@ int ExpandPath(const char *s, char *out, const DriveQueries *drives) {
             memcpy(out + len, start, n);
             len += n;
         }
-        if (*rest) ++rest;   // a separator at the very end starts nothing
+        if (*rest) ++rest;  // a separator at the very end starts nothing
     }
 
     if (len > 0 && out[len - 1] == ':') {
@@ -166,7 +166,9 @@ static uint16_t AnswerPiece(CallBlock *call, char *argTop, char *(*cut)(char *))
 }
 
 uint16_t FullPathHandler(CallBlock *call, char *argTop) { return AnswerPiece(call, argTop, 0); }
-uint16_t GetFileDriveHandler(CallBlock *call, char *argTop) { return AnswerPiece(call, argTop, CutFileDrive); }
+uint16_t GetFileDriveHandler(CallBlock *call, char *argTop) {
+    return AnswerPiece(call, argTop, CutFileDrive);
+}
 uint16_t GetFileDirHandler(CallBlock *call, char *argTop) { return AnswerPiece(call, argTop, CutFileDir); }
 uint16_t GetFilePathHandler(CallBlock *call, char *argTop) { return AnswerPiece(call, argTop, CutFilePath); }
 uint16_t GetFileNameHandler(CallBlock *call, char *argTop) { return AnswerPiece(call, argTop, CutFileName); }

@@ -21,11 +21,18 @@ namespace {
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { if (fd_ >= 0) close(fd_); }
+    ~Fd() {
+        if (fd_ >= 0) close(fd_);
+    }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
     int get() const { return fd_; }
-    int release() { int fd = fd_; fd_ = -1; return fd; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
 private:
     int fd_;
 };
@@ -77,7 +84,7 @@ bool WriteBeside(const std::string &path, const struct stat &old, const std::str
     if (fd.get() < 0) return false;
     bool ok = fchmod(fd.get(), old.st_mode & 07777) == 0;
     if (ok && (old.st_uid != geteuid() || old.st_gid != getegid()))
-        (void)!fchown(fd.get(), old.st_uid, old.st_gid);   // best effort, as for any editor
+        (void)!fchown(fd.get(), old.st_uid, old.st_gid);  // best effort, as for any editor
     ok = ok && WriteAll(fd.get(), text) && fsync(fd.get()) == 0;
     ok = close(fd.release()) == 0 && ok;
     ok = ok && rename(temp.c_str(), path.c_str()) == 0;
@@ -88,7 +95,7 @@ bool WriteBeside(const std::string &path, const struct stat &old, const std::str
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string &path) {
     Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -114,7 +121,7 @@ bool ReplaceFile(const std::string &path,
         int raw = open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (raw < 0 && errno == ENOENT) {
             raw = open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-            if (raw < 0 && errno == EEXIST) continue;   // another writer made it first
+            if (raw < 0 && errno == EEXIST) continue;  // another writer made it first
             created = raw >= 0;
         }
         Fd fd(raw);
@@ -124,16 +131,27 @@ bool ReplaceFile(const std::string &path,
             if (errno != EINTR) return false;
         struct stat now;
         if (stat(target.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
-            continue;   // replaced while we waited: lock the file that is there now
+            continue;  // replaced while we waited: lock the file that is there now
         // A file we made only to lock it goes again unless the edit fills it.
-        auto undo = [&] { if (created) unlink(target.c_str()); };
+        auto undo = [&] {
+            if (created) unlink(target.c_str());
+        };
         std::string old, text;
-        if (!ReadAll(fd.get(), old)) { undo(); return false; }
-        if (!edit(old, text)) { undo(); return true; }
-        if (!WriteBeside(target, st, text)) { undo(); return false; }
+        if (!ReadAll(fd.get(), old)) {
+            undo();
+            return false;
+        }
+        if (!edit(old, text)) {
+            undo();
+            return true;
+        }
+        if (!WriteBeside(target, st, text)) {
+            undo();
+            return false;
+        }
         return true;
     }
     return false;
 }
 
-} // namespace zv::files
+}  // namespace zv::files

@@ -22,6 +22,6 @@ std::optional<std::string> ReadWholeFile(const std::string &path);
 bool ReplaceFile(const std::string &path,
                  const std::function<bool(const std::string &old, std::string &text)> &edit);
 
-} // namespace zv::files
+}  // namespace zv::files
 
 #endif

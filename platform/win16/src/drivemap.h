@@ -39,8 +39,8 @@ std::string HomeFolder();
 std::string WindowsFolder();
 
 struct CurrentPlace {
-    unsigned drive = 3;        // the current drive, 1 = A:
-    std::string relative;      // working directory below its folder, "/"-separated, no leading "/"
+    unsigned drive = 3;    // the current drive, 1 = A:
+    std::string relative;  // working directory below its folder, "/"-separated, no leading "/"
 };
 
 // The current drive for a working directory (an absolute, real path): the
@@ -51,8 +51,7 @@ CurrentPlace FindCurrentPlace(const DriveMap &map, const std::string &cwd);
 
 // The DOS form of a drive's current directory («C:\WORK», «D:\»), or
 // nothing for an unmapped drive. Drive 0 is the current drive.
-std::optional<std::string> DosDirectory(const DriveMap &map, const std::string &cwd,
-                                        unsigned drive);
+std::optional<std::string> DosDirectory(const DriveMap &map, const std::string &cwd, unsigned drive);
 
 // The Linux path a DOS-form name stands for, with every existing component
 // matched against the disk without regard to case when the exact name is
@@ -60,8 +59,7 @@ std::optional<std::string> DosDirectory(const DriveMap &map, const std::string &
 // an unmapped drive or an unmapped network name. A name without drive and
 // directory lies in the Windows directory.
 std::optional<std::string> DosNameToPath(const DriveMap &map, const std::string &cwd,
-                                         const std::string &windowsFolder,
-                                         const std::string &name);
+                                         const std::string &windowsFolder, const std::string &name);
 
 // The same with the process's own map, working directory and Windows folder.
 std::optional<std::string> DosNameToPath(const std::string &name);
@@ -70,6 +68,6 @@ std::optional<std::string> DosNameToPath(const std::string &name);
 // in the Windows directory.
 bool IsBareName(const std::string &name);
 
-} // namespace zv::drives
+}  // namespace zv::drives
 
 #endif

@@ -144,7 +144,7 @@ std::vector<std::string> SplitRelative(const std::string &relative) {
     return parts;
 }
 
-} // namespace
+}  // namespace
 
 DriveMap ParseDriveMap(const std::string &setting) {
     DriveMap map;
@@ -168,8 +168,10 @@ DriveMap ParseDriveMap(const std::string &setting) {
             std::string key = AsciiUpper(parts[0] + "\\" + parts[1]);
             auto it = std::find_if(map.shares.begin(), map.shares.end(),
                                    [&](const auto &s) { return s.first == key; });
-            if (it != map.shares.end()) it->second = folder;
-            else map.shares.emplace_back(key, folder);
+            if (it != map.shares.end())
+                it->second = folder;
+            else
+                map.shares.emplace_back(key, folder);
         }
     }
     return map;
@@ -206,7 +208,7 @@ CurrentPlace FindCurrentPlace(const DriveMap &map, const std::string &cwd) {
     bool found = false, mapped = false;
     for (unsigned d = 1; d <= 26; ++d) {
         if (map.folders[d].empty()) continue;
-        if (!mapped) {   // the fallback: the lowest mapped drive at its root
+        if (!mapped) {  // the fallback: the lowest mapped drive at its root
             place.drive = d;
             mapped = true;
         }
@@ -246,7 +248,7 @@ std::optional<std::string> DosNameToPath(const DriveMap &map, const std::string 
     if (name.empty()) return std::nullopt;
     std::vector<std::string> stack;
     std::string base;
-    size_t fromDisk = 0;   // leading components of stack taken from the working directory
+    size_t fromDisk = 0;  // leading components of stack taken from the working directory
     if (IsBareName(name)) {
         if (windowsFolder.empty()) return std::nullopt;
         if (!Push(stack, {name})) return std::nullopt;
@@ -256,8 +258,8 @@ std::optional<std::string> DosNameToPath(const DriveMap &map, const std::string 
         std::vector<std::string> parts = Components(name);
         if (parts.size() < 2) return std::nullopt;
         std::string key = AsciiUpper(parts[0] + "\\" + parts[1]);
-        auto it = std::find_if(map.shares.begin(), map.shares.end(),
-                               [&](const auto &s) { return s.first == key; });
+        auto it =
+            std::find_if(map.shares.begin(), map.shares.end(), [&](const auto &s) { return s.first == key; });
         if (it == map.shares.end()) return std::nullopt;
         if (!Push(stack, std::vector<std::string>(parts.begin() + 2, parts.end()))) return std::nullopt;
         return Resolve(it->second, stack);
@@ -294,7 +296,7 @@ std::optional<std::string> DosNameToPath(const std::string &name) {
     return DosNameToPath(CurrentDriveMap(), WorkingDirectory(), WindowsFolder(), name);
 }
 
-} // namespace zv::drives
+}  // namespace zv::drives
 
 using namespace zv::drives;
 

@@ -41,17 +41,19 @@ std::string LineEnd(std::string_view text) {
     size_t nl = text.find('\n');
     if (nl != std::string_view::npos && nl > 0 && text[nl - 1] == '\r') return "\r\n";
     if (nl != std::string_view::npos) return "\n";
-    return "\r\n";   // no evidence in the file: the Windows line end
+    return "\r\n";  // no evidence in the file: the Windows line end
 }
 
 // Ends a text whose last line has no line end; a CR it ends with becomes
 // part of the line end.
 void EndLastLine(std::string &text, const std::string &eol) {
-    if (!text.empty() && text.back() == '\r' && eol == "\r\n") text += '\n';
-    else text += eol;
+    if (!text.empty() && text.back() == '\r' && eol == "\r\n")
+        text += '\n';
+    else
+        text += eol;
 }
 
-} // namespace
+}  // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -68,7 +70,7 @@ bool NextLine(std::string_view text, size_t &pos, Line &line) {
     line.end = nl == std::string_view::npos ? text.size() : nl;
     line.next = nl == std::string_view::npos ? text.size() : nl + 1;
     line.ended = nl != std::string_view::npos;
-    if (line.end > pos && text[line.end - 1] == '\r') --line.end;   // CR LF, or a CR the file ends with
+    if (line.end > pos && text[line.end - 1] == '\r') --line.end;  // CR LF, or a CR the file ends with
     std::string_view c = Trim(Content(text, line));
     if (!c.empty() && c.front() == '[' && c.find(']') != std::string_view::npos) {
         line.kind = LineKind::Section;
@@ -125,7 +127,7 @@ std::optional<std::string_view> FindValue(std::string_view text, std::string_vie
     size_t pos = 0;
     if (!SkipToSection(text, pos, section)) return std::nullopt;
     Line line;
-    NextLine(text, pos, line);   // the header
+    NextLine(text, pos, line);  // the header
     while (NextLine(text, pos, line) && line.kind != LineKind::Section)
         if (line.kind == LineKind::Entry && SameName(line.name, key)) return line.value;
     return std::nullopt;
@@ -136,7 +138,7 @@ std::vector<std::string_view> KeyNames(std::string_view text, std::string_view s
     size_t pos = 0;
     if (!SkipToSection(text, pos, Trim(section))) return names;
     Line line;
-    NextLine(text, pos, line);   // the header
+    NextLine(text, pos, line);  // the header
     // A key that the section holds twice is one key, the first one.
     std::unordered_set<std::string> seen;
     while (NextLine(text, pos, line) && line.kind != LineKind::Section) {
@@ -179,13 +181,13 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
     bool found = SkipToSection(text, first, section);
     Line line;
 
-    if (!key) {   // delete every section of this name, keeping comments that trail it
+    if (!key) {  // delete every section of this name, keeping comments that trail it
         if (!found) return false;
         out.clear();
         size_t copied = 0;
         for (size_t pos = first; SkipToSection(text, pos, section);) {
             size_t start = pos;
-            NextLine(text, pos, line);   // the header
+            NextLine(text, pos, line);  // the header
             size_t cut = line.next;
             for (size_t at = pos; NextLine(text, at, line) && line.kind != LineKind::Section; pos = at)
                 if (!IsTrailing(text, line)) cut = line.next;
@@ -197,7 +199,7 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
     }
 
     std::string_view name = Trim(key);
-    if (!found) {   // a new section at the end
+    if (!found) {  // a new section at the end
         if (!value) return false;
         out = text;
         if (!text.empty()) {
@@ -218,7 +220,7 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
     // The first section of the name: its last entry, and the entries of the key.
     size_t pos = first;
     Line anchor;
-    NextLine(text, pos, anchor);   // the header
+    NextLine(text, pos, anchor);  // the header
     std::vector<Line> matches;
     while (NextLine(text, pos, line) && line.kind != LineKind::Section) {
         if (line.kind != LineKind::Entry) continue;
@@ -226,7 +228,7 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
         if (SameName(line.name, name)) matches.push_back(line);
     }
 
-    if (!value) {   // delete the key
+    if (!value) {  // delete the key
         if (matches.empty()) return false;
         out.clear();
         size_t copied = 0;
@@ -238,7 +240,7 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
         return true;
     }
 
-    if (!matches.empty()) {   // replace the first entry's value
+    if (!matches.empty()) {  // replace the first entry's value
         const Line &m = matches.front();
         if (m.value == value) return false;
         // The line keeps its indentation and the name as the file spells it.
@@ -253,7 +255,7 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
     std::string entry = std::string(name) + "=" + value;
     if (anchor.ended) {
         out.append(entry).append(eol);
-    } else {   // the file's last line had no line end
+    } else {  // the file's last line had no line end
         EndLastLine(out, eol);
         out.append(entry);
     }
@@ -261,4 +263,4 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
     return true;
 }
 
-} // namespace zv::ini
+}  // namespace zv::ini

@@ -18,12 +18,12 @@ namespace zv::ini {
 enum class LineKind { Other, Section, Entry };
 
 struct Line {
-    size_t begin = 0, end = 0;   // the line's text, without its line end
-    size_t next = 0;             // where the next line begins
-    bool ended = false;          // whether a line end follows (the last line may have none)
+    size_t begin = 0, end = 0;  // the line's text, without its line end
+    size_t next = 0;            // where the next line begins
+    bool ended = false;         // whether a line end follows (the last line may have none)
     LineKind kind = LineKind::Other;
-    std::string_view name;       // section or key name, trimmed
-    std::string_view value;      // an entry's value, trimmed and unquoted
+    std::string_view name;   // section or key name, trimmed
+    std::string_view value;  // an entry's value, trimmed and unquoted
 };
 
 // Reads the line that begins at pos into line and moves pos to the next;
@@ -59,6 +59,6 @@ bool CanWrite(const char *section, const char *key, const char *value);
 bool Edit(const std::string &text, std::string_view section, const char *key, const char *value,
           std::string &out);
 
-} // namespace zv::ini
+}  // namespace zv::ini
 
 #endif

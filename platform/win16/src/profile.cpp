@@ -59,7 +59,7 @@ int CopyList(const std::vector<std::string_view> &names, char *buffer, int size)
     return size - 2;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int GetPrivateProfileString(const char *section, const char *key, const char *defaultValue,
                                        char *buffer, int size, const char *fileName) {

@@ -6,7 +6,9 @@
 namespace {
 
 // Windows-1252 pairs whose cases lie outside the Latin-1 block.
-struct CasePair { unsigned char lower, upper; };
+struct CasePair {
+    unsigned char lower, upper;
+};
 constexpr CasePair kExtraPairs[] = {
     {0x9A, 0x8A},  // s caron
     {0x9C, 0x8C},  // ligature oe

@@ -22,7 +22,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
         // A non-null reserved means the process is ending.
         WEP(reserved ? kWepSystemExit : kWepFreeDll);
         return TRUE;
-    default:
-        return TRUE;
+    default: return TRUE;
     }
 }

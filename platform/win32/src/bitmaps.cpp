@@ -36,8 +36,7 @@ std::shared_ptr<BitmapObject> MakeBitmap(long long width, long long height, bool
 
 }  // namespace
 
-HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO *info, UINT usage, void **bits, HANDLE section,
-                                DWORD) {
+HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO *info, UINT usage, void **bits, HANDLE section, DWORD) {
     if (bits) *bits = nullptr;
     if (!info || usage != DIB_RGB_COLORS || section) return nullptr;
     const BITMAPINFOHEADER &h = info->bmiHeader;

@@ -18,8 +18,8 @@ BOOL WithDc(HDC handle, F f) {
 }
 
 bool Finite(const XFORM &x) {
-    return std::isfinite(x.eM11) && std::isfinite(x.eM12) && std::isfinite(x.eM21) &&
-           std::isfinite(x.eM22) && std::isfinite(x.eDx) && std::isfinite(x.eDy);
+    return std::isfinite(x.eM11) && std::isfinite(x.eM12) && std::isfinite(x.eM21) && std::isfinite(x.eM22) &&
+           std::isfinite(x.eDx) && std::isfinite(x.eDy);
 }
 
 bool Invertible(const XFORM &x) {

@@ -14,11 +14,8 @@ struct StandardImage {
 };
 
 const StandardImage cursorTable[] = {
-    {32512, "default", "arrow"},
-    {32513, "text", "ibeam"},
-    {32514, "wait", "wait"},
-    {32515, "crosshair", "cross"},
-    {32516, "default", "uparrow"},
+    {32512, "default", "arrow"},   {32513, "text", "ibeam"},      {32514, "wait", "wait"},
+    {32515, "crosshair", "cross"}, {32516, "default", "uparrow"},
 };
 
 const StandardImage iconTable[] = {
@@ -33,16 +30,14 @@ const StandardImage iconTable[] = {
 HCURSOR current = nullptr;
 int displayCount = 0;
 
-const StandardImage *Find(const StandardImage *table, size_t n, LPCSTR name)
-{
+const StandardImage *Find(const StandardImage *table, size_t n, LPCSTR name) {
     if (!IS_INTRESOURCE(name)) return nullptr;
     for (size_t i = 0; i < n; ++i)
         if (table[i].id == (uint16_t)(uintptr_t)name) return &table[i];
     return nullptr;
 }
 
-const StandardImage *CursorRecord(HCURSOR cursor)
-{
+const StandardImage *CursorRecord(HCURSOR cursor) {
     for (const StandardImage &c : cursorTable)
         if (reinterpret_cast<HCURSOR>(const_cast<StandardImage *>(&c)) == cursor) return &c;
     return nullptr;
@@ -50,8 +45,7 @@ const StandardImage *CursorRecord(HCURSOR cursor)
 
 }  // namespace
 
-void RefreshCursors()
-{
+void RefreshCursors() {
     GdkDisplay *display = gdk_display_get_default();
     if (display == nullptr) return;
     for (Window *w : AllWindows()) {
@@ -74,22 +68,19 @@ void RefreshCursors()
 
 using namespace win32;
 
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
-{
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
     if (instance != nullptr) return nullptr;  // programs carry no cursors of their own
     const StandardImage *c = Find(cursorTable, sizeof cursorTable / sizeof *cursorTable, name);
     return c ? reinterpret_cast<HCURSOR>(const_cast<StandardImage *>(c)) : nullptr;
 }
 
-HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
-{
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     if (instance != nullptr) return nullptr;
     const StandardImage *i = Find(iconTable, sizeof iconTable / sizeof *iconTable, name);
     return i ? reinterpret_cast<HICON>(const_cast<StandardImage *>(i)) : nullptr;
 }
 
-HCURSOR WINAPI SetCursor(HCURSOR cursor)
-{
+HCURSOR WINAPI SetCursor(HCURSOR cursor) {
     HCURSOR previous = current;
     current = cursor;
     const StandardImage *record = CursorRecord(cursor);
@@ -100,8 +91,7 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor)
 
 HCURSOR WINAPI GetCursor(void) { return current; }
 
-int WINAPI ShowCursor(BOOL show)
-{
+int WINAPI ShowCursor(BOOL show) {
     displayCount += show ? 1 : -1;
     RefreshCursors();
     return displayCount;

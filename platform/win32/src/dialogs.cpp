@@ -15,20 +15,35 @@ struct Button {
 };
 
 // The buttons of each MB_TYPEMASK value, the default first.
-int ButtonsFor(UINT type, Button out[3])
-{
+int ButtonsFor(UINT type, Button out[3]) {
     switch (type & MB_TYPEMASK) {
-    case 1: out[0] = {"OK", IDOK}; out[1] = {"Cancel", IDCANCEL}; return 2;
-    case 2: out[0] = {"_Abort", 3}; out[1] = {"_Retry", 4}; out[2] = {"_Ignore", 5}; return 3;
-    case 3: out[0] = {"_Yes", IDYES}; out[1] = {"_No", IDNO}; out[2] = {"Cancel", IDCANCEL}; return 3;
-    case 4: out[0] = {"_Yes", IDYES}; out[1] = {"_No", IDNO}; return 2;
-    case 5: out[0] = {"_Retry", 4}; out[1] = {"Cancel", IDCANCEL}; return 2;
+    case 1:
+        out[0] = {"OK", IDOK};
+        out[1] = {"Cancel", IDCANCEL};
+        return 2;
+    case 2:
+        out[0] = {"_Abort", 3};
+        out[1] = {"_Retry", 4};
+        out[2] = {"_Ignore", 5};
+        return 3;
+    case 3:
+        out[0] = {"_Yes", IDYES};
+        out[1] = {"_No", IDNO};
+        out[2] = {"Cancel", IDCANCEL};
+        return 3;
+    case 4:
+        out[0] = {"_Yes", IDYES};
+        out[1] = {"_No", IDNO};
+        return 2;
+    case 5:
+        out[0] = {"_Retry", 4};
+        out[1] = {"Cancel", IDCANCEL};
+        return 2;
     default: out[0] = {"OK", IDOK}; return 1;
     }
 }
 
-const char *IconFor(UINT type, const char **label)
-{
+const char *IconFor(UINT type, const char **label) {
     switch (type & MB_ICONMASK) {
     case MB_ICONHAND: *label = "error"; return "dialog-error";
     case MB_ICONQUESTION: *label = "question"; return "dialog-question";
@@ -38,13 +53,15 @@ const char *IconFor(UINT type, const char **label)
     }
 }
 
-std::string Escaped(const char *text)
-{
+std::string Escaped(const char *text) {
     std::string s;
     for (const char *p = text; *p; ++p) {
-        if (*p == '\n') s += "\\n";
-        else if (*p == '\r') s += "\\r";
-        else s.push_back(*p);
+        if (*p == '\n')
+            s += "\\n";
+        else if (*p == '\r')
+            s += "\\r";
+        else
+            s.push_back(*p);
     }
     return s;
 }
@@ -55,8 +72,7 @@ std::string Escaped(const char *text)
 
 using namespace win32;
 
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
-{
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (text == nullptr) text = "";
     if (caption == nullptr) caption = "Error";
     Button buttons[3];

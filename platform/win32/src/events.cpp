@@ -6,8 +6,7 @@
 
 namespace win32 {
 
-void LogEvent(const char *format, ...)
-{
+void LogEvent(const char *format, ...) {
     const char *path = std::getenv("SIZEPROBE_EVENT_LOG");
     if (path == nullptr || *path == '\0') return;
     FILE *f = std::fopen(path, "a");

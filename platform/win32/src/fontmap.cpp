@@ -39,7 +39,12 @@ std::string Lower(std::string s) {
 BYTE FamilyFromClass(int familyClass, bool fixed) {
     if (fixed) return FF_MODERN;
     switch ((familyClass >> 8) & 0xFF) {
-    case 1: case 2: case 3: case 4: case 5: case 7: return FF_ROMAN;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7: return FF_ROMAN;
     case 8: return FF_SWISS;
     case 10: return FF_SCRIPT;
     case 12: return FF_DECORATIVE;
@@ -182,10 +187,14 @@ struct StyleWord {
 
 // Style words that end a full face name ("Times New Roman Bold"), longest first.
 const StyleWord kStyleWords[] = {
-    {" Bold Italic", FW_BOLD, true}, {" Bold Oblique", FW_BOLD, true},
-    {" Semibold", FW_SEMIBOLD, false}, {" Bold", FW_BOLD, false},
-    {" Italic", 0, true}, {" Oblique", 0, true},
-    {" Regular", 0, false}, {" Normal", 0, false},
+    {" Bold Italic", FW_BOLD, true},
+    {" Bold Oblique", FW_BOLD, true},
+    {" Semibold", FW_SEMIBOLD, false},
+    {" Bold", FW_BOLD, false},
+    {" Italic", 0, true},
+    {" Oblique", 0, true},
+    {" Regular", 0, false},
+    {" Normal", 0, false},
 };
 
 bool SplitStyle(const std::string &name, std::string *family, int *weight, bool *italic) {

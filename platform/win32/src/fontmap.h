@@ -35,10 +35,10 @@ struct FontFace {
 // What a request resolved to: the face and how it is to be drawn.
 struct FontMatch {
     const FontFace *face = nullptr;
-    std::string family;  // the served family, e.g. "Liberation Serif"
-    std::string style;   // e.g. "Bold"
-    bool embolden = false;  // bold asked for, only a lighter face installed
-    bool oblique = false;   // italic asked for, only an upright face installed
+    std::string family;       // the served family, e.g. "Liberation Serif"
+    std::string style;        // e.g. "Bold"
+    bool embolden = false;    // bold asked for, only a lighter face installed
+    bool oblique = false;     // italic asked for, only an upright face installed
     bool substitute = false;  // nothing serves the name: the default face stands in
 };
 
@@ -49,8 +49,8 @@ const FontMatch *MatchFont(const LOGFONTA &font, bool stock);
 // The font as realised on a device at the context's current scale.
 struct RealizedFont {
     const FontMatch *match = nullptr;
-    int ppem = 0;         // pixels per em, device
-    double xScale = 0;    // horizontal size of the em, device pixels
+    int ppem = 0;           // pixels per em, device
+    double xScale = 0;      // horizontal size of the em, device pixels
     double sx = 1, sy = 1;  // device pixels per logical unit on each axis
     // Device pixels, rounded.
     int ascent = 0, descent = 0, externalLeading = 0, aveCharWidth = 0, maxCharWidth = 0;
@@ -67,8 +67,8 @@ bool RealizeFont(const DeviceContext &dc, RealizedFont *out);
 int PixelsPerEm(LONG lfHeight, double sy, int cellUnits, int unitsPerEm, int defaultPpem);
 
 // The metrics of a realised font in the context's logical units.
-void LogicalMetrics(const RealizedFont &font, const LOGFONTA &request, int logPixelsX,
-                    int logPixelsY, TEXTMETRICA *tm);
+void LogicalMetrics(const RealizedFont &font, const LOGFONTA &request, int logPixelsX, int logPixelsY,
+                    TEXTMETRICA *tm);
 
 // "Liberation Serif Bold": the served family and style.
 std::string FaceDescription(const FontMatch &match);

@@ -50,10 +50,14 @@ int WINAPI wvsprintfA(LPSTR buffer, LPCSTR format, va_list args) {
         const char *start = p++;
         bool left = false, zero = false, alternate = false;
         for (;; ++p) {
-            if (*p == '-') left = true;
-            else if (*p == '0') zero = true;
-            else if (*p == '#') alternate = true;
-            else break;
+            if (*p == '-')
+                left = true;
+            else if (*p == '0')
+                zero = true;
+            else if (*p == '#')
+                alternate = true;
+            else
+                break;
         }
         int width = 0;
         for (; *p >= '0' && *p <= '9'; ++p)

@@ -16,8 +16,7 @@ std::deque<char> keyCharacters;  // the character of each WM_KEYDOWN not yet tra
 
 DWORD Now() { return (DWORD)(g_get_monotonic_time() / 1000); }
 
-bool Matches(const MSG &m, HWND window, UINT low, UINT high)
-{
+bool Matches(const MSG &m, HWND window, UINT low, UINT high) {
     if (window != nullptr && m.hwnd != window) return false;
     if (low == 0 && high == 0) return true;
     return m.message >= low && m.message <= high;
@@ -25,21 +24,18 @@ bool Matches(const MSG &m, HWND window, UINT low, UINT high)
 
 }  // namespace
 
-void PostToQueue(const MSG &message)
-{
+void PostToQueue(const MSG &message) {
     MSG m = message;
     m.time = Now();
     posted.push_back(m);
 }
 
-void QueueKeyCharacter(char c)
-{
+void QueueKeyCharacter(char c) {
     keyCharacters.push_back(c);
     if (keyCharacters.size() > 64) keyCharacters.pop_front();  // never translated
 }
 
-void PumpEvents(bool block)
-{
+void PumpEvents(bool block) {
     if (gdk_display_get_default() != nullptr)
         gtk_main_iteration_do(block);
     else
@@ -50,8 +46,7 @@ void PumpEvents(bool block)
 
 using namespace win32;
 
-BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax)
-{
+BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
     if (message == nullptr) return -1;
     for (;;) {
         for (auto it = posted.begin(); it != posted.end(); ++it) {
@@ -89,8 +84,7 @@ BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterM
     }
 }
 
-BOOL WINAPI TranslateMessage(const MSG *message)
-{
+BOOL WINAPI TranslateMessage(const MSG *message) {
     if (message == nullptr) return FALSE;
     if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return FALSE;
     if (keyCharacters.empty()) return FALSE;
@@ -106,23 +100,20 @@ BOOL WINAPI TranslateMessage(const MSG *message)
     return TRUE;
 }
 
-LRESULT WINAPI DispatchMessageA(const MSG *message)
-{
+LRESULT WINAPI DispatchMessageA(const MSG *message) {
     if (message == nullptr || message->hwnd == nullptr) return 0;
     Window *w = FindWindowRecord(message->hwnd);
     if (w == nullptr || w->proc == nullptr) return 0;
     return w->proc(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
-LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Window *w = FindWindowRecord(window);
     if (w == nullptr || w->proc == nullptr) return 0;
     return w->proc(window, message, wParam, lParam);
 }
 
-BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window != nullptr && FindWindowRecord(window) == nullptr) return FALSE;
     MSG m{};
     m.hwnd = window;
@@ -133,8 +124,7 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return TRUE;
 }
 
-void WINAPI PostQuitMessage(int exitCode)
-{
+void WINAPI PostQuitMessage(int exitCode) {
     quitPending = true;
     quitCode = exitCode;
 }

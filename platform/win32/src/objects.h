@@ -53,7 +53,7 @@ struct BitmapObject : GdiObject {
     cairo_surface_t *surface = nullptr;  // RGB24 image surface over `bits`
     unsigned char *bits = nullptr;       // owned, 32 bits a pixel
     int width = 0, height = 0, stride = 0;
-    bool bottomUp = false;               // a DIB with positive biHeight
+    bool bottomUp = false;  // a DIB with positive biHeight
 };
 
 // Registers an object and returns its new handle.

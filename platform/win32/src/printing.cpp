@@ -44,14 +44,12 @@ struct PrintJob {
 std::map<HDC, std::unique_ptr<PrintJob>> jobs;
 int nextJobNumber = 1;
 
-PrintJob *JobOf(HDC dc)
-{
+PrintJob *JobOf(HDC dc) {
     auto it = jobs.find(dc);
     return it == jobs.end() ? nullptr : it->second.get();
 }
 
-cairo_status_t WriteToFile(void *closure, const unsigned char *data, unsigned int length)
-{
+cairo_status_t WriteToFile(void *closure, const unsigned char *data, unsigned int length) {
     PrintJob *job = static_cast<PrintJob *>(closure);
     if (std::fwrite(data, 1, length, job->file) != length) {
         job->writeFailed = true;
@@ -61,8 +59,7 @@ cairo_status_t WriteToFile(void *closure, const unsigned char *data, unsigned in
 }
 
 // Ends the document's file: true when the whole PDF reached the disk.
-bool CloseDocument(PrintJob *job)
-{
+bool CloseDocument(PrintJob *job) {
     if (job->inPage) {
         cairo_show_page(job->cr);
         job->inPage = false;
@@ -86,8 +83,7 @@ bool CloseDocument(PrintJob *job)
     return ok && !job->writeFailed;
 }
 
-void DiscardDocument(PrintJob *job, HDC dc)
-{
+void DiscardDocument(PrintJob *job, HDC dc) {
     SetDeviceTarget(dc, nullptr);
     CloseDocument(job);
     if (!job->path.empty()) unlink(job->path.c_str());
@@ -96,8 +92,7 @@ void DiscardDocument(PrintJob *job, HDC dc)
 double Mm100ToDots(int mm100, int dpi) { return mm100 / 2540.0 * dpi; }
 
 // Whether the queue takes a job now: not stopped and accepting jobs.
-bool QueueReady(const std::string &queue, std::string *why)
-{
+bool QueueReady(const std::string &queue, std::string *why) {
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
     if (dest == nullptr) {
         *why = "no such queue";
@@ -118,8 +113,7 @@ bool QueueReady(const std::string &queue, std::string *why)
 }
 
 // With the event log on, what a page draws on paper is logged as well.
-void LogPrintedDrawing(HDC dc, const DrawEvent &event, void *)
-{
+void LogPrintedDrawing(HDC dc, const DrawEvent &event, void *) {
     if (JobOf(dc) == nullptr) return;
     if (event.kind == DrawEvent::Text)
         LogEvent("print text x=%d y=%d device=%d,%d ppem=%d face=%s text=%s", (int)event.from.x,
@@ -130,14 +124,12 @@ void LogPrintedDrawing(HDC dc, const DrawEvent &event, void *)
                  (int)event.deviceTo.x, (int)event.deviceTo.y);
 }
 
-bool EventLogOn()
-{
+bool EventLogOn() {
     const char *path = std::getenv("SIZEPROBE_EVENT_LOG");
     return path != nullptr && *path != '\0';
 }
 
-void OnPrinterDeleted(HDC dc, void *)
-{
+void OnPrinterDeleted(HDC dc, void *) {
     auto it = jobs.find(dc);
     if (it == jobs.end()) return;
     if (it->second->inDoc) DiscardDocument(it->second.get(), dc);
@@ -146,8 +138,7 @@ void OnPrinterDeleted(HDC dc, void *)
 
 }  // namespace
 
-DeviceInfo PrinterDeviceInfo(const PageGeometry &page)
-{
+DeviceInfo PrinterDeviceInfo(const PageGeometry &page) {
     int widthMm100 = page.paperWidth - page.left - page.right;
     int lengthMm100 = page.paperLength - page.top - page.bottom;
     DeviceInfo info;
@@ -161,8 +152,7 @@ DeviceInfo PrinterDeviceInfo(const PageGeometry &page)
     return info;
 }
 
-bool QueryCupsGeometry(const char *queue, PageGeometry *page)
-{
+bool QueryCupsGeometry(const char *queue, PageGeometry *page) {
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue, nullptr);
     if (dest == nullptr) return false;
     *page = kDefaultPage;
@@ -216,8 +206,7 @@ bool QueryCupsGeometry(const char *queue, PageGeometry *page)
 
 using namespace win32;
 
-HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA *init)
-{
+HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA *init) {
     (void)init;  // contexts start from the device's defaults
     if (driver == nullptr) return nullptr;
     auto job = std::make_unique<PrintJob>();
@@ -252,8 +241,7 @@ HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA *
     return dc;
 }
 
-int WINAPI StartDocA(HDC dc, const DOCINFOA *document)
-{
+int WINAPI StartDocA(HDC dc, const DOCINFOA *document) {
     PrintJob *job = JobOf(dc);
     if (job == nullptr || job->inDoc || document == nullptr ||
         document->cbSize < (int)offsetof(DOCINFOA, lpszDatatype))
@@ -301,7 +289,7 @@ int WINAPI StartDocA(HDC dc, const DOCINFOA *document)
 
     const PageGeometry &p = job->page;
     job->surface = cairo_pdf_surface_create_for_stream(WriteToFile, job, p.paperWidth / 2540.0 * 72,
-                                                      p.paperLength / 2540.0 * 72);
+                                                       p.paperLength / 2540.0 * 72);
     cairo_pdf_surface_set_metadata(job->surface, CAIRO_PDF_METADATA_TITLE, job->title.c_str());
     cairo_pdf_surface_set_metadata(job->surface, CAIRO_PDF_METADATA_CREATOR, "Sizeprobe");
     if (cairo_surface_status(job->surface) != CAIRO_STATUS_SUCCESS) {
@@ -313,8 +301,7 @@ int WINAPI StartDocA(HDC dc, const DOCINFOA *document)
     return job->number;
 }
 
-int WINAPI StartPage(HDC dc)
-{
+int WINAPI StartPage(HDC dc) {
     PrintJob *job = JobOf(dc);
     if (job == nullptr || !job->inDoc || job->inPage) return SP_ERROR;
     const PageGeometry &p = job->page;
@@ -333,8 +320,7 @@ int WINAPI StartPage(HDC dc)
     return 1;
 }
 
-int WINAPI EndPage(HDC dc)
-{
+int WINAPI EndPage(HDC dc) {
     PrintJob *job = JobOf(dc);
     if (job == nullptr || !job->inPage) return SP_ERROR;
     if (EventLogOn()) SetDrawTraceHook(nullptr, nullptr);
@@ -347,8 +333,7 @@ int WINAPI EndPage(HDC dc)
     return ok ? 1 : SP_ERROR;
 }
 
-int WINAPI EndDoc(HDC dc)
-{
+int WINAPI EndDoc(HDC dc) {
     PrintJob *job = JobOf(dc);
     if (job == nullptr || !job->inDoc) return SP_ERROR;
     SetDeviceTarget(dc, nullptr);
@@ -376,8 +361,7 @@ int WINAPI EndDoc(HDC dc)
     return result;
 }
 
-int WINAPI AbortDoc(HDC dc)
-{
+int WINAPI AbortDoc(HDC dc) {
     PrintJob *job = JobOf(dc);
     if (job == nullptr || !job->inDoc) return SP_ERROR;
     DiscardDocument(job, dc);

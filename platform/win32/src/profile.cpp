@@ -13,16 +13,14 @@ namespace win32 {
 
 namespace {
 
-std::string Trim(const std::string &s)
-{
+std::string Trim(const std::string &s) {
     size_t b = s.find_first_not_of(" \t\r");
     if (b == std::string::npos) return std::string();
     size_t e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
 }
 
-bool SameName(const std::string &a, const char *b)
-{
+bool SameName(const std::string &a, const char *b) {
     size_t n = std::strlen(b);
     if (a.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
@@ -34,15 +32,13 @@ bool SameName(const std::string &a, const char *b)
     return true;
 }
 
-bool IsFile(const std::string &path)
-{
+bool IsFile(const std::string &path) {
     struct stat st;
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Copies `text` into the caller's buffer, cut to size - 1 characters.
-DWORD CopyOut(const std::string &text, LPSTR buffer, DWORD size)
-{
+DWORD CopyOut(const std::string &text, LPSTR buffer, DWORD size) {
     size_t n = text.size() < size - 1 ? text.size() : size - 1;
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
@@ -52,8 +48,7 @@ DWORD CopyOut(const std::string &text, LPSTR buffer, DWORD size)
 // A list of names, each ended by a NUL and the list by a second one, cut to
 // the buffer as GetProfileString cuts it (the last name cut short, still
 // ended by two NULs).
-DWORD CopyList(const std::vector<std::string> &names, LPSTR buffer, DWORD size)
-{
+DWORD CopyList(const std::vector<std::string> &names, LPSTR buffer, DWORD size) {
     std::string list;
     for (const std::string &name : names) {
         list += name;
@@ -77,8 +72,7 @@ DWORD CopyList(const std::vector<std::string> &names, LPSTR buffer, DWORD size)
 
 }  // namespace
 
-std::vector<ProfileSection> ParseProfile(const std::string &text)
-{
+std::vector<ProfileSection> ParseProfile(const std::string &text) {
     std::vector<ProfileSection> profile;
     ProfileSection *current = nullptr;
     std::istringstream in(text);
@@ -113,8 +107,7 @@ std::vector<ProfileSection> ParseProfile(const std::string &text)
 }
 
 bool FindProfileValue(const std::vector<ProfileSection> &profile, const char *section, const char *key,
-                      std::string *value)
-{
+                      std::string *value) {
     for (const ProfileSection &s : profile) {
         if (!SameName(s.name, section)) continue;
         for (const auto &e : s.entries) {
@@ -127,8 +120,7 @@ bool FindProfileValue(const std::vector<ProfileSection> &profile, const char *se
     return false;
 }
 
-std::string ProfileFilePath()
-{
+std::string ProfileFilePath() {
     const char *configured = std::getenv("SIZEPROBE_WIN_INI");
     if (configured != nullptr) return IsFile(configured) ? std::string(configured) : std::string();
     std::string home;
@@ -141,13 +133,11 @@ std::string ProfileFilePath()
     return std::string();
 }
 
-std::string CupsPrinterEntry(const std::string &queue, const std::string &deviceUri)
-{
+std::string CupsPrinterEntry(const std::string &queue, const std::string &deviceUri) {
     return queue + ",CUPS," + deviceUri;
 }
 
-std::string CupsDefaultPrinterEntry()
-{
+std::string CupsDefaultPrinterEntry() {
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (dest == nullptr) return std::string();
     const char *uri = cupsGetOption("device-uri", dest->num_options, dest->options);
@@ -161,8 +151,7 @@ std::string CupsDefaultPrinterEntry()
 
 using namespace win32;
 
-DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size)
-{
+DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size) {
     if (buffer == nullptr || size == 0) return 0;
     std::vector<ProfileSection> profile;
     std::string path = ProfileFilePath();

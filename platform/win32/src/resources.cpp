@@ -19,23 +19,20 @@ struct Reader {
     size_t size;
     size_t pos;
 
-    bool Word(uint16_t *v)
-    {
+    bool Word(uint16_t *v) {
         if (size - pos < 2 || pos > size) return false;
         *v = (uint16_t)(base[pos] | (base[pos + 1] << 8));
         pos += 2;
         return true;
     }
-    bool Dword(uint32_t *v)
-    {
+    bool Dword(uint32_t *v) {
         uint16_t lo, hi;
         if (!Word(&lo) || !Word(&hi)) return false;
         *v = lo | ((uint32_t)hi << 16);
         return true;
     }
     // A NUL-terminated UTF-16LE string, as UTF-8.
-    bool String(std::string *out)
-    {
+    bool String(std::string *out) {
         out->clear();
         for (;;) {
             uint16_t c;
@@ -50,8 +47,7 @@ struct Reader {
             AppendUtf8(out, cp);
         }
     }
-    static void AppendUtf8(std::string *out, uint32_t cp)
-    {
+    static void AppendUtf8(std::string *out, uint32_t cp) {
         if (cp < 0x80) {
             out->push_back((char)cp);
         } else if (cp < 0x800) {
@@ -69,8 +65,7 @@ struct Reader {
         }
     }
     // A type or name field: 0xFFFF and an ordinal, or a string.
-    bool Id(ResourceId *id)
-    {
+    bool Id(ResourceId *id) {
         if (size - pos < 2 || pos > size) return false;
         if (base[pos] == 0xFF && base[pos + 1] == 0xFF) {
             pos += 2;
@@ -86,8 +81,7 @@ struct Reader {
     void AlignDword() { pos = (pos + 3) & ~(size_t)3; }
 };
 
-bool ParseItems(Reader &r, std::vector<MenuItem> *items, int depth)
-{
+bool ParseItems(Reader &r, std::vector<MenuItem> *items, int depth) {
     if (depth > 16) return false;  // a template nests only a few levels
     for (;;) {
         MenuItem item;
@@ -108,15 +102,13 @@ bool ParseItems(Reader &r, std::vector<MenuItem> *items, int depth)
 
 }  // namespace
 
-bool ParseResourceFile(const uint8_t *image, size_t size, std::vector<ResourceEntry> *entries)
-{
+bool ParseResourceFile(const uint8_t *image, size_t size, std::vector<ResourceEntry> *entries) {
     Reader r{image, size, 0};
     while (r.pos < size) {
         size_t start = r.pos;
         uint32_t dataSize, headerSize;
         if (!r.Dword(&dataSize) || !r.Dword(&headerSize)) return false;
-        if (headerSize < 8 || headerSize > size - start || dataSize > size - start - headerSize)
-            return false;
+        if (headerSize < 8 || headerSize > size - start || dataSize > size - start - headerSize) return false;
         ResourceEntry entry;
         if (!r.Id(&entry.type) || !r.Id(&entry.name)) return false;
         r.AlignDword();
@@ -128,8 +120,7 @@ bool ParseResourceFile(const uint8_t *image, size_t size, std::vector<ResourceEn
         entry.data = image + start + headerSize;
         entry.size = dataSize;
         // The image starts with an empty entry that only marks the format.
-        if (!(dataSize == 0 && entry.type.isOrdinal && entry.type.ordinal == 0))
-            entries->push_back(entry);
+        if (!(dataSize == 0 && entry.type.isOrdinal && entry.type.ordinal == 0)) entries->push_back(entry);
         r.pos = start + headerSize + dataSize;
         r.AlignDword();
     }
@@ -137,8 +128,7 @@ bool ParseResourceFile(const uint8_t *image, size_t size, std::vector<ResourceEn
 }
 
 const ResourceEntry *FindResourceEntry(const std::vector<ResourceEntry> &entries, uint16_t type,
-                                       const char *name, uint16_t language)
-{
+                                       const char *name, uint16_t language) {
     std::string wanted;
     bool byOrdinal = IS_INTRESOURCE(name);
     if (!byOrdinal) {
@@ -159,8 +149,7 @@ const ResourceEntry *FindResourceEntry(const std::vector<ResourceEntry> &entries
     return any;
 }
 
-bool ParseMenuTemplate(const uint8_t *data, size_t size, std::vector<MenuItem> *menu)
-{
+bool ParseMenuTemplate(const uint8_t *data, size_t size, std::vector<MenuItem> *menu) {
     Reader r{data, size, 0};
     uint16_t version, headerSize;
     if (!r.Word(&version) || !r.Word(&headerSize)) return false;
@@ -169,8 +158,7 @@ bool ParseMenuTemplate(const uint8_t *data, size_t size, std::vector<MenuItem> *
     return ParseItems(r, menu, 0);
 }
 
-std::string MnemonicLabel(const std::string &text)
-{
+std::string MnemonicLabel(const std::string &text) {
     std::string label;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -191,8 +179,7 @@ std::string MnemonicLabel(const std::string &text)
     return label;
 }
 
-const std::vector<ResourceEntry> &ProgramResources()
-{
+const std::vector<ResourceEntry> &ProgramResources() {
     static const std::vector<ResourceEntry> entries = [] {
         std::vector<ResourceEntry> list;
         if (&EmbeddedResources != nullptr && &EmbeddedResourcesSize != nullptr)
@@ -202,8 +189,7 @@ const std::vector<ResourceEntry> &ProgramResources()
     return entries;
 }
 
-bool LoadProgramMenu(const char *name, std::vector<MenuItem> *menu)
-{
+bool LoadProgramMenu(const char *name, std::vector<MenuItem> *menu) {
     const ResourceEntry *e = FindResourceEntry(ProgramResources(), kResourceMenu, name, 0x0409);
     return e != nullptr && ParseMenuTemplate(e->data, e->size, menu);
 }
@@ -214,8 +200,7 @@ namespace {
 int moduleToken;
 }
 
-HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName)
-{
+HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
     // The program itself is the only module that has a handle here.
     return moduleName == nullptr ? reinterpret_cast<HMODULE>(&moduleToken) : nullptr;
 }

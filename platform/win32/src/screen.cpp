@@ -4,14 +4,12 @@
 
 namespace win32 {
 
-int DpiFromXftSetting(int xftDpi)
-{
+int DpiFromXftSetting(int xftDpi) {
     if (xftDpi <= 0) return 96;
     return (xftDpi + 512) / 1024;
 }
 
-DeviceInfo GetScreenDeviceInfo()
-{
+DeviceInfo GetScreenDeviceInfo() {
     DeviceInfo info{DeviceKind::Display, 1024, 768, 96, 96, 271, 203};
     GdkDisplay *display = gdk_display_get_default();
     if (display == nullptr) return info;

@@ -8,14 +8,11 @@
 
 namespace win32 {
 
-Affine FromXform(const XFORM &x) {
-    return Affine{x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy};
-}
+Affine FromXform(const XFORM &x) { return Affine{x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}; }
 
 XFORM ToXform(const Affine &a) {
-    return XFORM{static_cast<FLOAT>(a.m11), static_cast<FLOAT>(a.m12),
-                 static_cast<FLOAT>(a.m21), static_cast<FLOAT>(a.m22),
-                 static_cast<FLOAT>(a.dx),  static_cast<FLOAT>(a.dy)};
+    return XFORM{static_cast<FLOAT>(a.m11), static_cast<FLOAT>(a.m12), static_cast<FLOAT>(a.m21),
+                 static_cast<FLOAT>(a.m22), static_cast<FLOAT>(a.dx),  static_cast<FLOAT>(a.dy)};
 }
 
 Affine Compose(const Affine &f, const Affine &t) {
@@ -96,16 +93,14 @@ void FixedModeExtents(int mode, const DeviceInfo &d, SIZE *window, SIZE *viewpor
     case MM_HIENGLISH: factor = 10000, divisor = 254; break;  // 0.001 inch
     case MM_TWIPS: factor = 14400, divisor = 254; break;      // 1/1440 inch
     case MM_ISOTROPIC:
-    case MM_ANISOTROPIC:
-        FixedModeExtents(MM_LOMETRIC, d, window, viewport);
-        return;
+    case MM_ANISOTROPIC: FixedModeExtents(MM_LOMETRIC, d, window, viewport); return;
     default:
         *window = SIZE{1, 1};
         *viewport = SIZE{1, 1};
         return;
     }
-    Ratio(static_cast<long long>(d.sizeMmX) * factor, static_cast<long long>(d.width) * divisor,
-          &window->cx, &viewport->cx);
+    Ratio(static_cast<long long>(d.sizeMmX) * factor, static_cast<long long>(d.width) * divisor, &window->cx,
+          &viewport->cx);
     Ratio(static_cast<long long>(d.sizeMmY) * factor, -static_cast<long long>(d.height) * divisor,
           &window->cy, &viewport->cy);
 }

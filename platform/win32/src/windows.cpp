@@ -17,12 +17,11 @@ namespace win32 {
 
 namespace {
 
-std::map<std::string, WindowClass> classes;         // keyed by upper-cased name
-std::vector<std::unique_ptr<Window>> windows;      // in creation order
+std::map<std::string, WindowClass> classes;    // keyed by upper-cased name
+std::vector<std::unique_ptr<Window>> windows;  // in creation order
 uintptr_t nextHandle = 0x10010;
 
-std::string Upper(const char *s)
-{
+std::string Upper(const char *s) {
     std::string u = s ? s : "";
     for (char &c : u)
         if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
@@ -31,8 +30,7 @@ std::string Upper(const char *s)
 
 HWND HandleOf(gpointer data) { return static_cast<HWND>(data); }
 
-void FillWithClassBrush(Window *w, cairo_t *cr)
-{
+void FillWithClassBrush(Window *w, cairo_t *cr) {
     COLORREF color = RGB(255, 255, 255);
     if (!GetBrushColor(w->cls.record.hbrBackground, &color)) return;
     cairo_save(cr);
@@ -41,8 +39,7 @@ void FillWithClassBrush(Window *w, cairo_t *cr)
     cairo_restore(cr);
 }
 
-void Invalidate(Window *w, const cairo_rectangle_int_t *rect, bool erase)
-{
+void Invalidate(Window *w, const cairo_rectangle_int_t *rect, bool erase) {
     cairo_rectangle_int_t client = {0, 0, w->clientWidth, w->clientHeight};
     cairo_region_t *add = cairo_region_create_rectangle(rect ? rect : &client);
     cairo_region_intersect_rectangle(add, &client);
@@ -55,12 +52,11 @@ void Invalidate(Window *w, const cairo_rectangle_int_t *rect, bool erase)
 
 // A new client size: a new backing surface holding what still fits of the
 // old one, WM_SIZE, and the part to repaint.
-void ResizeClient(Window *w, int width, int height)
-{
+void ResizeClient(Window *w, int width, int height) {
     int oldWidth = w->clientWidth, oldHeight = w->clientHeight;
     bool first = !w->sized;
-    cairo_surface_t *backing = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1),
-                                                          std::max(height, 1));
+    cairo_surface_t *backing =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
     cairo_t *cr = cairo_create(backing);
     FillWithClassBrush(w, cr);
     if (w->backing) {
@@ -98,16 +94,14 @@ void ResizeClient(Window *w, int width, int height)
     SendMessageA(w->handle, WM_SIZE, kind, MAKELONG(width, height));
 }
 
-void OnSizeAllocate(GtkWidget *, GdkRectangle *allocation, gpointer data)
-{
+void OnSizeAllocate(GtkWidget *, GdkRectangle *allocation, gpointer data) {
     Window *w = FindWindowRecord(HandleOf(data));
     if (!w || w->destroying) return;
     if (w->sized && allocation->width == w->clientWidth && allocation->height == w->clientHeight) return;
     ResizeClient(w, allocation->width, allocation->height);
 }
 
-gboolean OnDraw(GtkWidget *, cairo_t *cr, gpointer data)
-{
+gboolean OnDraw(GtkWidget *, cairo_t *cr, gpointer data) {
     Window *w = FindWindowRecord(HandleOf(data));
     if (w && w->backing) {
         cairo_set_source_surface(cr, w->backing, 0, 0);
@@ -119,8 +113,7 @@ gboolean OnDraw(GtkWidget *, cairo_t *cr, gpointer data)
     return TRUE;
 }
 
-gboolean OnDelete(GtkWidget *, GdkEvent *, gpointer data)
-{
+gboolean OnDelete(GtkWidget *, GdkEvent *, gpointer data) {
     HWND hwnd = HandleOf(data);
     Window *w = FindWindowRecord(hwnd);
     // The owner of an open message box takes no close request, as if disabled.
@@ -128,14 +121,12 @@ gboolean OnDelete(GtkWidget *, GdkEvent *, gpointer data)
     return TRUE;  // the window procedure decides
 }
 
-void OnGtkDestroy(GtkWidget *, gpointer data)
-{
+void OnGtkDestroy(GtkWidget *, gpointer data) {
     Window *w = FindWindowRecord(HandleOf(data));
     if (w) w->top = w->area = w->menuBar = nullptr;
 }
 
-void OnMenuActivate(GtkMenuItem *item, gpointer data)
-{
+void OnMenuActivate(GtkMenuItem *item, gpointer data) {
     UINT id = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), "sp-command"));
     MSG m{};
     m.hwnd = HandleOf(data);
@@ -145,18 +136,21 @@ void OnMenuActivate(GtkMenuItem *item, gpointer data)
 }
 
 // Virtual-key code of a GDK key, 0 when it has none here.
-UINT VirtualKey(guint keyval)
-{
+UINT VirtualKey(guint keyval) {
     guint upper = gdk_keyval_to_upper(keyval);
     if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9')) return upper;
     if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return 0x70 + (keyval - GDK_KEY_F1);
     switch (keyval) {
     case GDK_KEY_BackSpace: return 0x08;
     case GDK_KEY_Tab: return 0x09;
-    case GDK_KEY_Return: case GDK_KEY_KP_Enter: return 0x0D;
-    case GDK_KEY_Shift_L: case GDK_KEY_Shift_R: return 0x10;
-    case GDK_KEY_Control_L: case GDK_KEY_Control_R: return 0x11;
-    case GDK_KEY_Alt_L: case GDK_KEY_Alt_R: return 0x12;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter: return 0x0D;
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R: return 0x10;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R: return 0x11;
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R: return 0x12;
     case GDK_KEY_Escape: return 0x1B;
     case GDK_KEY_space: return 0x20;
     case GDK_KEY_Left: return 0x25;
@@ -173,8 +167,7 @@ void QueueKeyCharacter(char c);  // messages.cpp
 
 namespace {
 
-gboolean OnKey(GtkWidget *, GdkEventKey *event, gpointer data)
-{
+gboolean OnKey(GtkWidget *, GdkEventKey *event, gpointer data) {
     UINT vk = VirtualKey(event->keyval);
     if (vk == 0) return FALSE;
     bool alt = (event->state & GDK_MOD1_MASK) != 0 || vk == 0x12;
@@ -192,8 +185,7 @@ gboolean OnKey(GtkWidget *, GdkEventKey *event, gpointer data)
     return FALSE;  // GTK goes on with mnemonics and the menu bar
 }
 
-gboolean OnButton(GtkWidget *, GdkEventButton *event, gpointer data)
-{
+gboolean OnButton(GtkWidget *, GdkEventButton *event, gpointer data) {
     if (event->button != 1 || (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE))
         return FALSE;
     MSG m{};
@@ -204,8 +196,7 @@ gboolean OnButton(GtkWidget *, GdkEventButton *event, gpointer data)
     return FALSE;
 }
 
-GtkWidget *BuildMenu(const std::vector<MenuItem> &items, HWND hwnd, bool bar)
-{
+GtkWidget *BuildMenu(const std::vector<MenuItem> &items, HWND hwnd, bool bar) {
     GtkWidget *shell = bar ? gtk_menu_bar_new() : gtk_menu_new();
     for (const MenuItem &item : items) {
         GtkWidget *widget;
@@ -228,8 +219,7 @@ GtkWidget *BuildMenu(const std::vector<MenuItem> &items, HWND hwnd, bool bar)
 }
 
 // "&File{&Print=1|-|E&xit=2} &Help{...}": the menu as built, for the event log.
-std::string DescribeMenu(const std::vector<MenuItem> &items)
-{
+std::string DescribeMenu(const std::vector<MenuItem> &items) {
     std::string text;
     for (const MenuItem &item : items) {
         if (!text.empty()) text += item.separator || !item.popup() ? "|" : " ";
@@ -245,22 +235,19 @@ std::string DescribeMenu(const std::vector<MenuItem> &items)
 
 }  // namespace
 
-Window *FindWindowRecord(HWND window)
-{
+Window *FindWindowRecord(HWND window) {
     for (auto &w : windows)
         if (w->handle == window) return w.get();
     return nullptr;
 }
 
-std::vector<Window *> AllWindows()
-{
+std::vector<Window *> AllWindows() {
     std::vector<Window *> all;
     for (auto &w : windows) all.push_back(w.get());
     return all;
 }
 
-bool HasPendingPaint(HWND *window)
-{
+bool HasPendingPaint(HWND *window) {
     for (auto &w : windows) {
         if (w->sized && !w->destroying && w->top && gtk_widget_get_visible(w->top) &&
             !cairo_region_is_empty(w->update)) {
@@ -271,8 +258,7 @@ bool HasPendingPaint(HWND *window)
     return false;
 }
 
-std::string AnsiToUtf8(const char *text)
-{
+std::string AnsiToUtf8(const char *text) {
     if (text == nullptr) return std::string();
     gchar *converted = g_convert(text, -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr);
     if (converted == nullptr) {
@@ -285,10 +271,10 @@ std::string AnsiToUtf8(const char *text)
     return s;
 }
 
-std::string Utf8ToAnsi(const char *text)
-{
+std::string Utf8ToAnsi(const char *text) {
     if (text == nullptr) return std::string();
-    gchar *converted = g_convert_with_fallback(text, -1, "WINDOWS-1252", "UTF-8", "?", nullptr, nullptr, nullptr);
+    gchar *converted =
+        g_convert_with_fallback(text, -1, "WINDOWS-1252", "UTF-8", "?", nullptr, nullptr, nullptr);
     if (converted == nullptr) return std::string(text);
     std::string s(converted);
     g_free(converted);
@@ -299,8 +285,7 @@ std::string Utf8ToAnsi(const char *text)
 
 using namespace win32;
 
-ATOM WINAPI RegisterClassA(const WNDCLASSA *record)
-{
+ATOM WINAPI RegisterClassA(const WNDCLASSA *record) {
     if (record == nullptr || record->lpszClassName == nullptr || IS_INTRESOURCE(record->lpszClassName) ||
         record->lpfnWndProc == nullptr)
         return 0;
@@ -322,10 +307,9 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA *record)
     return nextAtom++;
 }
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                            int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                            LPVOID param)
-{
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                            LPVOID param) {
     if (className == nullptr || IS_INTRESOURCE(className)) return nullptr;
     auto found = classes.find(Upper(className));
     if (found == classes.end()) return nullptr;
@@ -406,8 +390,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     return hwnd;
 }
 
-BOOL WINAPI DestroyWindow(HWND hwnd)
-{
+BOOL WINAPI DestroyWindow(HWND hwnd) {
     Window *w = FindWindowRecord(hwnd);
     if (w == nullptr || w->destroying) return FALSE;
     w->destroying = true;
@@ -426,30 +409,22 @@ BOOL WINAPI DestroyWindow(HWND hwnd)
 
 BOOL WINAPI IsWindow(HWND hwnd) { return FindWindowRecord(hwnd) != nullptr; }
 
-BOOL WINAPI ShowWindow(HWND hwnd, int command)
-{
+BOOL WINAPI ShowWindow(HWND hwnd, int command) {
     Window *w = FindWindowRecord(hwnd);
     if (w == nullptr || w->top == nullptr) return FALSE;
     BOOL wasVisible = gtk_widget_get_visible(w->top);
     GtkWindow *top = GTK_WINDOW(w->top);
     switch (command) {
-    case SW_HIDE:
-        gtk_widget_hide(w->top);
-        return wasVisible;
-    case SW_SHOWMAXIMIZED:
-        gtk_window_maximize(top);
-        break;
+    case SW_HIDE: gtk_widget_hide(w->top); return wasVisible;
+    case SW_SHOWMAXIMIZED: gtk_window_maximize(top); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-        gtk_window_iconify(top);
-        break;
+    case SW_SHOWMINNOACTIVE: gtk_window_iconify(top); break;
     case SW_RESTORE:
         gtk_window_unmaximize(top);
         gtk_window_deiconify(top);
         break;
-    default:
-        break;
+    default: break;
     }
     gtk_widget_show_all(w->top);
     if (command == SW_SHOWNOACTIVATE || command == SW_SHOWNA || command == SW_SHOWMINNOACTIVE)
@@ -466,16 +441,14 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command)
     return wasVisible;
 }
 
-BOOL WINAPI UpdateWindow(HWND hwnd)
-{
+BOOL WINAPI UpdateWindow(HWND hwnd) {
     Window *w = FindWindowRecord(hwnd);
     if (w == nullptr) return FALSE;
     if (!cairo_region_is_empty(w->update)) SendMessageA(hwnd, WM_PAINT, 0, 0);
     return TRUE;
 }
 
-BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
-{
+BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     Window *w = FindWindowRecord(hwnd);
     if (w == nullptr || w->top == nullptr) return FALSE;
     gtk_window_move(GTK_WINDOW(w->top), x, y);
@@ -484,23 +457,20 @@ BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
     return TRUE;
 }
 
-BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect)
-{
+BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
     Window *w = FindWindowRecord(hwnd);
     if (w == nullptr || rect == nullptr) return FALSE;
     *rect = RECT{0, 0, w->clientWidth, w->clientHeight};
     return TRUE;
 }
 
-static bool ToCairoRect(const RECT *rect, cairo_rectangle_int_t *out)
-{
+static bool ToCairoRect(const RECT *rect, cairo_rectangle_int_t *out) {
     if (rect->right <= rect->left || rect->bottom <= rect->top) return false;
     *out = {rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
     return true;
 }
 
-BOOL WINAPI InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase)
-{
+BOOL WINAPI InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase) {
     if (hwnd == nullptr) {
         for (Window *w : AllWindows()) Invalidate(w, nullptr, erase);
         return TRUE;
@@ -515,8 +485,7 @@ BOOL WINAPI InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase)
     return TRUE;
 }
 
-BOOL WINAPI ValidateRect(HWND hwnd, const RECT *rect)
-{
+BOOL WINAPI ValidateRect(HWND hwnd, const RECT *rect) {
     Window *w = FindWindowRecord(hwnd);
     if (w == nullptr) return FALSE;
     cairo_rectangle_int_t r;
@@ -529,8 +498,7 @@ BOOL WINAPI ValidateRect(HWND hwnd, const RECT *rect)
     return TRUE;
 }
 
-BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
-{
+BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
     (void)erase;
     Window *w = FindWindowRecord(hwnd);
     if (w == nullptr) return FALSE;
@@ -541,8 +509,7 @@ BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
     return !empty;
 }
 
-int WINAPI GetWindowTextA(HWND hwnd, LPSTR text, int size)
-{
+int WINAPI GetWindowTextA(HWND hwnd, LPSTR text, int size) {
     Window *w = FindWindowRecord(hwnd);
     if (w == nullptr || text == nullptr || size <= 0) return 0;
     size_t n = std::min(w->title.size(), (size_t)size - 1);
@@ -551,21 +518,18 @@ int WINAPI GetWindowTextA(HWND hwnd, LPSTR text, int size)
     return (int)n;
 }
 
-BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text)
-{
+BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text) {
     return FindWindowRecord(hwnd) != nullptr && SendMessageA(hwnd, WM_SETTEXT, 0, (LPARAM)text);
 }
 
-HMENU WINAPI GetMenu(HWND hwnd)
-{
+HMENU WINAPI GetMenu(HWND hwnd) {
     Window *w = FindWindowRecord(hwnd);
     // Menus are not handles of their own here; a window with a menu bar
     // answers with a token that stands for it.
     return (w && w->menuBar) ? reinterpret_cast<HMENU>(w->handle) : nullptr;
 }
 
-HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
-{
+HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     Window *w = FindWindowRecord(hwnd);
     if (w == nullptr || paint == nullptr || w->paintDc != nullptr) return nullptr;
     std::memset(paint, 0, sizeof *paint);
@@ -595,9 +559,12 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
         cairo_clip(cr);
         SetDeviceTarget(dc, cr);
     }
-    SetDeviceDeleteHook(dc, [](HDC, void *data) {
-        if (data) cairo_destroy(static_cast<cairo_t *>(data));
-    }, cr);
+    SetDeviceDeleteHook(
+        dc,
+        [](HDC, void *data) {
+            if (data) cairo_destroy(static_cast<cairo_t *>(data));
+        },
+        cr);
     w->paintDc = dc;
     w->paintCr = cr;
     w->paintRegion = region;
@@ -605,14 +572,13 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     cairo_rectangle_int_t e;
     cairo_region_get_extents(region, &e);
     paint->hdc = dc;
-    paint->rcPaint = cairo_region_is_empty(region) ? RECT{0, 0, 0, 0}
-                                                   : RECT{e.x, e.y, e.x + e.width, e.y + e.height};
+    paint->rcPaint =
+        cairo_region_is_empty(region) ? RECT{0, 0, 0, 0} : RECT{e.x, e.y, e.x + e.width, e.y + e.height};
     if (erase) paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, (WPARAM)dc, 0) == 0;
     return dc;
 }
 
-BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint)
-{
+BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
     if (paint == nullptr) return FALSE;
     Window *w = FindWindowRecord(hwnd);
     if (w && w->paintDc == paint->hdc) {
@@ -630,15 +596,11 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint)
     return TRUE;
 }
 
-LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window *w = FindWindowRecord(hwnd);
     switch (message) {
-    case WM_NCCREATE:
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
         return 0;
@@ -664,9 +626,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             return TRUE;
         }
         return FALSE;
-    case WM_GETTEXT:
-        return w ? GetWindowTextA(hwnd, reinterpret_cast<LPSTR>(lParam), (int)wParam) : 0;
-    default:
-        return 0;
+    case WM_GETTEXT: return w ? GetWindowTextA(hwnd, reinterpret_cast<LPSTR>(lParam), (int)wParam) : 0;
+    default: return 0;
     }
 }

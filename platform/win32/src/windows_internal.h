@@ -27,7 +27,7 @@ struct Window {
     GtkWidget *area = nullptr;
     cairo_surface_t *backing = nullptr;  // what the client area shows
     int clientWidth = 0, clientHeight = 0;
-    bool sized = false;               // the first allocation has come
+    bool sized = false;                // the first allocation has come
     cairo_region_t *update = nullptr;  // needs painting
     bool erasePending = false;
     HDC paintDc = nullptr;  // between BeginPaint and EndPaint

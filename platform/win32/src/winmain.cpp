@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "%s: cannot open the display (is DISPLAY set?)\n", argc > 0 ? argv[0] : "program");
+        std::fprintf(stderr, "%s: cannot open the display (is DISPLAY set?)\n",
+                     argc > 0 ? argv[0] : "program");
         return 1;
     }
     std::string commandLine;

@@ -59,10 +59,10 @@ typedef void *HGLOBAL;
 #define NULL 0
 #endif
 
-#define LOWORD(l) ((WORD)((DWORD)(l) & 0xffff))
-#define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xffff))
-#define LOBYTE(w) ((BYTE)((w) & 0xff))
-#define HIBYTE(w) ((BYTE)(((WORD)(w) >> 8) & 0xff))
+#define LOWORD(l)        ((WORD)((DWORD)(l)&0xffff))
+#define HIWORD(l)        ((WORD)(((DWORD)(l) >> 16) & 0xffff))
+#define LOBYTE(w)        ((BYTE)((w)&0xff))
+#define HIBYTE(w)        ((BYTE)(((WORD)(w) >> 8) & 0xff))
 #define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | ((DWORD)((WORD)(hi))) << 16))
 
 #endif

@@ -5,7 +5,7 @@
 
 #include "win16/base.h"
 
-typedef intptr_t (WINAPI *FARPROC)();
+typedef intptr_t(WINAPI *FARPROC)();
 
 #ifdef __cplusplus
 extern "C" {

@@ -15,15 +15,14 @@ extern "C" {
    name, each ended by a NUL with one more NUL after the last, cut to fit and
    still ended by two NULs. Returns the number of characters written before
    the final NUL (size - 2 for a list that was cut). */
-int GetPrivateProfileString(const char *section, const char *key, const char *defaultValue,
-                            char *buffer, int size, const char *fileName);
+int GetPrivateProfileString(const char *section, const char *key, const char *defaultValue, char *buffer,
+                            int size, const char *fileName);
 
 /* Writes value under key in section, creating both as needed; a null value
    deletes the key, a null key deletes the section. The file is replaced as a
    whole, under a lock. Returns non-zero on success and 0 when nothing could
    be written (the file is then as it was). */
-int WritePrivateProfileString(const char *section, const char *key, const char *value,
-                              const char *fileName);
+int WritePrivateProfileString(const char *section, const char *key, const char *value, const char *fileName);
 
 #ifdef __cplusplus
 }

@@ -6,7 +6,7 @@
 #include "win16/base.h"
 
 #define MAKEINTRESOURCE(i) ((LPSTR)(uintptr_t)((WORD)(i)))
-#define IS_INTRESOURCE(p) ((((uintptr_t)(p)) >> 16) == 0)
+#define IS_INTRESOURCE(p)  ((((uintptr_t)(p)) >> 16) == 0)
 
 #define RT_CURSOR       MAKEINTRESOURCE(1)
 #define RT_BITMAP       MAKEINTRESOURCE(2)
@@ -39,7 +39,7 @@ BOOL WINAPI FreeResource(HGLOBAL data);
 
 /* The compiled resource data of the module this layer is linked into, for
    the module loader of another copy of the layer (a host). */
-ZV_EXTERN_C __attribute__((visibility("default")))
-const unsigned char *ZvModuleResources(unsigned long *size);
+ZV_EXTERN_C __attribute__((visibility("default"))) const unsigned char *ZvModuleResources(
+    unsigned long *size);
 
 #endif

@@ -55,7 +55,11 @@ typedef int *LPINT;
 #endif
 
 /* Handles are opaque; each kind is its own type, as with STRICT. */
-#define SP_DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__ *name
+#define SP_DECLARE_HANDLE(name) \
+    struct name##__ {           \
+        int unused;             \
+    };                          \
+    typedef struct name##__ *name
 typedef void *HANDLE;
 typedef void *HGDIOBJ;
 SP_DECLARE_HANDLE(HWND);
@@ -71,19 +75,30 @@ SP_DECLARE_HANDLE(HICON);
 typedef HICON HCURSOR;
 typedef HINSTANCE HMODULE;
 
-typedef struct tagPOINT { LONG x; LONG y; } POINT, *PPOINT, *LPPOINT;
-typedef struct tagSIZE { LONG cx; LONG cy; } SIZE, *PSIZE, *LPSIZE;
-typedef struct tagRECT { LONG left; LONG top; LONG right; LONG bottom; } RECT, *PRECT, *LPRECT;
+typedef struct tagPOINT {
+    LONG x;
+    LONG y;
+} POINT, *PPOINT, *LPPOINT;
+typedef struct tagSIZE {
+    LONG cx;
+    LONG cy;
+} SIZE, *PSIZE, *LPSIZE;
+typedef struct tagRECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+} RECT, *PRECT, *LPRECT;
 typedef const RECT *LPCRECT;
 
-#define LOWORD(l) ((WORD)(((DWORD_PTR_SP)(l)) & 0xffff))
-#define HIWORD(l) ((WORD)((((DWORD_PTR_SP)(l)) >> 16) & 0xffff))
-#define LOBYTE(w) ((BYTE)(((DWORD_PTR_SP)(w)) & 0xff))
-#define HIBYTE(w) ((BYTE)((((DWORD_PTR_SP)(w)) >> 8) & 0xff))
-#define MAKELONG(a, b) ((LONG)(((WORD)(a)) | (((DWORD)((WORD)(b))) << 16)))
+#define LOWORD(l)           ((WORD)(((DWORD_PTR_SP)(l)) & 0xffff))
+#define HIWORD(l)           ((WORD)((((DWORD_PTR_SP)(l)) >> 16) & 0xffff))
+#define LOBYTE(w)           ((BYTE)(((DWORD_PTR_SP)(w)) & 0xff))
+#define HIBYTE(w)           ((BYTE)((((DWORD_PTR_SP)(w)) >> 8) & 0xff))
+#define MAKELONG(a, b)      ((LONG)(((WORD)(a)) | (((DWORD)((WORD)(b))) << 16)))
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
-#define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define IS_INTRESOURCE(p)   ((((ULONG_PTR)(p)) >> 16) == 0)
+#define RGB(r, g, b)        ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
 typedef uintptr_t DWORD_PTR_SP;
 
 #endif

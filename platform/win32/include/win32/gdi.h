@@ -17,8 +17,8 @@ typedef float *PFLOAT;
 #define MM_ANISOTROPIC 8
 
 /* Graphics modes and world-transform changes */
-#define GM_COMPATIBLE 1
-#define GM_ADVANCED   2
+#define GM_COMPATIBLE     1
+#define GM_ADVANCED       2
 #define MWT_IDENTITY      1
 #define MWT_LEFTMULTIPLY  2
 #define MWT_RIGHTMULTIPLY 3
@@ -120,10 +120,10 @@ typedef float *PFLOAT;
 #define FW_EXTRABOLD  800
 #define FW_HEAVY      900
 
-#define ANSI_CHARSET     0
-#define DEFAULT_CHARSET  1
-#define SYMBOL_CHARSET   2
-#define OEM_CHARSET      255
+#define ANSI_CHARSET    0
+#define DEFAULT_CHARSET 1
+#define SYMBOL_CHARSET  2
+#define OEM_CHARSET     255
 
 #define OUT_DEFAULT_PRECIS  0
 #define OUT_TT_PRECIS       4
@@ -251,7 +251,7 @@ typedef struct tagBITMAPINFO {
     RGBQUAD bmiColors[1];
 } BITMAPINFO, *PBITMAPINFO, *LPBITMAPINFO;
 
-#define BI_RGB 0
+#define BI_RGB         0
 #define DIB_RGB_COLORS 0
 
 #define GetRValue(rgb) ((BYTE)(rgb))
@@ -266,8 +266,8 @@ SP_EXTERN_C BOOL WINAPI RestoreDC(HDC dc, int savedDC);
 SP_EXTERN_C int WINAPI GetDeviceCaps(HDC dc, int index);
 
 /* Bitmaps */
-SP_EXTERN_C HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage,
-                                            void **bits, HANDLE section, DWORD offset);
+SP_EXTERN_C HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage, void **bits,
+                                            HANDLE section, DWORD offset);
 SP_EXTERN_C HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
 
 /* Coordinates */

@@ -12,7 +12,7 @@ SP_EXTERN_C HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 /* Reads the system profile. The value (or the default when the entry is
    missing) is copied into `buffer`, cut to size - 1 characters and
    terminated; the result is the number of characters copied. */
-SP_EXTERN_C DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
-                                           LPSTR buffer, DWORD size);
+SP_EXTERN_C DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                                           DWORD size);
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "base.h"
 
-typedef LRESULT (CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef LRESULT(CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
 typedef struct tagWNDCLASSA {
     UINT style;
@@ -103,8 +103,8 @@ typedef struct tagCREATESTRUCTA {
 #define WS_CAPTION     0x00C00000L
 #define WS_VISIBLE     0x10000000L
 #define WS_CHILD       0x40000000L
-#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | \
-                             WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW \
+    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 
 #define CW_USEDEFAULT ((int)0x80000000)
 
@@ -149,9 +149,9 @@ typedef struct tagCREATESTRUCTA {
 #define IDC_WAIT        MAKEINTRESOURCEA(32514)
 
 SP_EXTERN_C ATOM WINAPI RegisterClassA(const WNDCLASSA *windowClass);
-SP_EXTERN_C HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName,
-                                        DWORD style, int x, int y, int width, int height,
-                                        HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+SP_EXTERN_C HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
+                                        int x, int y, int width, int height, HWND parent, HMENU menu,
+                                        HINSTANCE instance, LPVOID param);
 SP_EXTERN_C BOOL WINAPI DestroyWindow(HWND window);
 SP_EXTERN_C BOOL WINAPI IsWindow(HWND window);
 SP_EXTERN_C BOOL WINAPI ShowWindow(HWND window, int showCommand);
