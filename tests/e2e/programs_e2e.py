@@ -19,10 +19,9 @@ FAILURE_TEXT = "Error encountered during printing"
 
 
 class Program:
-    def __init__(self, binary, number, workdir, name):
-        self.number = number
-        self.cls = f"Sizeprobe{number}"
-        self.title = f"Sizeprobe{number}:  KERNIX Test Program # {number}"
+    def __init__(self, binary, cls, title, workdir, name):
+        self.cls = cls
+        self.title = title
         self.ini = os.path.join(workdir, "win.ini")
         self.log = EventLog(os.path.join(workdir, f"{name}.log"))
         env = dict(os.environ, SIZEPROBE_EVENT_LOG=self.log.path, SIZEPROBE_WIN_INI=self.ini)
@@ -164,19 +163,20 @@ def check_print_to_file(p, workdir):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--program", type=int, required=True)
     ap.add_argument("--binary", required=True)
+    ap.add_argument("--class-name", required=True, help="the program's class name, from the table of programs")
+    ap.add_argument("--title", required=True, help="its window title, from the same table")
     ap.add_argument("--close-tool", required=True)
     ap.add_argument("--shots", default=None, help="folder for screenshots")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: skipped")
         return SKIP
-    workdir = tempfile.mkdtemp(prefix=f"sp-e2e-{args.program}-")
+    workdir = tempfile.mkdtemp(prefix=f"sp-e2e-{args.class_name}-")
     shots = args.shots or workdir
     os.makedirs(shots, exist_ok=True)
 
-    p = Program(args.binary, args.program, workdir, "main")
+    p = Program(args.binary, args.class_name, args.title, workdir, "main")
     try:
         check_window_and_menu(p)
         screenshot(os.path.join(shots, f"{p.cls}-window.png"))
@@ -199,7 +199,7 @@ def main():
             p.process.kill()
 
     # The close button's request takes the same way out.
-    q = Program(args.binary, args.program, workdir, "close")
+    q = Program(args.binary, args.class_name, args.title, workdir, "close")
     try:
         run([args.close_tool, q.window])
         code = q.exit_code()

@@ -14,7 +14,7 @@
 
 #include "device.h"
 #include "objects.h"
-#include "program_pages.h"
+#include "program_table.h"
 
 namespace {
 
@@ -216,12 +216,12 @@ TEST(Renderer, RefusesUnknownProgramsAndBadOptions) {
 
 TEST(PagesInProcess, DeleteEveryFontAndLeaveTheSystemFontSelected) {
     for (int program = 1; program <= 3; ++program) {
-        const ProgramPage *page = FindProgramPage(program);
-        ASSERT_NE(page, nullptr);
+        const ProgramEntry *entry = FindProgram(program);
+        ASSERT_NE(entry, nullptr);
         HDC dc = win32::CreateDeviceContext(
             win32::DeviceInfo{win32::DeviceKind::Memory, 640, 480, 96, 96, 169, 127});
         int before = win32::CountObjects(win32::ObjectKind::Font);
-        page->paint(NULL, dc, 640, 480);
+        PaintProgramPage(entry, NULL, dc, 640, 480);
         EXPECT_EQ(win32::CountObjects(win32::ObjectKind::Font), before);
         EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
         EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
@@ -230,7 +230,7 @@ TEST(PagesInProcess, DeleteEveryFontAndLeaveTheSystemFontSelected) {
         EXPECT_EQ(SaveDC(dc), 1);  // CreateDeciPointFont left no saved state behind
         DeleteDC(dc);
     }
-    EXPECT_EQ(FindProgramPage(4), nullptr);
+    EXPECT_EQ(FindProgram(4), nullptr);
 }
 
 }  // namespace

@@ -32,9 +32,7 @@ def cleanup(prefix):
     return 0
 
 
-def drive(exe, number, prefix, shots):
-    cls = f"Sizeprobe{number}"
-    title = f"{cls}:  KERNIX Test Program # {number}"
+def drive(exe, cls, title, prefix, shots):
     if not os.path.exists(exe):
         raise Failure(f"{exe} is missing: build the Windows tree first (scripts/build.sh)")
     process = subprocess.Popen(["wine", exe], env=wine_env(prefix),
@@ -79,7 +77,8 @@ def main():
     ap.add_argument("--setup", action="store_true")
     ap.add_argument("--cleanup", action="store_true")
     ap.add_argument("--exe")
-    ap.add_argument("--program", type=int)
+    ap.add_argument("--class-name", help="the program's class name, from the table of programs")
+    ap.add_argument("--title", help="its window title, from the same table")
     ap.add_argument("--shots", default=None)
     args = ap.parse_args()
     if shutil.which("wine") is None:
@@ -94,7 +93,7 @@ def main():
         return setup(args.prefix)
     shots = args.shots or os.path.dirname(args.prefix)
     os.makedirs(shots, exist_ok=True)
-    return drive(args.exe, args.program, args.prefix, shots)
+    return drive(args.exe, args.class_name, args.title, args.prefix, shots)
 
 
 if __name__ == "__main__":

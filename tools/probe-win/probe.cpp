@@ -1,6 +1,7 @@
-// sizeprobe-probe: draws each sweep page into a memory context of the
-// screen and prints, for every font the page asks for, the font record that
-// CreateDeciPointFont made and the metrics the system realised for it.
+// sizeprobe-probe: draws each program's page into a memory context of the
+// screen and prints, for the first and last fonts a sweep page asks for, the
+// font record that CreateDeciPointFont made and the metrics the system
+// realised for it.
 // Built for Windows (run under Wine) and Linux alike, from the same source.
 #include <windows.h>
 
@@ -8,7 +9,7 @@
 #include <string.h>
 
 #include "decipoint.h"
-#include "program_pages.h"
+#include "program_table.h"
 
 static void Metrics(HDC dc, LONG size, BOOL useLogical) {
     HFONT font = CreateDeciPointFont(dc, "Times New Roman Bold", size, 0, 0, useLogical);
@@ -39,18 +40,21 @@ int main(void) {
     printf("screen: LOGPIXELSY %d, VERTRES %d, VERTSIZE %d mm\n", GetDeviceCaps(dc, LOGPIXELSY),
            GetDeviceCaps(dc, VERTRES), GetDeviceCaps(dc, VERTSIZE));
     int failures = 0;
-    for (int i = 0; i < ProgramPageCount; ++i) {
-        const ProgramPage *page = &ProgramPageTable[i];
+    for (int i = 0; i < ProgramCount; ++i) {
+        const ProgramEntry *program = &ProgramTable[i];
         int saved = SaveDC(dc);
         PatBlt(dc, 0, 0, width, height, WHITENESS);
-        page->paint(NULL, dc, width, height);
+        PaintProgramPage(program, NULL, dc, width, height);
         if (GetCurrentObject(dc, OBJ_FONT) != GetStockObject(SYSTEM_FONT)) ++failures;
         RestoreDC(dc, saved);
-        printf("%s: page drawn\n", page->className);
+        printf("%s: page drawn\n", program->className);
+        // A sweep page's fonts, asked for in its mapping mode and by its resolution.
+        const SweepPageSettings *sweep = program->sweep;
+        if (sweep == NULL) continue;
         saved = SaveDC(dc);
-        if (page->number != 1) SetMapMode(dc, MM_TWIPS);
-        Metrics(dc, 120, page->number != 3);
-        Metrics(dc, 140, page->number != 3);
+        if (sweep->mapMode != 0) SetMapMode(dc, sweep->mapMode);
+        Metrics(dc, 120, sweep->useLogicalResolution);
+        Metrics(dc, 140, sweep->useLogicalResolution);
         RestoreDC(dc, saved);
     }
     SelectObject(dc, oldBitmap);

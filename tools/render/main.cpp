@@ -13,7 +13,7 @@
 #include <string>
 
 #include "device.h"
-#include "program_pages.h"
+#include "program_table.h"
 #include "trace.h"
 
 namespace {
@@ -119,11 +119,11 @@ int main(int argc, char **argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    const ProgramPage *page = FindProgramPage(program);
-    if (!page) {
+    const ProgramEntry *entry = FindProgram(program);
+    if (!entry) {
         std::string known;
-        for (int i = 0; i < ProgramPageCount; ++i)
-            known += (i ? ", " : "") + std::to_string(ProgramPageTable[i].number);
+        for (int i = 0; i < ProgramCount; ++i)
+            known += (i ? ", " : "") + std::to_string(ProgramTable[i].number);
         std::fprintf(stderr, "sizeprobe-render: program %d has no page here (known: %s)\n", program,
                      known.c_str());
         return 2;
@@ -160,7 +160,7 @@ int main(int argc, char **argv) {
     PatBlt(dc, 0, 0, width, height, WHITENESS);
 
     if (trace) win32::SetDrawTraceHook(WriteEvent, trace);
-    page->paint(NULL, dc, width, height);
+    PaintProgramPage(entry, NULL, dc, width, height);
     win32::SetDrawTraceHook(nullptr, nullptr);
 
     cairo_surface_t *image = cairo_image_surface_create_for_data(
