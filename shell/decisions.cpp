@@ -8,7 +8,7 @@ const char PrintFailureText[] = "Error encountered during printing";
 const char AboutText[] =
     "Vellum Demonstration Program\n"
     "Written by the Sizeprobe team";
-const char DocumentSuffix[] = ": Printing";
+static const char DocumentSuffix[] = ": Printing";
 
 enum ShellAction ChooseAction(UINT message, WPARAM wParam) {
     switch (message) {

@@ -4,13 +4,14 @@
 
 #include <windows.h>
 
-/* Identity of the program, defined once per program in programs/:
-   the class name (also the message-box caption and the start of the print
-   job's name) and the main window's title. */
+/* Identity of the program, defined once per executable from its row of the
+   table of programs (programs/): the class name (also the message-box
+   caption and the start of the print job's name) and the main window's
+   title. */
 extern const char ProgramClassName[];
 extern const char ProgramWindowTitle[];
 
-/* Draws the program's page on a device context whose drawable area is
+/* Draws the program's page (its row's page) on a device context whose drawable area is
    areaWidth x areaHeight device units. Called on every paint and once per
    print job. */
 void PaintTestPage(HWND window, HDC dc, int areaWidth, int areaHeight);

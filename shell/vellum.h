@@ -11,7 +11,6 @@
 extern const char MenuName[];         /* "Vellum" */
 extern const char PrintFailureText[]; /* the print failure box's message */
 extern const char AboutText[];        /* two lines: the program line, a credit line */
-extern const char DocumentSuffix[];   /* ": Printing" */
 
 /* Window state: the client area as the last WM_SIZE reported it. */
 extern int cxClient;
