@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "datetime.h"
-#include "fake_host.h"
+#include "recording_host.h"
 #include "frame.h"
 
 namespace {
@@ -59,7 +59,7 @@ std::string Now(const char *format) {
 }
 
 // Calls the handler until the clock reads the same before and after it.
-std::string Stable(FakeHost &host, uint16_t index, const std::vector<Arg> &args, const char *format) {
+std::string Stable(RecordingHost &host, uint16_t index, const std::vector<Arg> &args, const char *format) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         std::string before = Now(format);
         EXPECT_EQ(host.Call(index, args), 0);
@@ -73,7 +73,7 @@ std::string Stable(FakeHost &host, uint16_t index, const std::vector<Arg> &args,
 }
 
 TEST(DateTimeHandlers, AnswerTheLocalClockInTheResultBuffer) {
-    FakeHost host;
+    RecordingHost host;
     struct Case {
         uint16_t index;
         const char *format;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "fake_host.h"
+#include "recording_host.h"
 #include "frame.h"
 
 namespace {
@@ -17,7 +17,7 @@ const char *const kFunctionNames[FUNCTION_COUNT] = {
 class Frame : public ::testing::Test {
 protected:
     void SetUp() override { ZVLIBLOAD(0, 0); }
-    FakeHost host;
+    RecordingHost host;
 };
 
 TEST_F(Frame, OlderHostGetsBaseMinusOneAndNoRegistration) {

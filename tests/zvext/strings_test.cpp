@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "fake_host.h"
+#include "recording_host.h"
 #include "frame.h"
 #include "strfuncs.h"
 
@@ -70,7 +70,7 @@ TEST(StringCores, ReverseText) {
 
 class Strings : public ::testing::Test {
 protected:
-    FakeHost host;
+    RecordingHost host;
 };
 
 TEST_F(Strings, ValAndChr) {

@@ -1,60 +1,17 @@
 // zvhost end to end: the library through the host, as a script sees it.
+#include "run_host.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-std::string ReadAll(int fd) {
-    std::string s;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
-    return s;
-}
-
-Outcome RunHost(std::vector<std::string> args) {
-    args.insert(args.begin(), {ZVHOST, "--library", ZVEXT_SO});
-    std::string errPath = ::testing::TempDir() + "zvhost_err_" + std::to_string(getpid()) + ".txt";
-    int out[2];
-    if (pipe(out) != 0) return {-1, {}, {}};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        FILE *err = std::fopen(errPath.c_str(), "w");
-        dup2(fileno(err), 2);
-        close(out[0]);
-        std::vector<char *> argv;
-        for (std::string &a : args) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    Outcome o;
-    o.out = ReadAll(out[0]);
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream e(errPath);
-    o.err.assign(std::istreambuf_iterator<char>(e), {});
-    std::remove(errPath.c_str());
-    return o;
-}
-
-Outcome Line(const std::string &line, std::vector<std::string> options = {}) {
+HostRun Line(const std::string &line, std::vector<std::string> options = {}) {
     options.push_back("-e");
     options.push_back(line);
     return RunHost(options);
@@ -71,12 +28,12 @@ std::vector<std::string> Lines(const std::string &text) {
 }
 
 TEST(ZvHost, RegistrationByHostVersion) {
-    Outcome old = Line("# nothing", {"--host-version", "11", "--trace-registrations"});
+    HostRun old = Line("# nothing", {"--host-version", "11", "--trace-registrations"});
     EXPECT_EQ(old.status, 0);
     EXPECT_EQ(old.out, "reset error 0xFFFF\n");
     EXPECT_EQ(Line("", {"--host-version", "11", "--error-base", "0x100"}).out, "reset error 0x00FF\n");
 
-    Outcome ok = Line("", {"--trace-registrations", "--tag", "0x1234"});
+    HostRun ok = Line("", {"--trace-registrations", "--tag", "0x1234"});
     std::vector<std::string> lines = Lines(ok.out);
     ASSERT_EQ(lines.size(), 23u);
     EXPECT_EQ(lines[0], "register SETWINDOWTEXT type=0x49 value=0x12340000");
@@ -86,7 +43,7 @@ TEST(ZvHost, RegistrationByHostVersion) {
 }
 
 TEST(ZvHost, RefusedConstant) {
-    Outcome o = Line("print WINDOW_HIDE", {"--refuse", "WINDOW_SHOW=7", "--trace-registrations"});
+    HostRun o = Line("print WINDOW_HIDE", {"--refuse", "WINDOW_SHOW=7", "--trace-registrations"});
     std::vector<std::string> lines = Lines(o.out);
     ASSERT_EQ(lines.size(), 23u);
     EXPECT_EQ(lines[21], "register WINDOW_SHOW type=0x20 value=0x00000005");
@@ -123,7 +80,7 @@ TEST(ZvHost, StringFunctions) {
                              "VAL()\n"
                              "INSTR(s)\n"
                              "print VAL(\"xyz\", 1, 2)\n";
-    Outcome o = RunHost({script});
+    HostRun o = RunHost({script});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out,
               "int 6\n"
@@ -150,7 +107,7 @@ TEST(ZvHost, StringFunctions) {
 }
 
 TEST(ZvHost, DateAndTime) {
-    Outcome o = Line("print GETDATE()");
+    HostRun o = Line("print GETDATE()");
     ASSERT_EQ(o.status, 0);
     ASSERT_EQ(o.out.size(), std::string("str mm/dd/yy\n").size());
     EXPECT_EQ(o.out[6], '/');
@@ -169,11 +126,11 @@ TEST(ZvHost, FrameAnswers) {
     EXPECT_EQ(RunHost({"--errstr", "1"}).out, "ZVEXT Error.  Requires Zorvan version 1.3 or later\n");
     EXPECT_EQ(RunHost({"--errstr", "7"}).out, "ZVEXT Error.  Error Number: 7\n");
     EXPECT_EQ(RunHost({"--errstr", "65535"}).out, "ZVEXT Error.  Error Number: -1\n");
-    Outcome cut = RunHost({"--errstr", "1", "--size", "10"});
+    HostRun cut = RunHost({"--errstr", "1", "--size", "10"});
     EXPECT_EQ(cut.status, 0) << cut.err;
     EXPECT_EQ(cut.out, "ZVEXT Err\n");
     EXPECT_EQ(RunHost({"--errstr", "1", "--size", "0"}).out, "\n");
-    Outcome help = RunHost({"--help-listing"});
+    HostRun help = RunHost({"--help-listing"});
     std::vector<std::string> lines = Lines(help.out);
     ASSERT_EQ(lines.size(), 44u);
     EXPECT_EQ(lines[16], " ");
@@ -184,7 +141,7 @@ TEST(ZvHost, FrameAnswers) {
 TEST(ZvHost, ScriptErrorsCarryTheLineNumber) {
     std::string script = ::testing::TempDir() + "bad_" + std::to_string(getpid()) + ".zv";
     std::ofstream(script) << "print VAL(\"A\")\n\nx = NOSUCH(1)\nprint 2\n";
-    Outcome o = RunHost({script});
+    HostRun o = RunHost({script});
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "int 65\n");
     EXPECT_NE(o.err.find("line 3: unknown function NOSUCH"), std::string::npos) << o.err;
@@ -203,17 +160,17 @@ TEST(ZvHost, CatchesLibraryFaults) {
         {"print TWICE()", "result set twice"},
     };
     for (const Case &c : cases) {
-        Outcome o = RunHost({"--library", FAULTY_SO, "-e", c.line});
+        HostRun o = RunHost({"--library", FAULTY_SO, "-e", c.line});
         EXPECT_EQ(o.status, 3) << c.line;
         EXPECT_NE(o.err.find(c.fault), std::string::npos) << o.err;
     }
     std::string script = ::testing::TempDir() + "grow_" + std::to_string(getpid()) + ".zv";
     std::ofstream(script) << "t = \"abc\"\nGROW(t)\n";
-    Outcome grow = RunHost({"--library", FAULTY_SO, script});
+    HostRun grow = RunHost({"--library", FAULTY_SO, script});
     EXPECT_EQ(grow.status, 3);
     EXPECT_NE(grow.err.find("line 2: library fault: argument 1 changed its length"), std::string::npos)
         << grow.err;
-    Outcome past = RunHost({"--library", FAULTY_SO, "--errstr", "1", "--size", "8"});
+    HostRun past = RunHost({"--library", FAULTY_SO, "--errstr", "1", "--size", "8"});
     EXPECT_EQ(past.status, 3);
     EXPECT_NE(past.err.find("outside its 8-byte buffer"), std::string::npos) << past.err;
 }

@@ -1,5 +1,5 @@
 // READINIDATA and WRITEINIDATA through ZVLIBFUNC against real files.
-#include "fake_host.h"
+#include "recording_host.h"
 #include "frame.h"
 #include "inidata.h"
 
@@ -87,7 +87,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    FakeHost host;
+    RecordingHost host;
     std::string root, savedCwd;
 };
 

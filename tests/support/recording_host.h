@@ -1,6 +1,7 @@
-// A host for driving the library's exports directly: it records every
-// service request, answers from real 10-byte argument slots and copies a
-// text result while the request runs, as a host must.
+// A host for driving the library's exports directly, on the host core: it
+// records every service request and its answer, and lets a test set the
+// host's version, refusals and the status a result is answered with. A
+// protocol fault fails the test.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "service_host.h"
 #include "zvext.h"
 
 struct Arg {
@@ -29,17 +31,9 @@ struct Request {
     intptr_t answer;  // what the host answered
 };
 
-class FakeHost {
+class RecordingHost : public zvhost::ServiceHost {
 public:
-    FakeHost();
-    ~FakeHost();
-
-    // Makes this host the one that answers the service routine.
-    HostServiceProc Service() const;
-
-    int16_t version = 12;
-    std::map<std::string, uint16_t> refusals;  // name -> error for HSVC_REGISTER
-    uint16_t resultStatus = 0;                 // answer to HSVC_SET_RESULT
+    uint16_t resultStatus = 0;  // answer to HSVC_SET_RESULT
 
     std::vector<Request> requests;
     std::vector<Request> RequestsOf(uint16_t op) const;
@@ -52,18 +46,20 @@ public:
     uint16_t resultType = 0;
     intptr_t resultValue = 0;
     std::string resultText;
-    CallBlock block{};
+    CallBlock &block = frame.Block();
 
     // Calls ZVLIBFUNC with these arguments; itemCount is args + 1 unless given.
     uint16_t Call(uint16_t index, const std::vector<Arg> &args, int itemCount = -1);
     uint16_t Reset(uint16_t tag = 1);
 
-    intptr_t Answer(uint16_t op, void *target, const char *name, uint16_t type, uint16_t aux, intptr_t value);
+    intptr_t Answer(uint16_t op, void *target, const char *name, uint16_t type, uint16_t aux,
+                    intptr_t value) override;
+
+protected:
+    uint16_t Register(const std::string &name, uint16_t type, intptr_t value) override;
+    uint16_t ResultSet(const zvhost::CallResult &result) override;
+    void Fault(const std::string &message) override;
 
 private:
-    std::vector<Arg> args_;
-    std::vector<std::vector<char>> storage_;  // the host's copy of each text argument
-    std::vector<char> stack_;
-    std::vector<std::string> intTexts_;
-    int SlotNumber(void *target) const;
+    std::vector<std::vector<char>> storage_;  // the host's copy of each argument's text
 };

@@ -1,7 +1,7 @@
 // The six file name functions through ZVLIBFUNC, on a drive map set up as the
 // table of the expansion tests: C: holds the working directory WORK, D: is at
 // its root, E: is not mapped.
-#include "fake_host.h"
+#include "recording_host.h"
 #include "filenames.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ protected:
         EXPECT_EQ(host.resultType, TYPE_STRING);
         return host.resultText;
     }
-    FakeHost host;
+    RecordingHost host;
     std::string root, savedCwd;
 };
 
