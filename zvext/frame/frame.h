@@ -35,6 +35,7 @@ extern HostServiceProc hostService;
 extern uint16_t hostWindow;
 extern char ResultBuffer[ZV_BUFFER_SIZE];
 extern char PathInputBuffer[ZV_BUFFER_SIZE];
+extern char FilterBuffer[ZV_BUFFER_SIZE];
 extern const char ModuleName[]; /* "ZVEXT" */
 
 /* Argument k (1 = the script's first) of the call whose stack top is argTop. */

@@ -7,6 +7,7 @@ HostServiceProc hostService;
 uint16_t hostWindow;
 char ResultBuffer[ZV_BUFFER_SIZE];
 char PathInputBuffer[ZV_BUFFER_SIZE];
+char FilterBuffer[ZV_BUFFER_SIZE];
 const char ModuleName[] = "ZVEXT";
 
 static void *ArgSlot(char *argTop, int k) { return argTop - ZV_SLOT_SIZE * k; }
