@@ -1,106 +1,153 @@
-// Entries of a compiled resource file, found with every offset checked
-// against the blob's end.
-#include "resfile.h"
+// Entries of compiled resource data, read with every offset checked against
+// the end of the data.
+#include "common/resfile.h"
 
-#include <cstring>
+#include <cstdlib>
 
-namespace zvres {
+#include "common/cp1252.h"
+
+namespace core::res {
 
 namespace {
 
-constexpr uint16_t kStringType = 6;
 constexpr uint16_t kOrdinalMark = 0xFFFF;
 
-uint16_t ReadWord(const unsigned char *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t ReadDword(const unsigned char *p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+std::string Folded(std::string name) {
+    for (char &c : name) c = static_cast<char>(cp1252::Upper(static_cast<unsigned char>(c)));
+    return name;
 }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-// Reads a type or name field at pos within [0, end); advances pos past it.
-bool ReadId(const unsigned char *blob, size_t end, size_t &pos, ResId &id) {
-    if (pos + 2 > end) return false;
-    if (ReadWord(blob + pos) == kOrdinalMark) {
-        if (pos + 4 > end) return false;
-        id = ResId::FromNumber(ReadWord(blob + pos + 2));
-        pos += 4;
-        return true;
+// A type or name field: the ordinal mark and an ordinal, or a UTF-16 name.
+bool ReadId(Reader &r, Id *id) {
+    uint16_t unit;
+    if (!r.Word(&unit)) return false;
+    if (unit == kOrdinalMark) {
+        id->isOrdinal = true;
+        return r.Word(&id->ordinal);
     }
-    id.isNumber = false;
-    id.text.clear();
-    for (;;) {
-        if (pos + 2 > end) return false;
-        uint16_t unit = ReadWord(blob + pos);
-        pos += 2;
-        if (unit == 0) return true;
-        id.text.push_back(unit < 0x80 ? AsciiUpper(static_cast<char>(unit)) : '?');
+    id->isOrdinal = false;
+    id->name.clear();
+    for (; unit != 0; ) {
+        id->name.push_back(static_cast<char>(cp1252::Upper(cp1252::FromUnicode(unit))));
+        if (!r.Word(&unit)) return false;
     }
-}
-
-bool SameId(const ResId &a, const ResId &b) {
-    return a.isNumber == b.isNumber && (a.isNumber ? a.number == b.number : a.text == b.text);
-}
-
-// Windows-1252 bytes 0x80-0x9F and the characters they stand for.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-char ToAnsi(uint16_t unit) {
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == unit) return static_cast<char>(0x80 + i);
-    return '?';
+    return true;
 }
 
 }  // namespace
 
-ResId ResId::FromText(const char *t) {
-    ResId id;
-    id.isNumber = false;
-    for (; *t; ++t) id.text.push_back(AsciiUpper(*t));
+Id Id::Ordinal(uint16_t n) {
+    Id id;
+    id.isOrdinal = true;
+    id.ordinal = n;
     return id;
 }
 
-ResData FindResourceData(const unsigned char *blob, size_t blobSize, const ResId &type, const ResId &name) {
-    size_t pos = 0;
-    while (blob && pos + 8 <= blobSize) {
-        uint32_t dataSize = ReadDword(blob + pos);
-        uint32_t headerSize = ReadDword(blob + pos + 4);
-        if (headerSize < 8 || headerSize > blobSize - pos || dataSize > blobSize - pos - headerSize) break;
-        size_t field = pos + 8, headerEnd = pos + headerSize;
-        ResId entryType, entryName;
-        if (ReadId(blob, headerEnd, field, entryType) && ReadId(blob, headerEnd, field, entryName) &&
-            SameId(entryType, type) && SameId(entryName, name))
-            return ResData{blob + headerEnd, dataSize};
-        pos = (headerEnd + dataSize + 3) & ~static_cast<size_t>(3);
-    }
-    return ResData{};
+Id Id::Name(const char *ansi) {
+    Id id;
+    id.name = Folded(ansi);
+    return id;
 }
 
-bool FindStringResource(const unsigned char *blob, size_t blobSize, uint16_t id, std::string &text) {
-    // Texts are kept in blocks of 16; block b holds the texts 16 (b - 1) to 16 b - 1.
-    ResData block = FindResourceData(blob, blobSize, ResId::FromNumber(kStringType),
-                                     ResId::FromNumber(static_cast<uint16_t>((id >> 4) + 1)));
-    if (!block.data) return false;
+std::optional<Id> Id::FromArgument(const char *nameOrOrdinal) {
+    uintptr_t value = reinterpret_cast<uintptr_t>(nameOrOrdinal);
+    if (value >> 16 == 0) {
+        if (value == 0) return std::nullopt;
+        return Ordinal(static_cast<uint16_t>(value));
+    }
+    // "#123" names ordinal 123, as with the resource compiler.
+    if (nameOrOrdinal[0] == '#')
+        return Ordinal(static_cast<uint16_t>(std::strtoul(nameOrOrdinal + 1, nullptr, 10)));
+    return Name(nameOrOrdinal);
+}
+
+bool Id::operator==(const Id &other) const {
+    return isOrdinal == other.isOrdinal && (isOrdinal ? ordinal == other.ordinal : name == other.name);
+}
+
+bool Reader::Word(uint16_t *v) {
+    if (pos > size || size - pos < 2) return false;
+    *v = static_cast<uint16_t>(base[pos] | (base[pos + 1] << 8));
+    pos += 2;
+    return true;
+}
+
+bool Reader::Dword(uint32_t *v) {
+    uint16_t lo, hi;
+    if (!Word(&lo) || !Word(&hi)) return false;
+    *v = lo | (static_cast<uint32_t>(hi) << 16);
+    return true;
+}
+
+bool Reader::Text(std::string *utf8) {
+    utf8->clear();
+    for (;;) {
+        uint16_t c;
+        if (!Word(&c)) return false;
+        if (c == 0) return true;
+        char32_t cp = c;
+        if (c >= 0xD800 && c < 0xDC00) {
+            uint16_t lo;
+            if (!Word(&lo)) return false;
+            cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (lo - 0xDC00);
+        }
+        cp1252::AppendUtf8(*utf8, cp);
+    }
+}
+
+bool ReadEntries(const uint8_t *image, size_t size, std::vector<Entry> *entries) {
     size_t pos = 0;
+    while (pos < size) {
+        // The header: data size, header size, type, name, then fixed fields.
+        Reader r{image, size, pos};
+        uint32_t dataSize, headerSize;
+        if (!r.Dword(&dataSize) || !r.Dword(&headerSize)) return false;
+        if (headerSize < 8 || headerSize > size - pos || dataSize > size - pos - headerSize) return false;
+        r.size = pos + headerSize;
+        Entry entry;
+        if (!ReadId(r, &entry.type) || !ReadId(r, &entry.name)) return false;
+        r.AlignDword();
+        uint32_t dataVersion, version, characteristics;
+        uint16_t memoryFlags;
+        if (!r.Dword(&dataVersion) || !r.Word(&memoryFlags) || !r.Word(&entry.language) ||
+            !r.Dword(&version) || !r.Dword(&characteristics))
+            return false;
+        entry.data = image + pos + headerSize;
+        entry.size = dataSize;
+        if (!(dataSize == 0 && entry.type.isOrdinal && entry.type.ordinal == 0)) entries->push_back(entry);
+        pos = (pos + headerSize + dataSize + 3) & ~size_t(3);
+    }
+    return true;
+}
+
+const Entry *FindEntry(const std::vector<Entry> &entries, const Id &type, const Id &name,
+                       std::optional<uint16_t> language) {
+    const Entry *any = nullptr;
+    for (const Entry &e : entries) {
+        if (!(e.type == type) || !(e.name == name)) continue;
+        if (!language || e.language == *language) return &e;
+        if (!any) any = &e;
+    }
+    return any;
+}
+
+bool FindString(const std::vector<Entry> &entries, uint16_t id, std::string *ansi) {
+    // Texts are kept in blocks of 16; block b holds the texts 16 (b - 1) to 16 b - 1.
+    const Entry *block =
+        FindEntry(entries, Id::Ordinal(kTypeString), Id::Ordinal(static_cast<uint16_t>((id >> 4) + 1)));
+    if (!block) return false;
+    Reader r{block->data, block->size};
     for (unsigned i = 0; i < 16; ++i) {
-        if (pos + 2 > block.size) return false;
-        uint16_t length = ReadWord(block.data + pos);
-        pos += 2;
-        if (length > (block.size - pos) / 2) return false;
+        uint16_t length;
+        if (!r.Word(&length) || length > (r.size - r.pos) / 2) return false;
         if (i == (id & 15u)) {
-            text.clear();
-            for (uint16_t k = 0; k < length; ++k) text.push_back(ToAnsi(ReadWord(block.data + pos + 2u * k)));
+            ansi->clear();
+            for (uint16_t k = 0, unit; k < length && r.Word(&unit); ++k) ansi->push_back(char(cp1252::FromUnicode(unit)));
             return length > 0;
         }
-        pos += 2u * length;
+        r.pos += 2u * length;
     }
     return false;
 }
 
-}  // namespace zvres
+}  // namespace core::res

@@ -2,12 +2,13 @@
 // embedded in each module.
 #include <windows.h>
 
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
-#include "resfile.h"
+#include "common/bounded.h"
+#include "common/resfile.h"
 
 struct ZvResourceInfo {
     const unsigned char *data;
@@ -16,15 +17,12 @@ struct ZvResourceInfo {
 
 namespace {
 
-zvres::ResId IdOf(LPCSTR nameOrNumber) {
-    if (IS_INTRESOURCE(nameOrNumber))
-        return zvres::ResId::FromNumber(static_cast<uint16_t>(reinterpret_cast<uintptr_t>(nameOrNumber)));
-    // "#123" names resource 123, as with the Windows resource compiler.
-    if (nameOrNumber[0] == '#') {
-        unsigned long n = std::strtoul(nameOrNumber + 1, nullptr, 10);
-        return zvres::ResId::FromNumber(static_cast<uint16_t>(n));
-    }
-    return zvres::ResId::FromText(nameOrNumber);
+std::vector<core::res::Entry> EntriesOf(HINSTANCE instance) {
+    unsigned long size = 0;
+    const unsigned char *image = ZvInstanceResources(instance, &size);
+    std::vector<core::res::Entry> entries;
+    if (image) core::res::ReadEntries(image, size, &entries);
+    return entries;
 }
 
 // One record per resource found, so that an HRSRC stays valid for the
@@ -36,28 +34,21 @@ std::map<const unsigned char *, ZvResourceInfo> infos;
 
 int WINAPI LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
-    unsigned long blobSize = 0;
-    const unsigned char *blob = ZvInstanceResources(instance, &blobSize);
     std::string text;
-    if (id > 0xFFFF || !zvres::FindStringResource(blob, blobSize, static_cast<uint16_t>(id), text)) {
-        buffer[0] = '\0';
-        return 0;
-    }
-    size_t n = text.size() < static_cast<size_t>(size - 1) ? text.size() : static_cast<size_t>(size - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return static_cast<int>(n);
+    if (id > 0xFFFF || !core::res::FindString(EntriesOf(instance), static_cast<uint16_t>(id), &text)) text.clear();
+    return static_cast<int>(core::CopyText(text, buffer, static_cast<size_t>(size)));
 }
 
 HRSRC WINAPI FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
-    if (!name || !type) return nullptr;
-    unsigned long blobSize = 0;
-    const unsigned char *blob = ZvInstanceResources(instance, &blobSize);
-    zvres::ResData found = zvres::FindResourceData(blob, blobSize, IdOf(type), IdOf(name));
-    if (!found.data) return nullptr;
+    std::optional<core::res::Id> typeId = core::res::Id::FromArgument(type);
+    std::optional<core::res::Id> nameId = core::res::Id::FromArgument(name);
+    if (!typeId || !nameId) return nullptr;
+    std::vector<core::res::Entry> entries = EntriesOf(instance);
+    const core::res::Entry *found = core::res::FindEntry(entries, *typeId, *nameId);
+    if (!found) return nullptr;
     std::lock_guard<std::mutex> guard(infoLock);
-    ZvResourceInfo &info = infos[found.data];
-    info = ZvResourceInfo{found.data, found.size};
+    ZvResourceInfo &info = infos[found->data];
+    info = ZvResourceInfo{found->data, static_cast<DWORD>(found->size)};
     return &info;
 }
 

@@ -3,48 +3,20 @@
 
 #include <cstring>
 
-namespace {
+#include "common/bounded.h"
+#include "common/cp1252.h"
 
-// Windows-1252 pairs whose cases lie outside the Latin-1 block.
-struct CasePair {
-    unsigned char lower, upper;
-};
-constexpr CasePair kExtraPairs[] = {
-    {0x9A, 0x8A},  // s caron
-    {0x9C, 0x8C},  // ligature oe
-    {0x9E, 0x8E},  // z caron
-    {0xFF, 0x9F},  // y diaeresis
-};
-
-}  // namespace
-
-unsigned char ZvAnsiUpperByte(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return c - 0x20;
-    // Latin-1 lower-case letters; 0xF7 is the division sign and 0xDF (sharp s)
-    // has no single-byte capital.
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-    for (const CasePair &p : kExtraPairs)
-        if (p.lower == c) return p.upper;
-    return c;
-}
-
-unsigned char ZvAnsiLowerByte(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c + 0x20;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-    for (const CasePair &p : kExtraPairs)
-        if (p.upper == c) return p.lower;
-    return c;
-}
+using namespace core;
 
 LPSTR WINAPI AnsiUpper(LPSTR text) {
     if (!text) return text;
-    for (unsigned char *p = reinterpret_cast<unsigned char *>(text); *p; ++p) *p = ZvAnsiUpperByte(*p);
+    for (unsigned char *p = reinterpret_cast<unsigned char *>(text); *p; ++p) *p = cp1252::Upper(*p);
     return text;
 }
 
 LPSTR WINAPI AnsiLower(LPSTR text) {
     if (!text) return text;
-    for (unsigned char *p = reinterpret_cast<unsigned char *>(text); *p; ++p) *p = ZvAnsiLowerByte(*p);
+    for (unsigned char *p = reinterpret_cast<unsigned char *>(text); *p; ++p) *p = cp1252::Lower(*p);
     return text;
 }
 
@@ -56,9 +28,8 @@ LPSTR WINAPI lstrcat(LPSTR dest, LPCSTR src) { return std::strcat(dest, src); }
 
 LPSTR WINAPI lstrcpyn(LPSTR dest, LPCSTR src, int size) {
     if (!dest || size <= 0) return dest;
-    int i = 0;
-    if (src)
-        for (; i < size - 1 && src[i]; ++i) dest[i] = src[i];
-    dest[i] = '\0';
+    // src need not be terminated within the bytes that are copied.
+    size_t n = src ? strnlen(src, static_cast<size_t>(size - 1)) : 0;
+    CopyText(std::string_view(src ? src : "", n), dest, static_cast<size_t>(size));
     return dest;
 }

@@ -3,10 +3,7 @@
 #ifndef ZV_WIN16_RESOURCES_H
 #define ZV_WIN16_RESOURCES_H
 
-#include "win16/base.h"
-
-#define MAKEINTRESOURCE(i) ((LPSTR)(uintptr_t)((WORD)(i)))
-#define IS_INTRESOURCE(p)  ((((uintptr_t)(p)) >> 16) == 0)
+#include "win16/handles.h"
 
 #define RT_CURSOR       MAKEINTRESOURCE(1)
 #define RT_BITMAP       MAKEINTRESOURCE(2)
