@@ -38,7 +38,9 @@ TEST(BoundedCopy, TextIsCutAtItsNulAndToTheBuffer) {
     };
     for (const Case &c : cases) {
         size_t n = 0;
-        EXPECT_EQ(After(c.size, [&](char *b, size_t s) { return CopyText(c.text, b, s); }, &n), c.buffer)
+        EXPECT_EQ(After(
+                      c.size, [&](char *b, size_t s) { return CopyText(c.text, b, s); }, &n),
+                  c.buffer)
             << c.text << " size " << c.size;
         EXPECT_EQ(n, c.returned) << c.text << " size " << c.size;
     }
@@ -71,7 +73,9 @@ TEST(BoundedCopy, ListEndsWithTwoNulsWhereverItIsCut) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case &c = cases[i];
         size_t n = 0;
-        EXPECT_EQ(After(c.size, [&](char *b, size_t s) { return CopyList(c.names, b, s); }, &n), c.buffer)
+        EXPECT_EQ(After(
+                      c.size, [&](char *b, size_t s) { return CopyList(c.names, b, s); }, &n),
+                  c.buffer)
             << "case " << i;
         EXPECT_EQ(n, c.returned) << "case " << i;
     }

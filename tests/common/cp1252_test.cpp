@@ -11,7 +11,7 @@ TEST(Windows1252, CaseMapping) {
     struct Case {
         unsigned char lower, upper;
     } pairs[] = {
-        {'a', 'A'}, {'z', 'Z'}, {0xE0, 0xC0}, {0xE9, 0xC9}, {0xFE, 0xDE},
+        {'a', 'A'},   {'z', 'Z'},   {0xE0, 0xC0}, {0xE9, 0xC9}, {0xFE, 0xDE},
         {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xFF, 0x9F},
     };
     for (const Case &c : pairs) {
@@ -19,13 +19,17 @@ TEST(Windows1252, CaseMapping) {
         EXPECT_EQ(Lower(c.upper), c.lower) << int(c.upper);
     }
     // Bytes without a case partner keep their value both ways.
-    for (unsigned char c : {'0', '{', '`', '@', '[', 0xF7, 0xD7, 0xDF, 0xB5, 0x80, 0xAA, 0x00})
+    for (unsigned char c : {0x30, 0x7B, 0x60, 0x40, 0x5B, 0xF7, 0xD7, 0xDF, 0xB5, 0x80, 0xAA, 0x00})
         EXPECT_TRUE(Upper(c) == c && Lower(c) == c) << int(c);
     // Upper and lower undo each other wherever they change a byte.
     for (int c = 0; c < 256; ++c) {
         unsigned char b = static_cast<unsigned char>(c);
-        if (Upper(b) != b) EXPECT_EQ(Lower(Upper(b)), b) << c;
-        if (Lower(b) != b) EXPECT_EQ(Upper(Lower(b)), b) << c;
+        if (Upper(b) != b) {
+            EXPECT_EQ(Lower(Upper(b)), b) << c;
+        }
+        if (Lower(b) != b) {
+            EXPECT_EQ(Upper(Lower(b)), b) << c;
+        }
     }
 }
 

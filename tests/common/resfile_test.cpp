@@ -71,8 +71,9 @@ TEST(ResourceFile, FindsByTypeNameAndLanguage) {
     EXPECT_EQ(about->name.name, "ABOUTBOX");
     EXPECT_EQ(FindEntry(entries, Id::Ordinal(kTypeDialog), Id::Name("aboutbox"), about->language), about);
     // No entry in the language asked for: any entry of that type and name.
-    EXPECT_EQ(FindEntry(entries, Id::Ordinal(kTypeDialog), Id::Name("aboutbox"), uint16_t(about->language + 1)),
-              about);
+    EXPECT_EQ(
+        FindEntry(entries, Id::Ordinal(kTypeDialog), Id::Name("aboutbox"), uint16_t(about->language + 1)),
+        about);
     EXPECT_EQ(FindEntry(entries, Id::Ordinal(kTypeMenu), Id::Name("aboutbox")), nullptr);
 
     // Two entries of one type and name: the one in the language asked for.

@@ -143,10 +143,10 @@ TEST(Resources, MnemonicLabels) {
 
 // win.ini goes through the same INI engine as the library's profiles.
 TEST(Profile, ParsesWinIniText) {
-    std::string path = WriteFile(
-        "parsed.ini",
-        "; comment\r\n[Windows]\r\n  Device = Office Printer,PRNDRV,LPT1:  \r\nload=\r\n"
-        "[windows]\ndevice=second wins? no\n[Quoted]\nq=\"  spaced  \"\nbroken line\n[empty]\n");
+    std::string path =
+        WriteFile("parsed.ini",
+                  "; comment\r\n[Windows]\r\n  Device = Office Printer,PRNDRV,LPT1:  \r\nload=\r\n"
+                  "[windows]\ndevice=second wins? no\n[Quoted]\nq=\"  spaced  \"\nbroken line\n[empty]\n");
     setenv("SIZEPROBE_WIN_INI", path.c_str(), 1);
     const char *missing = "(missing)";
     struct Case {

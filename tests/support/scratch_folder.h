@@ -53,7 +53,8 @@ public:
     }
 
     ~ScratchFolder() {
-        if (!savedCwd_.empty() && chdir(savedCwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << savedCwd_;
+        if (!savedCwd_.empty() && chdir(savedCwd_.c_str()) != 0)
+            ADD_FAILURE() << "cannot return to " << savedCwd_;
         for (const Saved &v : saved_) Set(v.name, v.value);
         if (root_.empty()) return;
         std::error_code error;
@@ -62,8 +63,8 @@ public:
             if (it->is_directory(error) && !it->is_symlink(error))
                 std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                              std::filesystem::perm_options::add, error);
-        std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     error);
+        std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, error);
         std::filesystem::remove_all(root_, error);
     }
 

@@ -6,8 +6,8 @@
 
 namespace core::ini {
 
-std::optional<size_t> CopyProfileEntry(std::string_view text, const char *section, const char *key, char *buffer,
-                                       size_t size) {
+std::optional<size_t> CopyProfileEntry(std::string_view text, const char *section, const char *key,
+                                       char *buffer, size_t size) {
     if (!section) return CopyList(SectionNames(text), buffer, size);
     if (!key) return CopyList(KeyNames(text, section), buffer, size);
     if (std::optional<std::string_view> value = FindValue(text, section, key))

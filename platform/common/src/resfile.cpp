@@ -27,7 +27,7 @@ bool ReadId(Reader &r, Id *id) {
     }
     id->isOrdinal = false;
     id->name.clear();
-    for (; unit != 0; ) {
+    for (; unit != 0;) {
         id->name.push_back(static_cast<char>(cp1252::Upper(cp1252::FromUnicode(unit))));
         if (!r.Word(&unit)) return false;
     }
@@ -142,7 +142,8 @@ bool FindString(const std::vector<Entry> &entries, uint16_t id, std::string *ans
         if (!r.Word(&length) || length > (r.size - r.pos) / 2) return false;
         if (i == (id & 15u)) {
             ansi->clear();
-            for (uint16_t k = 0, unit; k < length && r.Word(&unit); ++k) ansi->push_back(char(cp1252::FromUnicode(unit)));
+            for (uint16_t k = 0, unit; k < length && r.Word(&unit); ++k)
+                ansi->push_back(char(cp1252::FromUnicode(unit)));
             return length > 0;
         }
         r.pos += 2u * length;

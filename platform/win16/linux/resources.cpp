@@ -35,7 +35,8 @@ std::map<const unsigned char *, ZvResourceInfo> infos;
 int WINAPI LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     std::string text;
-    if (id > 0xFFFF || !core::res::FindString(EntriesOf(instance), static_cast<uint16_t>(id), &text)) text.clear();
+    if (id > 0xFFFF || !core::res::FindString(EntriesOf(instance), static_cast<uint16_t>(id), &text))
+        text.clear();
     return static_cast<int>(core::CopyText(text, buffer, static_cast<size_t>(size)));
 }
 

@@ -66,7 +66,8 @@ DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
         read << in.rdbuf();
         text = read.str();
     }
-    if (std::optional<size_t> n = core::ini::CopyProfileEntry(text, section, key, buffer, size)) return DWORD(*n);
+    if (std::optional<size_t> n = core::ini::CopyProfileEntry(text, section, key, buffer, size))
+        return DWORD(*n);
     if (core::ini::SameName("windows", section) && core::ini::SameName("device", key)) {
         std::string entry = CupsDefaultPrinterEntry();
         if (!entry.empty()) return DWORD(core::CopyText(entry, buffer, size));

@@ -59,4 +59,3 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
           std::string &out);
 
 }  // namespace core::ini
-

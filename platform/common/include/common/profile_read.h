@@ -14,8 +14,8 @@ namespace core::ini {
 // Nothing, with the buffer untouched, when that value is missing, so that
 // the caller can look elsewhere before it falls back on the default.
 // Expects size >= 1.
-std::optional<size_t> CopyProfileEntry(std::string_view text, const char *section, const char *key, char *buffer,
-                                       size_t size);
+std::optional<size_t> CopyProfileEntry(std::string_view text, const char *section, const char *key,
+                                       char *buffer, size_t size);
 
 // The default value without its trailing blanks (null: empty), as CopyText
 // copies it.
