@@ -27,7 +27,7 @@ bool ReadId(Reader &r, Id *id) {
     }
     id->isOrdinal = false;
     id->name.clear();
-    for (; unit != 0;) {
+    while (unit != 0) {
         id->name.push_back(static_cast<char>(cp1252::Upper(cp1252::FromUnicode(unit))));
         if (!r.Word(&unit)) return false;
     }

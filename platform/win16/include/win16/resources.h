@@ -34,8 +34,9 @@ BOOL WINAPI FreeResource(HGLOBAL data);
 }
 #endif
 
-/* The compiled resource data of the module this layer is linked into, for
-   the module loader of another copy of the layer (a host). */
+/* The compiled resource data of the module this layer is linked into (see
+   common/embedded.h), exported under this name for the module loader of
+   another copy of the layer (a host), which looks it up in the module. */
 ZV_EXTERN_C __attribute__((visibility("default"))) const unsigned char *ZvModuleResources(
     unsigned long *size);
 
