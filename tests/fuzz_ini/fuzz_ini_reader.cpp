@@ -6,7 +6,8 @@
 // entry it is about and no other; the writer leaves the file exactly as the
 // model edit says, or as it was when it refuses.
 #include "atomicfile.h"
-#include "inifile.h"
+#include "common/cp1252.h"
+#include "common/inifile.h"
 #include "win16/profile.h"
 #include "fuzz_check.h"
 
@@ -19,22 +20,16 @@
 #include <string>
 
 using namespace zv;
+namespace ini = core::ini;
 
 namespace {
 
 std::string sandbox;
 
-// Upper case in the ANSI character set, as names compare.
-unsigned char Fold(unsigned char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-    if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 16;
-    if (c == 0xFF) return 0x9F;
-    return c;
-}
-
+// A section and key as names compare: in ANSI upper case.
 std::string Id(std::string_view s, std::string_view k) {
     std::string id = std::string(s) + '\x01' + std::string(k);
-    for (char &c : id) c = (char)Fold((unsigned char)c);
+    for (char &c : id) c = (char)core::cp1252::Upper((unsigned char)c);
     return id;
 }
 

@@ -70,7 +70,7 @@ TEST(Resources, TheMenuIsTheOnlyResource) {
     const auto &entries = win32::ProgramResources();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TRUE(entries[0].type.isOrdinal);
-    EXPECT_EQ(entries[0].type.ordinal, win32::kResourceMenu);
+    EXPECT_EQ(entries[0].type.ordinal, core::res::kTypeMenu);
     EXPECT_EQ(entries[0].name.name, "VELLUM");
     EXPECT_EQ(entries[0].language, 1033);
 }
@@ -99,7 +99,7 @@ TEST(Resources, MenuLoadsByNameIgnoringCase) {
 
 TEST(Resources, DamagedImagesAreRefusedWithinTheirBytes) {
     const auto &entries = win32::ProgramResources();
-    const win32::ResourceEntry &menu = entries[0];
+    const core::res::Entry &menu = entries[0];
     // Every cut of the menu template is refused (or read whole), never read past.
     for (size_t n = 0; n < menu.size; ++n) {
         std::vector<uint8_t> cut(menu.data, menu.data + n);
@@ -113,16 +113,16 @@ TEST(Resources, DamagedImagesAreRefusedWithinTheirBytes) {
     for (size_t n = 33; n < 32 + 32; ++n) {
         std::vector<uint8_t> cut(image);
         cut.resize(n, 0x41);
-        std::vector<win32::ResourceEntry> parsed;
-        win32::ParseResourceFile(cut.data(), cut.size(), &parsed);  // must not crash or overread
+        std::vector<core::res::Entry> parsed;
+        core::res::ReadEntries(cut.data(), cut.size(), &parsed);  // must not crash or overread
     }
     // A header that claims more data than there is.
     std::vector<uint8_t> lying = image;
     const uint8_t header[] = {0xFF, 0xFF, 0, 0, 0x20, 0, 0, 0, 0xFF, 0xFF, 4, 0, 0xFF, 0xFF, 1, 0};
     lying.insert(lying.end(), header, header + sizeof header);
     lying.resize(lying.size() + 16, 0);
-    std::vector<win32::ResourceEntry> parsed;
-    EXPECT_FALSE(win32::ParseResourceFile(lying.data(), lying.size(), &parsed));
+    std::vector<core::res::Entry> parsed;
+    EXPECT_FALSE(core::res::ReadEntries(lying.data(), lying.size(), &parsed));
     EXPECT_TRUE(parsed.empty());
 }
 
@@ -141,11 +141,14 @@ TEST(Resources, MnemonicLabels) {
     for (const Case &c : cases) EXPECT_EQ(win32::MnemonicLabel(c.text), c.label) << c.text;
 }
 
+// win.ini goes through the same INI engine as the library's profiles.
 TEST(Profile, ParsesWinIniText) {
-    auto profile = win32::ParseProfile(
-        "; comment\r\n[Windows]\r\n  Device = Office Printer,PRNDRV,LPT1:  \r\nload=\r\n"
-        "[windows]\ndevice=second wins? no\n[Quoted]\nq=\"  spaced  \"\nbroken line\n[empty]\n");
-    std::string v;
+    std::string path =
+        WriteFile("parsed.ini",
+                  "; comment\r\n[Windows]\r\n  Device = Office Printer,PRNDRV,LPT1:  \r\nload=\r\n"
+                  "[windows]\ndevice=second wins? no\n[Quoted]\nq=\"  spaced  \"\nbroken line\n[empty]\n");
+    setenv("SIZEPROBE_WIN_INI", path.c_str(), 1);
+    const char *missing = "(missing)";
     struct Case {
         const char *section, *key;
         bool found;
@@ -161,11 +164,14 @@ TEST(Profile, ParsesWinIniText) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-        EXPECT_EQ(win32::FindProfileValue(profile, c.section, c.key, &v), c.found);
+        char v[80];
+        GetProfileStringA(c.section, c.key, missing, v, sizeof v);
+        EXPECT_EQ(std::string(v) != missing, c.found);
         if (c.found) {
-            EXPECT_EQ(v, c.value);
+            EXPECT_EQ(std::string(v), c.value);
         }
     }
+    setenv("SIZEPROBE_WIN_INI", "", 1);
     EXPECT_EQ(win32::CupsPrinterEntry("office", "ipp://host/q"), "office,CUPS,ipp://host/q");
 }
 

@@ -3,7 +3,7 @@
 #ifndef SP_WINDOWS_H
 #define SP_WINDOWS_H
 
-#include "win32/base.h"
+#include "win32/handles.h"
 #if __has_include("win32/gdi.h")
 #include "win32/gdi.h"
 #endif

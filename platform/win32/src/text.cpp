@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/bounded.h"
+#include "common/cp1252.h"
 #include "draw.h"
 #include "fontmap.h"
 
@@ -11,29 +13,14 @@ using namespace win32;
 
 namespace {
 
-// Windows-1252, the ANSI code page, to UTF-8 for cairo.
-const uint16_t kHighControls[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
+// ANSI (Windows-1252) text to UTF-8 for cairo.
 std::string AnsiToUtf8(const char *text, int length) {
     std::string out;
     out.reserve(static_cast<size_t>(length) + 8);
     for (int i = 0; i < length; ++i) {
-        unsigned c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80 && c < 0xA0) c = kHighControls[c - 0x80];
-        if (c == 0) c = ' ';  // a NUL inside the counted text draws as a blank cell
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        // A NUL inside the counted text draws as a blank cell.
+        core::cp1252::AppendUtf8(out, c == 0 ? U' ' : core::cp1252::ToUnicode(c));
     }
     return out;
 }
@@ -97,10 +84,7 @@ int WINAPI GetTextFaceA(HDC handle, int size, LPSTR name) {
     int length = static_cast<int>(family.size());
     if (!name) return length + 1;
     if (size <= 0) return 0;
-    int n = length < size - 1 ? length : size - 1;
-    std::memcpy(name, family.data(), static_cast<size_t>(n));
-    name[n] = '\0';
-    return n;
+    return static_cast<int>(core::CopyText(family, name, static_cast<size_t>(size)));
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, LPSIZE size) {

@@ -1,6 +1,7 @@
 // Window classes and windows: a GTK toplevel with the class's menu bar and
 // a drawing area whose contents the program paints through WM_PAINT into a
 // backing surface.
+#include "common/cp1252.h"
 #include "device.h"
 #include "events.h"
 #include "objects.h"
@@ -258,28 +259,7 @@ bool HasPendingPaint(HWND *window) {
     return false;
 }
 
-std::string AnsiToUtf8(const char *text) {
-    if (text == nullptr) return std::string();
-    gchar *converted = g_convert(text, -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr);
-    if (converted == nullptr) {
-        std::string ascii;
-        for (const char *p = text; *p; ++p) ascii.push_back((unsigned char)*p < 0x80 ? *p : '?');
-        return ascii;
-    }
-    std::string s(converted);
-    g_free(converted);
-    return s;
-}
-
-std::string Utf8ToAnsi(const char *text) {
-    if (text == nullptr) return std::string();
-    gchar *converted =
-        g_convert_with_fallback(text, -1, "WINDOWS-1252", "UTF-8", "?", nullptr, nullptr, nullptr);
-    if (converted == nullptr) return std::string(text);
-    std::string s(converted);
-    g_free(converted);
-    return s;
-}
+std::string AnsiToUtf8(const char *text) { return text ? core::cp1252::ToUtf8(text) : std::string(); }
 
 }  // namespace win32
 

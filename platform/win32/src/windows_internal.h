@@ -47,9 +47,8 @@ void PumpEvents(bool block);
 // Posted (thread) queue, for the GTK callbacks.
 void PostToQueue(const MSG &message);
 
-// Converts ANSI (Windows-1252) text to UTF-8 for GTK, and back.
+// Converts ANSI (Windows-1252) text to UTF-8 for GTK.
 std::string AnsiToUtf8(const char *text);
-std::string Utf8ToAnsi(const char *text);
 
 // Applies the current cursor and display count to every window.
 void RefreshCursors();

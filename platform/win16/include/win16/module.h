@@ -3,7 +3,7 @@
 #ifndef ZV_WIN16_MODULE_H
 #define ZV_WIN16_MODULE_H
 
-#include "win16/base.h"
+#include "win16/handles.h"
 
 typedef intptr_t(WINAPI *FARPROC)();
 

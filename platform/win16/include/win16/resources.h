@@ -3,10 +3,7 @@
 #ifndef ZV_WIN16_RESOURCES_H
 #define ZV_WIN16_RESOURCES_H
 
-#include "win16/base.h"
-
-#define MAKEINTRESOURCE(i) ((LPSTR)(uintptr_t)((WORD)(i)))
-#define IS_INTRESOURCE(p)  ((((uintptr_t)(p)) >> 16) == 0)
+#include "win16/handles.h"
 
 #define RT_CURSOR       MAKEINTRESOURCE(1)
 #define RT_BITMAP       MAKEINTRESOURCE(2)
@@ -37,8 +34,9 @@ BOOL WINAPI FreeResource(HGLOBAL data);
 }
 #endif
 
-/* The compiled resource data of the module this layer is linked into, for
-   the module loader of another copy of the layer (a host). */
+/* The compiled resource data of the module this layer is linked into (see
+   common/embedded.h), exported under this name for the module loader of
+   another copy of the layer (a host), which looks it up in the module. */
 ZV_EXTERN_C __attribute__((visibility("default"))) const unsigned char *ZvModuleResources(
     unsigned long *size);
 

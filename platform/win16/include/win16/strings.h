@@ -2,7 +2,7 @@
 #ifndef ZV_WIN16_STRINGS_H
 #define ZV_WIN16_STRINGS_H
 
-#include "win16/base.h"
+#include "win16/handles.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -23,10 +23,5 @@ LPSTR WINAPI lstrcpyn(LPSTR dest, LPCSTR src, int size);
 #ifdef __cplusplus
 }
 #endif
-
-/* The fixed Windows-1252 case mappings of one byte, for the layer's callers
-   that work byte by byte. */
-ZV_EXTERN_C unsigned char ZvAnsiUpperByte(unsigned char c);
-ZV_EXTERN_C unsigned char ZvAnsiLowerByte(unsigned char c);
 
 #endif

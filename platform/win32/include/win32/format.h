@@ -3,7 +3,7 @@
 #define SP_WIN32_FORMAT_H
 
 #include <stdarg.h>
-#include "base.h"
+#include "handles.h"
 
 /* Writes at most 1024 bytes, the terminator included; returns the number of
    characters written without the terminator. Knows %d %i %u %x %X %c %s %%,

@@ -2,7 +2,7 @@
 #ifndef SP_WIN32_GDI_H
 #define SP_WIN32_GDI_H
 
-#include "base.h"
+#include "handles.h"
 
 typedef float *PFLOAT;
 

@@ -2,7 +2,7 @@
 #ifndef SP_WIN32_KERNEL_H
 #define SP_WIN32_KERNEL_H
 
-#include "base.h"
+#include "handles.h"
 
 /* Supplied by the program; the platform's main calls it. */
 SP_EXTERN_C int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);

@@ -4,7 +4,7 @@
 #ifndef SP_WIN32_PRINT_H
 #define SP_WIN32_PRINT_H
 
-#include "base.h"
+#include "handles.h"
 
 typedef struct _devicemodeA DEVMODEA;
 

@@ -2,7 +2,7 @@
 #ifndef SP_WIN32_USER_H
 #define SP_WIN32_USER_H
 
-#include "base.h"
+#include "handles.h"
 
 typedef LRESULT(CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 

@@ -7,9 +7,7 @@
 #include <map>
 #include <mutex>
 
-// The compiled resources of this module (absent in a module without any).
-extern "C" __attribute__((weak, visibility("hidden"))) const unsigned char EmbeddedResources[];
-extern "C" __attribute__((weak, visibility("hidden"))) const unsigned long EmbeddedResourcesSize;
+#include "common/embedded.h"
 
 // A library's load and unload entries, when this module is a library.
 extern "C" __attribute__((weak)) WORD WINAPI LIBMAIN(HINSTANCE, WORD, WORD, LPCSTR);
@@ -44,8 +42,9 @@ void *HandleOf(HINSTANCE instance) {
 HINSTANCE ZvSelfInstance(void) { return kSelfInstance; }
 
 const unsigned char *ZvModuleResources(unsigned long *size) {
-    *size = EmbeddedResources ? EmbeddedResourcesSize : 0;
-    return EmbeddedResources;
+    core::ResourceImage image = core::ModuleResourceImage();
+    *size = image.size;
+    return image.data;
 }
 
 const unsigned char *ZvInstanceResources(HINSTANCE instance, unsigned long *size) {

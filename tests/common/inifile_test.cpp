@@ -1,9 +1,9 @@
 // The INI text model: what the reader finds, and what an edit changes.
-#include "inifile.h"
+#include "common/inifile.h"
 
 #include <gtest/gtest.h>
 
-using namespace zv::ini;
+using namespace core::ini;
 
 namespace {
 

@@ -5,15 +5,14 @@
 // else (comments, blank lines, lines the reader does not understand), which
 // is kept and never read. Names are compared without regard to case, blanks
 // around names and values are ignored, and CR LF and LF end lines alike.
-#ifndef ZV_WIN16_INIFILE_H
-#define ZV_WIN16_INIFILE_H
+#pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace zv::ini {
+namespace core::ini {
 
 enum class LineKind { Other, Section, Entry };
 
@@ -33,7 +32,7 @@ bool NextLine(std::string_view text, size_t &pos, Line &line);
 // Splits text into lines. The views in the result point into text.
 std::vector<Line> ParseLines(std::string_view text);
 
-// Case-insensitive comparison in the ANSI character set.
+// Case-insensitive comparison in the ANSI (Windows-1252) character set.
 bool SameName(std::string_view a, std::string_view b);
 
 // The value of key in the first section called section; nothing when either
@@ -59,6 +58,4 @@ bool CanWrite(const char *section, const char *key, const char *value);
 bool Edit(const std::string &text, std::string_view section, const char *key, const char *value,
           std::string &out);
 
-}  // namespace zv::ini
-
-#endif
+}  // namespace core::ini

@@ -1,6 +1,7 @@
 // The private-profile reader and writer on real files, with the drive map
 // pointing C: at a private folder and the Windows directory inside it.
 #include "atomicfile.h"
+#include "scratch_folder.h"
 #include "win16/profile.h"
 
 #include <gtest/gtest.h>
@@ -46,24 +47,11 @@ int InChild(const std::function<int()> &fn, bool unprivileged = false) {
 class Profiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zvprofXXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        root = fs::canonical(tmpl).string();
-        chmod(root.c_str(), 0755);
-        fs::create_directories(root + "/Sub");
-        char buf[4096];
-        ASSERT_TRUE(getcwd(buf, sizeof buf));
-        savedCwd = buf;
-        setenv("ZVEXT_DRIVES", ("C=" + root).c_str(), 1);
-        setenv("ZVEXT_WINDIR", (root + "/windows").c_str(), 1);
-        ASSERT_EQ(chdir(root.c_str()), 0);
-    }
-    void TearDown() override {
-        EXPECT_EQ(chdir(savedCwd.c_str()), 0);
-        unsetenv("ZVEXT_DRIVES");
-        unsetenv("ZVEXT_WINDIR");
-        fs::permissions(root, fs::perms::owner_all);
-        fs::remove_all(root);
+        root = scratch.Root();
+        scratch.MakeFolders({"Sub"});
+        scratch.MapDrives("C=" + root);
+        scratch.SetWindowsFolder(root + "/windows");
+        ASSERT_TRUE(scratch.Enter());
     }
     std::string Read(const char *section, const char *key, const char *def, const char *file, int size = 256,
                      int *returned = nullptr) {
@@ -83,7 +71,8 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string root, savedCwd;
+    zvtest::ScratchFolder scratch{"zvprof"};
+    std::string root;
 };
 
 TEST_F(Profiles, ReadsValuesAndDefaults) {

@@ -1,13 +1,13 @@
 // INI text: parsing into lines and editing in place.
-#include "inifile.h"
+#include "common/inifile.h"
 
-#include "win16/strings.h"
+#include "common/cp1252.h"
 
 #include <string.h>
 
 #include <unordered_set>
 
-namespace zv::ini {
+namespace core::ini {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -25,7 +25,7 @@ std::string_view Unquote(std::string_view s) {
 }
 
 // Names compare in upper case of the Windows ANSI (1252) character set.
-unsigned char Fold(unsigned char c) { return ZvAnsiUpperByte(c); }
+unsigned char Fold(unsigned char c) { return cp1252::Upper(c); }
 
 std::string_view Content(std::string_view text, const Line &line) {
     return text.substr(line.begin, line.end - line.begin);
@@ -263,4 +263,4 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
     return true;
 }
 
-}  // namespace zv::ini
+}  // namespace core::ini

@@ -1,6 +1,7 @@
 // The Linux drive map: parsing ZVEXT_DRIVES, the current drive and directory
 // that follow the working directory, and DOS names turned into real paths.
 #include "drivemap.h"
+#include "scratch_folder.h"
 #include "win16/drives.h"
 
 #include <gtest/gtest.h>
@@ -71,20 +72,17 @@ TEST(DriveMap, DosDirectories) {
 class DiskNames : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zvdrivesXXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        root = fs::canonical(tmpl).string();
-        for (const char *d : {"Settings", "work/Sub", "windows", "net/Dir"})
-            fs::create_directories(root + "/" + d);
+        root = scratch.Root();
+        scratch.MakeFolders({"Settings", "work/Sub", "windows", "net/Dir"});
         for (const char *f : {"Settings/App.ini", "windows/Win.INI", "net/Dir/Share.ini"})
-            std::ofstream(root + "/" + f) << "x";
+            std::ofstream(scratch.Path(f)) << "x";
         map = ParseDriveMap("C=" + root + ";D=" + root + "/net;\\\\srv\\pub=" + root + "/net");
         cwd = root + "/work";
     }
-    void TearDown() override { fs::remove_all(root); }
     std::optional<std::string> Path(const std::string &name) {
         return DosNameToPath(map, cwd, root + "/windows", name);
     }
+    zvtest::ScratchFolder scratch{"zvdrives"};
     std::string root, cwd;
     DriveMap map;
 };
@@ -118,28 +116,9 @@ TEST_F(DiskNames, UnmappedNamesFail) {
         EXPECT_EQ(Path(name), std::nullopt) << name;
 }
 
-// The C services read the environment and the working directory.
-class DriveServices : public DiskNames {
-protected:
-    void SetUp() override {
-        DiskNames::SetUp();
-        char buf[4096];
-        ASSERT_TRUE(getcwd(buf, sizeof buf));
-        savedCwd = buf;
-        const char *d = getenv("ZVEXT_DRIVES");
-        savedDrives = d ? std::optional<std::string>(d) : std::nullopt;
-    }
-    void TearDown() override {
-        EXPECT_EQ(chdir(savedCwd.c_str()), 0);
-        if (savedDrives)
-            setenv("ZVEXT_DRIVES", savedDrives->c_str(), 1);
-        else
-            unsetenv("ZVEXT_DRIVES");
-        DiskNames::TearDown();
-    }
-    std::string savedCwd;
-    std::optional<std::string> savedDrives;
-};
+// The C services read the environment and the working directory, which the
+// scratch folder puts back as they were.
+class DriveServices : public DiskNames {};
 
 TEST_F(DriveServices, FollowTheWorkingDirectory) {
     setenv("ZVEXT_DRIVES", ("C=" + root + ";D=" + root + "/net").c_str(), 1);

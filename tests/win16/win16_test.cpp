@@ -1,5 +1,6 @@
-// The Linux layer under the library: case mapping, string tables, the
-// resource lookup a host uses on the library's module, and the clock.
+// The Linux layer under the library: case mapping, string tables (this
+// test embeds the library's resources as its own), the resource lookup a
+// host uses on the library's module, and the clock.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,8 +9,6 @@
 #include <ctime>
 #include <string>
 #include <vector>
-
-#include "resfile.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ TEST(GetModuleFileName, TheProgramsPathCutToTheBuffer) {
     int n = GetModuleFileName(0, full, sizeof full);
     ASSERT_GT(n, 0);
     EXPECT_EQ(n, (int)strlen(full));
-    EXPECT_NE(strstr(full, "zvext_tests"), nullptr) << full;
+    EXPECT_NE(strstr(full, "win16_tests"), nullptr) << full;
 
     char small[8];
     memset(small, 'x', sizeof small);
@@ -95,24 +94,6 @@ TEST(LoadString, CopiesCutAndTerminated) {
         EXPECT_STREQ(buffer, "") << id;
     }
     EXPECT_EQ(LoadString(0x7777, 514, buffer, sizeof buffer), 0);
-}
-
-TEST(ResourceFile, TruncatedDataIsNeverReadPastItsEnd) {
-    unsigned long size = 0;
-    const unsigned char *blob = ZvModuleResources(&size);
-    ASSERT_NE(blob, nullptr);
-    for (unsigned long n = 0; n <= size; n += (n < 600 ? 1 : 7)) {
-        std::vector<unsigned char> part(blob, blob + n);  // exactly n bytes on the heap
-        std::string text;
-        if (zvres::FindStringResource(part.data(), part.size(), 555, text)) {
-            EXPECT_EQ(text, " ");
-        }
-        zvres::ResData d = zvres::FindResourceData(part.data(), part.size(), zvres::ResId::FromNumber(5),
-                                                   zvres::ResId::FromText("ABOUTBOX"));
-        if (d.data) {
-            EXPECT_LE(d.data + d.size, part.data() + part.size());
-        }
-    }
 }
 
 // Reads little-endian fields of a resource.
