@@ -3,6 +3,7 @@
 // its root, E: is not mapped.
 #include "recording_host.h"
 #include "filenames.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 #include <filesystem>
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,22 +20,10 @@ enum { FULLPATH = 11, GETFILEDRIVE, GETFILEDIR, GETFILEPATH, GETFILENAME, GETFIL
 class FileNameFunctions : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zvnamesXXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        root = fs::canonical(tmpl).string();
-        fs::create_directories(root + "/c/WORK");
-        fs::create_directories(root + "/d");
-        char buf[4096];
-        ASSERT_TRUE(getcwd(buf, sizeof buf));
-        savedCwd = buf;
-        setenv("ZVEXT_DRIVES", ("C=" + root + "/c;D=" + root + "/d").c_str(), 1);
-        ASSERT_EQ(chdir((root + "/c/WORK").c_str()), 0);
+        scratch.MakeFolders({"c/WORK", "d"});
+        scratch.MapDrives("C=" + scratch.Path("c") + ";D=" + scratch.Path("d"));
+        ASSERT_TRUE(scratch.Enter("c/WORK"));
         host.Reset();
-    }
-    void TearDown() override {
-        EXPECT_EQ(chdir(savedCwd.c_str()), 0);
-        unsetenv("ZVEXT_DRIVES");
-        fs::remove_all(root);
     }
     std::string Call(int index, const std::string &name) {
         EXPECT_EQ(host.Call(index, {Arg::Text(name)}), 0);
@@ -43,8 +31,8 @@ protected:
         EXPECT_EQ(host.resultType, TYPE_STRING);
         return host.resultText;
     }
+    zvtest::ScratchFolder scratch{"zvnames"};
     RecordingHost host;
-    std::string root, savedCwd;
 };
 
 TEST_F(FileNameFunctions, AnswerThroughTheHost) {

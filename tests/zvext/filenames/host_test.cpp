@@ -1,19 +1,17 @@
 // The file name functions as a script sees them through zvhost, with C:
 // holding the working directory WORK, D: at its root and no E:.
 #include "run_host.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-namespace fs = std::filesystem;
 
 TEST(FileNamesThroughTheHost, ScriptSeesTheExpandedPieces) {
-    char tmpl[] = "/tmp/zvhostnamesXXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
-    std::string root = fs::canonical(tmpl).string();
-    fs::create_directories(root + "/c/WORK");
-    fs::create_directories(root + "/d");
+    zvtest::ScratchFolder scratch{"zvhostnames"};
+    const std::string root = scratch.Root();
+    scratch.MakeFolders({"c/WORK", "d"});
     const char *script =
         "FULLPATH(\"report.txt\")\n"
         "FULLPATH(\"\")\n"
@@ -48,5 +46,4 @@ TEST(FileNamesThroughTheHost, ScriptSeesTheExpandedPieces) {
               "str \n"
               "str PROFILE\n"
               "str \n");
-    fs::remove_all(root);
 }

@@ -2,6 +2,7 @@
 #include "recording_host.h"
 #include "frame.h"
 #include "inidata.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,25 +47,13 @@ TEST(JoinKeyList, PutsBarsBetweenNames) {
 class IniFunctions : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zvinidataXXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        root = fs::canonical(tmpl).string();
-        char buf[4096];
-        ASSERT_TRUE(getcwd(buf, sizeof buf));
-        savedCwd = buf;
-        setenv("ZVEXT_DRIVES", ("C=" + root).c_str(), 1);
-        setenv("ZVEXT_WINDIR", root.c_str(), 1);
-        ASSERT_EQ(chdir(root.c_str()), 0);
+        scratch.MapDrives("C=" + root);
+        scratch.SetWindowsFolder(root);
+        ASSERT_TRUE(scratch.Enter());
         std::ofstream(root + "/test.ini", std::ios::binary)
             << "[Greek]\r\nAlpha=1\r\nBeta=2\r\nGamma=3\r\n[One]\r\nAlpha=first\r\n[Long]\r\nv="
             << std::string(300, 'L') << "\r\n[Empty]\r\n";
         host.Reset();
-    }
-    void TearDown() override {
-        EXPECT_EQ(chdir(savedCwd.c_str()), 0);
-        unsetenv("ZVEXT_DRIVES");
-        unsetenv("ZVEXT_WINDIR");
-        fs::remove_all(root);
     }
     std::string Read(const std::string &section, const std::string &key, const std::string &def,
                      const std::string &file = "c:\\test.ini") {
@@ -87,8 +76,9 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    zvtest::ScratchFolder scratch{"zvinidata"};
+    const std::string root = scratch.Root();
     RecordingHost host;
-    std::string root, savedCwd;
 };
 
 TEST_F(IniFunctions, ReadValuesAndKeyLists) {

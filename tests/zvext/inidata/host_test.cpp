@@ -1,6 +1,7 @@
 // READINIDATA and WRITEINIDATA as a script sees them through zvhost, on a
 // real file in the Windows directory.
 #include "run_host.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-namespace fs = std::filesystem;
 
 TEST(IniDataThroughTheHost, ScriptWritesAndReadsBack) {
-    char tmpl[] = "/tmp/zvhostiniXXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
-    std::string root = fs::canonical(tmpl).string();
+    zvtest::ScratchFolder scratch{"zvhostini"};
+    const std::string root = scratch.Root();
     const char *script =
         "WRITEINIDATA(\"Greek\", \"Alpha\", \"1\", \"app.ini\")\n"
         "WRITEINIDATA(\"Greek\", \"Beta\", \"2\", \"app.ini\")\n"
@@ -36,5 +35,4 @@ TEST(IniDataThroughTheHost, ScriptWritesAndReadsBack) {
     text << in.rdbuf();
     // The blank line that set the deleted section apart stays.
     EXPECT_EQ(text.str(), "[Greek]\r\nAlpha=1\r\nGamma=3\r\n\r\n");
-    fs::remove_all(root);
 }
