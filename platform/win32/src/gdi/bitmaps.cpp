@@ -1,6 +1,5 @@
 // Bitmaps that memory contexts draw into: 32-bit pixels, blue in the lowest
 // byte, which is cairo's RGB24 layout on a little-endian machine.
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,8 +40,9 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO *info, UINT usage, void **
     if (!info || usage != DIB_RGB_COLORS || section) return nullptr;
     const BITMAPINFOHEADER &h = info->bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 32 ||
-        h.biCompression != BI_RGB || h.biHeight == LONG_MIN)
+        h.biCompression != BI_RGB)
         return nullptr;
+    // Negated in 64 bits; no 32-bit height is too tall to refuse below.
     long long height = h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight;
     auto b = MakeBitmap(h.biWidth, height, h.biHeight > 0);
     if (!b) return nullptr;
