@@ -84,7 +84,7 @@ int Fail(const char *message, const char *detail = nullptr) {
 int main(int argc, char **argv) {
     int program = 0, width = 800, height = 600, dpi = 96, mmX = 0, mmY = 0;
     const char *png = nullptr, *tracePath = nullptr;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) {  // each option takes a value
         std::string a = argv[i];
         const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = true;
@@ -113,7 +113,6 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "sizeprobe-render: bad or missing value for %s\n%s", a.c_str(), kUsage);
             return 2;
         }
-        ++i;
     }
     if (!program || !png) {
         std::fputs(kUsage, stderr);
