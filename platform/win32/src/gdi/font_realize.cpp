@@ -1,0 +1,102 @@
+#include "font_realize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dc.h"
+
+namespace win32 {
+
+int PixelsPerEm(LONG lfHeight, double sy, int cellUnits, int unitsPerEm, int defaultPpem) {
+    double em;
+    if (lfHeight < 0)
+        em = -static_cast<double>(lfHeight) * sy;
+    else if (lfHeight > 0)
+        em = static_cast<double>(lfHeight) * sy * unitsPerEm / (cellUnits > 0 ? cellUnits : unitsPerEm);
+    else
+        return defaultPpem;
+    // Upright text is realised at a whole number of pixels per em. The cap keeps
+    // a glyph's raster within reason for any request.
+    if (!(em < 4096.0)) return 4096;
+    return std::max(1, static_cast<int>(std::lround(em)));
+}
+
+bool RealizeFont(const DeviceContext &dc, RealizedFont *out) {
+    auto font = std::static_pointer_cast<FontObject>(dc.state.font.object);
+    if (!font) return false;
+    if (!font->match) font->match = MatchFont(font->logFont, font->stock);
+    const FontMatch *match = font->match;
+    if (!match || !match->face) return false;
+    const FontFace &face = *match->face;
+    const LOGFONTA &lf = font->logFont;
+
+    Affine m = WorldToDevice(dc);
+    double sx = std::hypot(m.m11, m.m12), sy = std::hypot(m.m21, m.m22);
+    if (!(sx > 0) || !std::isfinite(sx)) sx = 1;
+    if (!(sy > 0) || !std::isfinite(sy)) sy = 1;
+    // Stock fonts keep their pixel size at 96 dpi, scaled to the device's resolution.
+    double reqX = sx, reqY = sy;
+    if (font->deviceSized) {
+        reqX = dc.info.logPixelsX > 0 ? dc.info.logPixelsX / 96.0 : 1;
+        reqY = dc.info.logPixelsY > 0 ? dc.info.logPixelsY / 96.0 : 1;
+    }
+    int defaultPpem = std::max(1, static_cast<int>(std::lround(12.0 * dc.info.logPixelsY / 72.0)));
+    int cell = face.winAscent + face.winDescent;
+    int ppem = PixelsPerEm(lf.lfHeight, reqY, cell, face.unitsPerEm, defaultPpem);
+    double perUnit = double(ppem) / face.unitsPerEm;
+
+    RealizedFont r;
+    r.match = match;
+    r.ppem = ppem;
+    r.sx = sx;
+    r.sy = sy;
+    r.ascent = static_cast<int>(std::lround(face.winAscent * perUnit));
+    r.descent = static_cast<int>(std::lround(face.winDescent * perUnit));
+    int gap = face.hheaAscent - face.hheaDescent + face.lineGap - cell;
+    r.externalLeading = gap > 0 ? static_cast<int>(std::lround(gap * perUnit)) : 0;
+    double naturalAvg = face.avgCharWidth * perUnit;
+    r.xScale = ppem;
+    r.aveCharWidth = static_cast<int>(std::lround(naturalAvg));
+    if (lf.lfWidth != 0 && naturalAvg > 0) {
+        // Stretch the glyphs so that the average width is the one asked for.
+        double target = std::fabs(static_cast<double>(lf.lfWidth)) * reqX;
+        target = std::min(std::max(1.0, std::round(target)), 4.0 * 4096);
+        r.xScale = ppem * target / naturalAvg;
+        r.aveCharWidth = static_cast<int>(target);
+    }
+    r.maxCharWidth = static_cast<int>(std::lround(face.maxAdvance * r.xScale / face.unitsPerEm));
+    *out = r;
+    return true;
+}
+
+void LogicalMetrics(const RealizedFont &f, const LOGFONTA &lf, int logPixelsX, int logPixelsY,
+                    TEXTMETRICA *tm) {
+    auto ly = [&](double v) { return RoundToLong(v / f.sy); };
+    auto lx = [&](double v) { return RoundToLong(v / f.sx); };
+    const FontFace &face = *f.match->face;
+    std::memset(tm, 0, sizeof *tm);
+    tm->tmAscent = ly(f.ascent);
+    tm->tmDescent = ly(f.descent);
+    tm->tmHeight = tm->tmAscent + tm->tmDescent;
+    tm->tmInternalLeading = tm->tmHeight - ly(f.ppem);
+    tm->tmExternalLeading = ly(f.externalLeading);
+    tm->tmAveCharWidth = lx(f.aveCharWidth);
+    tm->tmMaxCharWidth = lx(f.maxCharWidth);
+    tm->tmWeight = f.match->embolden ? FW_BOLD : face.weightClass;
+    tm->tmOverhang = 0;
+    tm->tmDigitizedAspectX = logPixelsX;
+    tm->tmDigitizedAspectY = logPixelsY;
+    tm->tmFirstChar = 30;
+    tm->tmLastChar = 255;
+    tm->tmDefaultChar = 31;
+    tm->tmBreakChar = 32;
+    tm->tmItalic = SlantedStyle(*f.match) ? 255 : 0;
+    tm->tmUnderlined = lf.lfUnderline ? 255 : 0;
+    tm->tmStruckOut = lf.lfStrikeOut ? 255 : 0;
+    tm->tmPitchAndFamily = static_cast<BYTE>((face.fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR |
+                                             TMPF_TRUETYPE | face.family);
+    tm->tmCharSet = ANSI_CHARSET;
+}
+
+}  // namespace win32

@@ -1,0 +1,36 @@
+// A matched font realised on a device at the context's current scale, and
+// its metrics in the context's logical units.
+#pragma once
+#include <windows.h>
+
+#include "font_match.h"
+
+namespace win32 {
+
+struct DeviceContext;
+
+// The font as realised on a device at the context's current scale.
+struct RealizedFont {
+    const FontMatch *match = nullptr;
+    int ppem = 0;           // pixels per em, device
+    double xScale = 0;      // horizontal size of the em, device pixels
+    double sx = 1, sy = 1;  // device pixels per logical unit on each axis
+    // Device pixels, rounded.
+    int ascent = 0, descent = 0, externalLeading = 0, aveCharWidth = 0, maxCharWidth = 0;
+};
+
+// Realises the font selected into the context; false if it has none that
+// can be realised.
+bool RealizeFont(const DeviceContext &dc, RealizedFont *out);
+
+// Pixels per em for a request (lfHeight in logical units, sy device pixels per
+// logical unit): a negative height is the em, a positive one the cell
+// (ascent + descent, in font units per em `cellUnits`/`unitsPerEm`), 0 the
+// default of 12 points at `defaultPpem`.
+int PixelsPerEm(LONG lfHeight, double sy, int cellUnits, int unitsPerEm, int defaultPpem);
+
+// The metrics of a realised font in the context's logical units.
+void LogicalMetrics(const RealizedFont &font, const LOGFONTA &request, int logPixelsX, int logPixelsY,
+                    TEXTMETRICA *tm);
+
+}  // namespace win32

@@ -1,0 +1,79 @@
+// GDI objects and the handle table behind every HDC and HGDIOBJ.
+//
+// A handle is an index and a generation number packed into a pointer-sized
+// value, never the address of the object: a stale, deleted or made-up handle
+// is looked up, found wanting and refused without touching memory.
+#pragma once
+#include <windows.h>
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+
+namespace win32 {
+
+enum class ObjectKind { Font, Pen, Brush, Bitmap, Dc };
+
+struct GdiObject {
+    explicit GdiObject(ObjectKind k) : kind(k) {}
+    virtual ~GdiObject() = default;
+    ObjectKind kind;
+    bool stock = false;
+    int selectedCount = 0;  // contexts whose current state holds it
+};
+
+struct FontMatch;  // font_match.h
+
+struct FontObject : GdiObject {
+    FontObject() : GdiObject(ObjectKind::Font) {}
+    LOGFONTA logFont{};
+    // Stock fonts are sized in device pixels at the device's logical
+    // resolution, whatever the mapping mode.
+    bool deviceSized = false;
+    // The face that serves this font, found on first use (cached by the mapper).
+    const FontMatch *match = nullptr;
+};
+
+struct PenObject : GdiObject {
+    PenObject() : GdiObject(ObjectKind::Pen) {}
+    int style = PS_SOLID;
+    int width = 0;  // 0: one device pixel whatever the mapping
+    COLORREF color = 0;
+};
+
+struct BrushObject : GdiObject {
+    BrushObject() : GdiObject(ObjectKind::Brush) {}
+    bool hollow = false;
+    COLORREF color = 0;
+};
+
+struct BitmapObject : GdiObject {
+    BitmapObject() : GdiObject(ObjectKind::Bitmap) {}
+    ~BitmapObject() override;
+    cairo_surface_t *surface = nullptr;  // RGB24 image surface over `bits`
+    unsigned char *bits = nullptr;       // owned, 32 bits a pixel
+    int width = 0, height = 0, stride = 0;
+    bool bottomUp = false;  // a DIB with positive biHeight
+};
+
+// Registers an object and returns its new handle.
+void *AddObject(std::shared_ptr<GdiObject> object);
+// The live object behind a handle, or null.
+std::shared_ptr<GdiObject> FindObject(const void *handle);
+// Removes a handle from the table; the object lives on while a context holds it.
+bool RemoveObject(const void *handle);
+// Number of live non-stock objects of a kind (for leak checks in tests).
+int CountObjects(ObjectKind kind);
+
+template <class T>
+std::shared_ptr<T> FindAs(const void *handle, ObjectKind kind) {
+    auto object = FindObject(handle);
+    if (!object || object->kind != kind) return nullptr;
+    return std::static_pointer_cast<T>(object);
+}
+
+// Colour of a brush, for code that fills with one (false for a hollow brush
+// or a handle that is not a brush).
+bool GetBrushColor(HBRUSH brush, COLORREF *color);
+
+}  // namespace win32

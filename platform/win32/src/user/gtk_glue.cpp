@@ -1,0 +1,72 @@
+// The GTK side of a window: its toplevel's and drawing area's signals turned
+// into the window's size, its shown backing surface, close requests and
+// posted input messages.
+#include "windows_internal.h"
+
+namespace win32 {
+
+namespace {
+
+void OnSizeAllocate(GtkWidget *, GdkRectangle *allocation, gpointer data) {
+    Window *w = FindWindowRecord(HandleOf(data));
+    if (!w || w->destroying) return;
+    if (w->sized && allocation->width == w->clientWidth && allocation->height == w->clientHeight) return;
+    ResizeClient(w, allocation->width, allocation->height);
+}
+
+gboolean OnDraw(GtkWidget *, cairo_t *cr, gpointer data) {
+    Window *w = FindWindowRecord(HandleOf(data));
+    if (w && w->backing) {
+        cairo_set_source_surface(cr, w->backing, 0, 0);
+        cairo_paint(cr);
+    } else {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    }
+    return TRUE;
+}
+
+gboolean OnDelete(GtkWidget *, GdkEvent *, gpointer data) {
+    HWND hwnd = HandleOf(data);
+    Window *w = FindWindowRecord(hwnd);
+    // The owner of an open message box takes no close request, as if disabled.
+    if (w && w->modal == 0 && !w->destroying) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return TRUE;  // the window procedure decides
+}
+
+void OnGtkDestroy(GtkWidget *, gpointer data) {
+    Window *w = FindWindowRecord(HandleOf(data));
+    if (w) w->top = w->area = w->menuBar = nullptr;
+}
+
+gboolean OnKey(GtkWidget *, GdkEventKey *event, gpointer data) {
+    PostKeyEvent(HandleOf(data), event);
+    return FALSE;  // GTK goes on with mnemonics and the menu bar
+}
+
+gboolean OnButton(GtkWidget *, GdkEventButton *event, gpointer data) {
+    if (event->button != 1 || (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE))
+        return FALSE;
+    MSG m{};
+    m.hwnd = HandleOf(data);
+    m.message = event->type == GDK_BUTTON_PRESS ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    m.lParam = MAKELONG((int)event->x, (int)event->y);
+    PostToQueue(m);
+    return FALSE;
+}
+
+}  // namespace
+
+void ConnectWindowSignals(Window *w) {
+    gpointer data = w->handle;
+    g_signal_connect(w->top, "delete-event", G_CALLBACK(OnDelete), data);
+    g_signal_connect(w->top, "destroy", G_CALLBACK(OnGtkDestroy), data);
+    g_signal_connect(w->top, "key-press-event", G_CALLBACK(OnKey), data);
+    g_signal_connect(w->top, "key-release-event", G_CALLBACK(OnKey), data);
+    g_signal_connect(w->area, "draw", G_CALLBACK(OnDraw), data);
+    g_signal_connect(w->area, "size-allocate", G_CALLBACK(OnSizeAllocate), data);
+    g_signal_connect(w->area, "button-press-event", G_CALLBACK(OnButton), data);
+    g_signal_connect(w->area, "button-release-event", G_CALLBACK(OnButton), data);
+}
+
+}  // namespace win32

@@ -1,0 +1,213 @@
+// Invalidation and painting: the update region, the backing surface that the
+// client area shows, WM_PAINT's BeginPaint/EndPaint and the class brush.
+#include <algorithm>
+#include <cstring>
+
+#include "device.h"
+#include "events.h"
+#include "objects.h"
+#include "screen.h"
+#include "windows_internal.h"
+
+namespace win32 {
+
+namespace {
+
+bool ToCairoRect(const RECT *rect, cairo_rectangle_int_t *out) {
+    if (rect->right <= rect->left || rect->bottom <= rect->top) return false;
+    *out = {rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top};
+    return true;
+}
+
+}  // namespace
+
+void FillWithClassBrush(Window *w, cairo_t *cr) {
+    COLORREF color = RGB(255, 255, 255);
+    if (!GetBrushColor(w->cls.record.hbrBackground, &color)) return;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void Invalidate(Window *w, const cairo_rectangle_int_t *rect, bool erase) {
+    cairo_rectangle_int_t client = {0, 0, w->clientWidth, w->clientHeight};
+    cairo_region_t *add = cairo_region_create_rectangle(rect ? rect : &client);
+    cairo_region_intersect_rectangle(add, &client);
+    if (!cairo_region_is_empty(add)) {
+        cairo_region_union(w->update, add);
+        if (erase) w->erasePending = true;
+    }
+    cairo_region_destroy(add);
+}
+
+// A new client size: a new backing surface holding what still fits of the
+// old one, WM_SIZE, and the part to repaint.
+void ResizeClient(Window *w, int width, int height) {
+    int oldWidth = w->clientWidth, oldHeight = w->clientHeight;
+    bool first = !w->sized;
+    cairo_surface_t *backing =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
+    cairo_t *cr = cairo_create(backing);
+    FillWithClassBrush(w, cr);
+    if (w->backing) {
+        cairo_set_source_surface(cr, w->backing, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_destroy(w->backing);
+    }
+    cairo_destroy(cr);
+    w->backing = backing;
+    w->clientWidth = width;
+    w->clientHeight = height;
+    w->sized = true;
+
+    bool whole = first || ((w->cls.record.style & CS_HREDRAW) && width != oldWidth) ||
+                 ((w->cls.record.style & CS_VREDRAW) && height != oldHeight);
+    if (whole) {
+        cairo_region_destroy(w->update);
+        w->update = cairo_region_create();
+        Invalidate(w, nullptr, true);
+    } else {
+        cairo_rectangle_int_t client = {0, 0, width, height};
+        cairo_rectangle_int_t kept = {0, 0, oldWidth, oldHeight};
+        cairo_region_t *fresh = cairo_region_create_rectangle(&client);
+        cairo_region_subtract_rectangle(fresh, &kept);
+        cairo_region_union(w->update, fresh);
+        cairo_region_intersect_rectangle(w->update, &client);
+        if (!cairo_region_is_empty(fresh)) w->erasePending = true;
+        cairo_region_destroy(fresh);
+    }
+    LogEvent("size window=%s width=%d height=%d repaint=%s", w->cls.name.c_str(), width, height,
+             whole ? "all" : "new");
+
+    GtkWindow *top = GTK_WINDOW(w->top);
+    WPARAM kind = gtk_window_is_maximized(top) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    SendMessageA(w->handle, WM_SIZE, kind, MAKELONG(width, height));
+}
+
+bool HasPendingPaint(HWND *window) {
+    for (Window *w : AllWindows()) {
+        if (w->sized && !w->destroying && w->top && gtk_widget_get_visible(w->top) &&
+            !cairo_region_is_empty(w->update)) {
+            *window = w->handle;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace win32
+
+using namespace win32;
+
+BOOL WINAPI UpdateWindow(HWND hwnd) {
+    Window *w = FindWindowRecord(hwnd);
+    if (w == nullptr) return FALSE;
+    if (!cairo_region_is_empty(w->update)) SendMessageA(hwnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL WINAPI InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase) {
+    if (hwnd == nullptr) {
+        for (Window *w : AllWindows()) Invalidate(w, nullptr, erase);
+        return TRUE;
+    }
+    Window *w = FindWindowRecord(hwnd);
+    if (w == nullptr) return FALSE;
+    cairo_rectangle_int_t r;
+    if (rect == nullptr)
+        Invalidate(w, nullptr, erase);
+    else if (ToCairoRect(rect, &r))
+        Invalidate(w, &r, erase);
+    return TRUE;
+}
+
+BOOL WINAPI ValidateRect(HWND hwnd, const RECT *rect) {
+    Window *w = FindWindowRecord(hwnd);
+    if (w == nullptr) return FALSE;
+    cairo_rectangle_int_t r;
+    if (rect == nullptr) {
+        cairo_region_destroy(w->update);
+        w->update = cairo_region_create();
+    } else if (ToCairoRect(rect, &r)) {
+        cairo_region_subtract_rectangle(w->update, &r);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
+    Window *w = FindWindowRecord(hwnd);
+    if (w == nullptr) return FALSE;
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(w->update, &e);
+    bool empty = cairo_region_is_empty(w->update);
+    if (rect) *rect = empty ? RECT{0, 0, 0, 0} : RECT{e.x, e.y, e.x + e.width, e.y + e.height};
+    return !empty;
+}
+
+HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
+    Window *w = FindWindowRecord(hwnd);
+    if (w == nullptr || paint == nullptr || w->paintDc != nullptr) return nullptr;
+    std::memset(paint, 0, sizeof *paint);
+
+    cairo_rectangle_int_t client = {0, 0, w->clientWidth, w->clientHeight};
+    cairo_region_t *region = cairo_region_copy(w->update);
+    cairo_region_intersect_rectangle(region, &client);
+    cairo_region_destroy(w->update);
+    w->update = cairo_region_create();
+    bool erase = w->erasePending;
+    w->erasePending = false;
+
+    HDC dc = CreateDeviceContext(GetScreenDeviceInfo());
+    if (dc == nullptr) {
+        cairo_region_destroy(region);
+        return nullptr;
+    }
+    cairo_t *cr = nullptr;
+    if (w->backing) {
+        cr = cairo_create(w->backing);
+        int n = cairo_region_num_rectangles(region);
+        for (int i = 0; i < n; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(region, i, &r);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(cr);
+        SetDeviceTarget(dc, cr);
+    }
+    SetDeviceDeleteHook(
+        dc,
+        [](HDC, void *data) {
+            if (data) cairo_destroy(static_cast<cairo_t *>(data));
+        },
+        cr);
+    w->paintDc = dc;
+    w->paintCr = cr;
+    w->paintRegion = region;
+
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(region, &e);
+    paint->hdc = dc;
+    paint->rcPaint =
+        cairo_region_is_empty(region) ? RECT{0, 0, 0, 0} : RECT{e.x, e.y, e.x + e.width, e.y + e.height};
+    if (erase) paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, (WPARAM)dc, 0) == 0;
+    return dc;
+}
+
+BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
+    if (paint == nullptr) return FALSE;
+    Window *w = FindWindowRecord(hwnd);
+    if (w && w->paintDc == paint->hdc) {
+        if (w->paintCr) cairo_surface_flush(w->backing);
+        w->paintDc = nullptr;
+        w->paintCr = nullptr;
+        DeleteDC(paint->hdc);
+        if (w->area && w->paintRegion) gtk_widget_queue_draw_region(w->area, w->paintRegion);
+        if (w->paintRegion) cairo_region_destroy(w->paintRegion);
+        w->paintRegion = nullptr;
+        LogEvent("paint window=%s width=%d height=%d", w->cls.name.c_str(), w->clientWidth, w->clientHeight);
+        return TRUE;
+    }
+    DeleteDC(paint->hdc);
+    return TRUE;
+}

@@ -1,0 +1,202 @@
+// Where text and lines land on the device, read from the pixels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "memory_dc.h"
+#include "trace.h"
+
+namespace {
+
+struct TextCase {
+    UINT align;
+    int y;
+    // Ink must lie in [y + low, y + high) device rows.
+    int low, high;
+};
+
+class TextAlignment : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextAlignment, PlacesTheCellAsTheFlagsSay) {
+    MemoryDc m;
+    HFONT font = MakeFont("Times New Roman Bold", -32);
+    SelectObject(m.dc, font);
+    TEXTMETRICA tm;
+    GetTextMetricsA(m.dc, &tm);
+    const TextCase &c = GetParam();
+    SetTextAlign(m.dc, c.align);
+    SetBkMode(m.dc, TRANSPARENT);
+    ASSERT_TRUE(TextOutA(m.dc, 100, c.y, "Hg", 2));
+    int top, bottom;
+    ASSERT_TRUE(m.RowsWithInk(0, m.width, &top, &bottom));
+    int low = c.low, high = c.high;
+    if (c.align == TA_TOP) high = tm.tmHeight;
+    if (c.align == TA_BOTTOM) low = -tm.tmHeight;
+    if (c.align == TA_BASELINE) low = -tm.tmAscent, high = tm.tmDescent;
+    EXPECT_GE(top, c.y + low);
+    EXPECT_LE(bottom, c.y + high);
+    // Tall enough to be the glyphs of a 32-pixel em: cap height plus descender.
+    EXPECT_GT(bottom - top, 24);
+    SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, TextAlignment,
+                         ::testing::Values(TextCase{TA_TOP, 50, 0, 0}, TextCase{TA_BOTTOM, 200, 0, 0},
+                                           TextCase{TA_BASELINE, 200, 0, 0}));
+
+TEST(Text, StartsAtTheReferencePointOnTheLeft) {
+    MemoryDc m;
+    SetBkMode(m.dc, TRANSPARENT);
+    HFONT font = MakeFont("Times New Roman Bold", -32);
+    SelectObject(m.dc, font);
+    TextOutA(m.dc, 300, 100, "H", 1);
+    int leftmost = m.width;
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            if (m.Inked(x, y) && x < leftmost) leftmost = x;
+    EXPECT_GE(leftmost, 300);
+    EXPECT_LE(leftmost, 304);
+    SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+TEST(Text, TwipsPageStandsOnTheBottomEdge) {
+    MemoryDc m;
+    SetMapMode(m.dc, MM_TWIPS);
+    SetViewportOrgEx(m.dc, 0, m.height, NULL);
+    SetTextAlign(m.dc, TA_BOTTOM);
+    HFONT font = MakeFont("Times New Roman Bold", -240);
+    SelectObject(m.dc, font);
+    TextOutA(m.dc, 0, 0, "Hg", 2);
+    int top, bottom;
+    ASSERT_TRUE(m.RowsWithInk(0, m.width, &top, &bottom));
+    EXPECT_LE(bottom, m.height);
+    EXPECT_GE(bottom, m.height - 4);  // the descender reaches down near the edge
+    EXPECT_GE(top, m.height - 17);
+    SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+TEST(Text, OpaqueModeFillsTheCellTransparentDoesNot) {
+    MemoryDc m;
+    SetBkColor(m.dc, RGB(0, 0, 255));
+    TextOutA(m.dc, 10, 10, "i", 1);
+    EXPECT_EQ(m.Pixel(10, 10), 0xFFu);  // blue, in the cell's top-left corner
+    SetBkMode(m.dc, TRANSPARENT);
+    TextOutA(m.dc, 10, 100, "i", 1);
+    EXPECT_EQ(m.Pixel(10, 100), 0xFFFFFFu);
+}
+
+TEST(Lines, OnePixelLineStopsBeforeItsEnd) {
+    MemoryDc m;
+    POINT previous;
+    MoveToEx(m.dc, 10, 20, NULL);
+    EXPECT_TRUE(LineTo(m.dc, 30, 20));
+    for (int x = 10; x < 30; ++x) EXPECT_TRUE(m.Inked(x, 20)) << x;
+    EXPECT_FALSE(m.Inked(30, 20));
+    EXPECT_FALSE(m.Inked(9, 20));
+    EXPECT_FALSE(m.Inked(20, 19));
+    EXPECT_FALSE(m.Inked(20, 21));
+    MoveToEx(m.dc, 5, 5, &previous);
+    EXPECT_EQ(previous.x, 30);  // LineTo moved the current position
+    LineTo(m.dc, 5, 1);         // upward
+    for (int y = 2; y <= 5; ++y) EXPECT_TRUE(m.Inked(5, y)) << y;
+    EXPECT_FALSE(m.Inked(5, 1));
+}
+
+TEST(Lines, FollowTheMapping) {
+    MemoryDc m;
+    SetMapMode(m.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(m.dc, 720, 720, NULL);
+    SetViewportExtEx(m.dc, 96, -96, NULL);
+    SetViewportOrgEx(m.dc, 0, m.height, NULL);
+    MoveToEx(m.dc, 0, 360, NULL);  // half an inch up
+    LineTo(m.dc, 1440, 360);
+    EXPECT_TRUE(m.Inked(0, m.height - 48));
+    EXPECT_TRUE(m.Inked(191, m.height - 48));
+    EXPECT_FALSE(m.Inked(192, m.height - 48));
+}
+
+TEST(Lines, NullPenDrawsNothing) {
+    MemoryDc m;
+    SelectObject(m.dc, GetStockObject(NULL_PEN));
+    MoveToEx(m.dc, 10, 20, NULL);
+    LineTo(m.dc, 30, 20);
+    EXPECT_FALSE(m.Inked(15, 20));
+}
+
+TEST(Trace, RecordsLogicalAndDevicePointsFaceAndSize) {
+    MemoryDc m;
+    std::vector<win32::DrawEvent> events;
+    win32::SetDrawTraceHook(
+        [](HDC, const win32::DrawEvent &e, void *data) {
+            static_cast<std::vector<win32::DrawEvent> *>(data)->push_back(e);
+        },
+        &events);
+    SetMapMode(m.dc, MM_TWIPS);
+    SetViewportOrgEx(m.dc, 0, m.height, NULL);
+    HFONT font = MakeFont("Times New Roman Bold", -240);
+    SelectObject(m.dc, font);
+    TextOutA(m.dc, 150, 300, "Line", 4);
+    MoveToEx(m.dc, 0, 150, NULL);
+    LineTo(m.dc, 1500, 150);
+    win32::SetDrawTraceHook(nullptr, nullptr);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, win32::DrawEvent::Text);
+    EXPECT_EQ(events[0].text, "Line");
+    EXPECT_EQ(events[0].from.y, 300);
+    EXPECT_EQ(events[0].deviceFrom.x, 10);
+    EXPECT_EQ(events[0].deviceFrom.y, m.height - 20);
+    EXPECT_EQ(events[0].face, "Liberation Serif Bold");
+    EXPECT_EQ(events[0].ppem, 16);
+    EXPECT_EQ(events[1].kind, win32::DrawEvent::Line);
+    EXPECT_EQ(events[1].to.x, 1500);
+    EXPECT_EQ(events[1].deviceTo.x, 100);
+    EXPECT_EQ(events[1].deviceTo.y, m.height - 10);
+    SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+TEST(Trace, SinksComeAndGoBesideTheInstalledTrace) {
+    MemoryDc m;
+    using Log = std::vector<std::string>;
+    auto record = [](HDC, const win32::DrawEvent &e, void *data) {
+        static_cast<Log *>(data)->push_back(e.kind == win32::DrawEvent::Line ? "line" : e.text);
+    };
+    Log installed, sink;
+    EXPECT_TRUE(MoveToEx(m.dc, 0, 0, NULL));
+    win32::SetDrawTraceHook(record, &installed);
+    LineTo(m.dc, 5, 5);
+    win32::AddDrawTraceSink(record, &sink);
+    TextOutA(m.dc, 0, 0, "both", 4);
+    win32::RemoveDrawTraceSink(record, &sink);
+    TextOutA(m.dc, 0, 0, "after", 5);
+    win32::AddDrawTraceSink(record, &sink);
+    win32::SetDrawTraceHook(nullptr, nullptr);
+    TextOutA(m.dc, 0, 0, "sink", 4);
+    win32::RemoveDrawTraceSink(record, &sink);
+    TextOutA(m.dc, 0, 0, "nobody", 6);
+    EXPECT_EQ(installed, (Log{"line", "both", "after"}));
+    EXPECT_EQ(sink, (Log{"both", "sink"}));
+}
+
+TEST(Text, UnderWorldScaleTheGlyphsGrow) {
+    MemoryDc m;
+    SetBkMode(m.dc, TRANSPARENT);
+    SetGraphicsMode(m.dc, GM_ADVANCED);
+    XFORM scale4{4, 0, 0, 4, 0, 0};
+    SetWorldTransform(m.dc, &scale4);
+    HFONT font = MakeFont("Times New Roman Bold", -16);
+    SelectObject(m.dc, font);
+    TextOutA(m.dc, 0, 0, "H", 1);
+    int top, bottom;
+    ASSERT_TRUE(m.RowsWithInk(0, m.width, &top, &bottom));
+    EXPECT_GT(bottom - top, 35);  // a cap height of about 42 pixels at 64 ppem
+    EXPECT_LT(bottom - top, 50);
+    SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+}  // namespace
