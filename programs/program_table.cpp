@@ -18,10 +18,21 @@ static void SweepPage(const ProgramEntry *program, HWND, HDC dc, int, int areaHe
     PaintSweepPage(dc, areaHeight, program->sweep);
 }
 
+static void GridPage(const ProgramEntry *, HWND, HDC dc, int, int areaHeight) {
+    PaintGridPage(dc, areaHeight);
+}
+
+static void WidthPage(const ProgramEntry *, HWND, HDC dc, int, int) { PaintWidthPage(dc); }
+
+static void WorldScalePage(const ProgramEntry *, HWND, HDC dc, int, int) { PaintTransformPage(dc); }
+
 const ProgramEntry ProgramTable[] = {
     {1, "Sizeprobe1", "Sizeprobe1:  KERNIX Test Program # 1", SweepPage, &DeviceUnitsSweep},
     {2, "Sizeprobe2", "Sizeprobe2:  KERNIX Test Program # 2", SweepPage, &LogicalTwipsSweep},
     {3, "Sizeprobe3", "Sizeprobe3:  KERNIX Test Program # 3", SweepPage, &PhysicalTwipsSweep},
+    {4, "Sizeprobe4", "Sizeprobe4:  KERNIX Test Program # 4", GridPage, NULL},
+    {5, "Sizeprobe5", "Sizeprobe5:  KERNIX Test Program # 5", WidthPage, NULL},
+    {6, "Sizeprobe6", "Sizeprobe6:  KERNIX Test Program # 6", WorldScalePage, NULL},
 };
 
 const int ProgramCount = sizeof ProgramTable / sizeof ProgramTable[0];

@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include "grid.h"
 #include "sweep.h"
+#include "width.h"
+#include "world_scale.h"
 
 typedef struct ProgramEntry ProgramEntry;
 

@@ -48,7 +48,7 @@ std::vector<Line> Render(int program, const std::string &options = "", const std
     std::ifstream in(trace);
     std::string s;
     std::regex text(
-        R"re(^\{"op":"(\w+)","x":(-?\d+),"y":(-?\d+),"text":"([^"]*)","device":\[(-?\d+),(-?\d+)\],"face":"([^"]*)","ppem":(\d+)\}$)re");
+        R"re(^\{"op":"(\w+)","x":(-?\d+),"y":(-?\d+),"text":"([^"]*)","device":\[(-?\d+),(-?\d+)\],"face":"([^"]*)","ppem":(\d+),"advance":\d+\}$)re");
     while (std::getline(in, s)) {
         std::smatch m;
         if (!std::regex_match(s, m, text)) {
@@ -203,8 +203,8 @@ TEST(Pages, PngShowsInkWhereTheLinesAre) {
 TEST(Renderer, RefusesUnknownProgramsAndBadOptions) {
     std::string errors;
     std::string png = TempPath("refused.png");
-    EXPECT_NE(RunRenderer("--program 4 --png " + png, &errors), 0);
-    EXPECT_NE(errors.find("program 4"), std::string::npos) << errors;
+    EXPECT_NE(RunRenderer("--program 7 --png " + png, &errors), 0);
+    EXPECT_NE(errors.find("program 7"), std::string::npos) << errors;
     EXPECT_NE(RunRenderer("--program 1", &errors), 0);  // no --png
     EXPECT_NE(RunRenderer("--program 1 --width 0 --png " + png, &errors), 0);
     EXPECT_NE(RunRenderer("--program 1 --physical-mm 12 --png " + png, &errors), 0);
@@ -215,7 +215,10 @@ TEST(Renderer, RefusesUnknownProgramsAndBadOptions) {
 }
 
 TEST(PagesInProcess, DeleteEveryFontAndLeaveTheSystemFontSelected) {
-    for (int program = 1; program <= 3; ++program) {
+    // What each page leaves set in the context.
+    const int mapModes[] = {MM_TEXT, MM_TWIPS, MM_TWIPS, MM_ANISOTROPIC, MM_TEXT, MM_TEXT};
+    const UINT aligns[] = {0, TA_BOTTOM, TA_BOTTOM, TA_BASELINE, 0, 0};
+    for (int program = 1; program <= 6; ++program) {
         const ProgramEntry *entry = FindProgram(program);
         ASSERT_NE(entry, nullptr);
         HDC dc = win32::CreateDeviceContext(
@@ -225,12 +228,12 @@ TEST(PagesInProcess, DeleteEveryFontAndLeaveTheSystemFontSelected) {
         EXPECT_EQ(win32::CountObjects(win32::ObjectKind::Font), before);
         EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
         EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
-        EXPECT_EQ(GetMapMode(dc), program == 1 ? MM_TEXT : MM_TWIPS);
-        EXPECT_EQ(GetTextAlign(dc), program == 1 ? 0u : static_cast<UINT>(TA_BOTTOM));
+        EXPECT_EQ(GetMapMode(dc), mapModes[program - 1]);
+        EXPECT_EQ(GetTextAlign(dc), aligns[program - 1]);
         EXPECT_EQ(SaveDC(dc), 1);  // CreateDeciPointFont left no saved state behind
         DeleteDC(dc);
     }
-    EXPECT_EQ(FindProgram(4), nullptr);
+    EXPECT_EQ(FindProgram(7), nullptr);
 }
 
 }  // namespace

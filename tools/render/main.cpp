@@ -62,9 +62,9 @@ void WriteEvent(HDC, const win32::DrawEvent &e, void *data) {
     if (e.kind == win32::DrawEvent::Text) {
         std::fprintf(file,
                      "{\"op\":\"text\",\"x\":%d,\"y\":%d,\"text\":%s,\"device\":[%d,%d],"
-                     "\"face\":%s,\"ppem\":%d}\n",
+                     "\"face\":%s,\"ppem\":%d,\"advance\":%d}\n",
                      e.from.x, e.from.y, JsonString(e.text).c_str(), e.deviceFrom.x, e.deviceFrom.y,
-                     JsonString(e.face).c_str(), e.ppem);
+                     JsonString(e.face).c_str(), e.ppem, e.advance);
     } else {
         std::fprintf(file,
                      "{\"op\":\"line\",\"x\":%d,\"y\":%d,\"x2\":%d,\"y2\":%d,"

@@ -76,10 +76,13 @@ void LogicalMetrics(const RealizedFont &f, const LOGFONTA &lf, int logPixelsX, i
     auto lx = [&](double v) { return RoundToLong(v / f.sx); };
     const FontFace &face = *f.match->face;
     std::memset(tm, 0, sizeof *tm);
+    // Each field is kept in device units and converted on its own, so the
+    // logical height need not be the sum of the logical ascent and descent.
+    int height = f.ascent + f.descent;
     tm->tmAscent = ly(f.ascent);
     tm->tmDescent = ly(f.descent);
-    tm->tmHeight = tm->tmAscent + tm->tmDescent;
-    tm->tmInternalLeading = tm->tmHeight - ly(f.ppem);
+    tm->tmHeight = ly(height);
+    tm->tmInternalLeading = ly(height - f.ppem);
     tm->tmExternalLeading = ly(f.externalLeading);
     tm->tmAveCharWidth = lx(f.aveCharWidth);
     tm->tmMaxCharWidth = lx(f.maxCharWidth);

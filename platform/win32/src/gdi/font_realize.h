@@ -29,7 +29,8 @@ bool RealizeFont(const DeviceContext &dc, RealizedFont *out);
 // default of 12 points at `defaultPpem`.
 int PixelsPerEm(LONG lfHeight, double sy, int cellUnits, int unitsPerEm, int defaultPpem);
 
-// The metrics of a realised font in the context's logical units.
+// The metrics of a realised font in the context's logical units, each field
+// converted from device units on its own.
 void LogicalMetrics(const RealizedFont &font, const LOGFONTA &request, int logPixelsX, int logPixelsY,
                     TEXTMETRICA *tm);
 

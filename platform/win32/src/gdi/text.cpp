@@ -166,6 +166,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
         e.text.assign(text ? text : "", static_cast<size_t>(length));
         e.face = FaceDescription(*f.match);
         e.ppem = f.ppem;
+        e.advance = static_cast<int>(std::lround(width));
         EmitDrawEvent(handle, e);
     }
     return TRUE;

@@ -14,6 +14,7 @@ struct DrawEvent {
     std::string text;                        // text only
     std::string face;                        // realised family and style, text only
     int ppem = 0;                            // realised pixels per em on the device, text only
+    int advance = 0;                         // the text's advance in device pixels, text only
 };
 
 using DrawTraceHook = void (*)(HDC dc, const DrawEvent &event, void *data);

@@ -41,9 +41,9 @@ cairo_status_t WriteToFile(void *closure, const unsigned char *data, unsigned in
 void LogPrintedDrawing(HDC dc, const DrawEvent &event, void *job) {
     if (JobOf(dc) != job) return;
     if (event.kind == DrawEvent::Text)
-        LogEvent("print text x=%d y=%d device=%d,%d ppem=%d face=%s text=%s", (int)event.from.x,
+        LogEvent("print text x=%d y=%d device=%d,%d ppem=%d advance=%d face=%s text=%s", (int)event.from.x,
                  (int)event.from.y, (int)event.deviceFrom.x, (int)event.deviceFrom.y, event.ppem,
-                 event.face.c_str(), event.text.c_str());
+                 event.advance, event.face.c_str(), event.text.c_str());
     else
         LogEvent("print line from=%d,%d to=%d,%d", (int)event.deviceFrom.x, (int)event.deviceFrom.y,
                  (int)event.deviceTo.x, (int)event.deviceTo.y);
