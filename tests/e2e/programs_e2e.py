@@ -12,6 +12,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page_checks import PAGES, check_pdf, check_print_log  # noqa: E402
 from xsession import (SKIP, EventLog, Failure, ink, keys, run, screenshot, wait_for,  # noqa: E402
                       wait_window, windows_titled)
 
@@ -89,7 +90,7 @@ def check_resize(p):
         p.log.wait(rf"^paint window={p.cls} width={width} height={m.group(1)}$")
 
 
-def check_print_to_cups(p, shots):
+def check_print_to_cups(p, number, shots):
     queue = os.environ["SIZEPROBE_TEST_QUEUE"]
     pdf_dir = os.environ["SIZEPROBE_TEST_PDF_DIR"]
     before = set(glob.glob(os.path.join(pdf_dir, "*.pdf")))
@@ -98,10 +99,7 @@ def check_print_to_cups(p, shots):
     p.print_command()
     p.log.wait(rf"^job submitted queue={re.escape(queue)} title={p.cls}: Printing id=\d+$", 40)
     p.log.wait(rf"^cursor arrow count=0$")
-    lines = p.log.since_mark()
-    texts = [l for l in lines if l.startswith("print text") and "point font is" in l]
-    if len(texts) != 21:
-        raise Failure(f"{len(texts)} lines of the sweep on paper")
+    check_print_log(number, p.log.since_mark())
     if p.log.count("^messagebox ") != 0:
         raise Failure("a box after a good print job")
     # cups-pdf names the file after the job's title.
@@ -148,22 +146,20 @@ def check_print_failures(p):
             raise Failure(f"{what}: a job was submitted")
 
 
-def check_print_to_file(p, workdir):
+def check_print_to_file(p, number, workdir):
     out = os.path.join(workdir, "page.pdf")
     p.profile(f"File, PDF, {out}")
     p.print_command()
     p.log.wait(rf"^job written file={re.escape(out)} title={p.cls}: Printing$")
     if p.log.count("^messagebox ") != 0:
         raise Failure("a box after printing to a file")
-    text = run(["pdftotext", "-layout", out, "-"])
-    lines = [l for l in text.splitlines() if "point font is" in l]
-    if len(lines) != 21 or "12.0 point font" not in text or "14.0 point font" not in text:
-        raise Failure("the PDF does not show the sweep:\n" + text)
+    check_pdf(number, out)
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
+    ap.add_argument("--number", required=True, type=int, choices=sorted(PAGES), help="its number in the table")
     ap.add_argument("--class-name", required=True, help="the program's class name, from the table of programs")
     ap.add_argument("--title", required=True, help="its window title, from the same table")
     ap.add_argument("--close-tool", required=True)
@@ -183,11 +179,11 @@ def main():
         check_about(p, shots)
         check_resize(p)
         if os.environ.get("SIZEPROBE_TEST_QUEUE"):
-            check_print_to_cups(p, shots)
+            check_print_to_cups(p, args.number, shots)
         else:
             print("no test CUPS queue: printing to CUPS not checked")
         check_print_failures(p)
-        check_print_to_file(p, workdir)
+        check_print_to_file(p, args.number, workdir)
         p.log.set_mark()
         keys(p.window, "alt+f", "x")
         code = p.exit_code()

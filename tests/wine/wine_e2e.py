@@ -12,6 +12,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xsession import SKIP, Failure, ink, keys, run, screenshot, wait_for, wait_window, windows_titled  # noqa: E402
 
 
+FONT_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "wine-fonts.sh")
+
+
 def wine_env(prefix):
     return dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEARCH="win32",
                 # no Mono or Gecko installer dialogs while the prefix is made
@@ -23,6 +26,8 @@ def setup(prefix):
     env = wine_env(prefix)
     run(["wineboot", "-i"], env=env, timeout=180)
     run(["wineserver", "-w"], env=env, timeout=120)
+    # The face the programs ask for, as a user's prefix gets it.
+    print(run(["bash", FONT_SCRIPT], env=env, timeout=120), end="")
     print(f"Wine prefix ready in {prefix}")
     return 0
 
