@@ -83,8 +83,9 @@ def _words(pdf):
     return words
 
 
-def check_pdf(number, pdf):
-    """Reads a printed page back from its PDF: its lines and their geometry."""
+def check_pdf(number, pdf, widths=True):
+    """Reads a printed page back from its PDF: its lines and their geometry
+    (widths=False: not the width page's stretched glyphs)."""
     text = run(["pdftotext", "-layout", pdf, "-"])
     pattern, count, expected = PAGES[number]
     if number == 6:
@@ -103,6 +104,8 @@ def check_pdf(number, pdf):
     elif number == 5:
         if found != expected:
             raise Failure(f"the PDF's width lines read {found}")
+        if not widths:
+            return found
         fonts = [w for w in words if w[0] == "Font"]
         widths = [w[3] - w[1] for w in fonts]
         if len(widths) != 4 or not (0.4 < widths[2] / widths[1] < 0.6 and 1.8 < widths[3] / widths[1] < 2.2):

@@ -14,6 +14,7 @@ import argparse
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -100,11 +101,10 @@ def main():
     ap.add_argument("--lines-exe", required=True)
     ap.add_argument("--probe-exe", required=True)
     ap.add_argument("--render", required=True)
-    ap.add_argument("--programs", required=True, help="the programs' numbers, ';'-separated (the table's)")
+    ap.add_argument("--programs", required=True, help="the programs' numbers, comma-separated (the table's)")
     ap.add_argument("--expected", required=True)
     ap.add_argument("--write", action="store_true", help="print the differences found in the file's form")
     args = ap.parse_args()
-    import shutil
     if shutil.which("wine") is None:
         print("no wine: skipped")
         return SKIP
@@ -116,7 +116,7 @@ def main():
     print("Wine's screen: %dx%d pixels, %dx%d mm, %dx%d dpi" % tuple(screen))
     workdir = tempfile.mkdtemp(prefix="sp-heights-")
     found = []
-    for number in [int(n) for n in args.programs.split(";") if n]:
+    for number in [int(n) for n in args.programs.split(",") if n]:
         found += differences(number, linux_lines(args.render, number, screen, workdir), pages.get(number, []))
     if args.write:
         for row in found:

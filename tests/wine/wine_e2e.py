@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """The Windows builds under Wine on the X display: make the run's Wine prefix
 (--setup), stop its server (--cleanup), or drive one program: its title, its
-painted page, About and Exit."""
+painted page, printing onto the test CUPS queue, About and Exit."""
 import argparse
+import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from page_checks import PAGES, check_pdf  # noqa: E402
 from xsession import SKIP, Failure, ink, keys, run, screenshot, wait_for, wait_window, windows_titled  # noqa: E402
 
 
@@ -37,7 +41,36 @@ def cleanup(prefix):
     return 0
 
 
-def drive(exe, cls, title, prefix, shots):
+def check_print_to_cups(window, number, cls, shots):
+    """File > Print through Wine's own printer driver onto the test queue,
+    which Wine lists from the CUPS server as its default printer."""
+    pdf_dir = os.environ["SIZEPROBE_TEST_PDF_DIR"]
+    prefix = os.path.join(pdf_dir, f"{cls}__Printing")
+    before = set(glob.glob(os.path.join(pdf_dir, "*.pdf")))
+    keys(window, "alt+f", "p")
+
+    def arrived():
+        files = [f for f in set(glob.glob(os.path.join(pdf_dir, "*.pdf"))) - before if f.startswith(prefix)]
+        return files if files and os.path.getsize(files[0]) > 0 else None
+    pdf = wait_for("the PDF of Wine's print job", arrived, 90)[0]
+    time.sleep(0.5)
+    info = run(["pdfinfo", pdf])
+    if not re.search(r"^Pages:\s+1$", info, re.M):
+        raise Failure("Wine's job is not one page:\n" + info)
+    fonts = run(["pdffonts", pdf])
+    if "TimesNewRoman-Bold" not in fonts:
+        raise Failure("the printed page is not set in the bold Times New Roman:\n" + fonts)
+    base = os.path.join(shots, f"{cls}-wine-printed")
+    run(["pdftoppm", "-r", "40", "-singlefile", "-png", pdf, base])
+    if ink(base + ".png") < 0.005:
+        raise Failure("Wine's printed page is blank")
+    # Wine's PostScript driver prints every font of the width page at its
+    # natural width (on the screen Wine stretches them): its lines and order
+    # are checked, their widths are not.
+    check_pdf(number, pdf, widths=False)
+
+
+def drive(exe, number, cls, title, prefix, shots):
     if not os.path.exists(exe):
         raise Failure(f"{exe} is missing: build the Windows tree first (scripts/build.sh)")
     process = subprocess.Popen(["wine", exe], env=wine_env(prefix),
@@ -55,6 +88,11 @@ def drive(exe, cls, title, prefix, shots):
             run(["convert", shot, "-crop", f"{g['WIDTH']}x{g['HEIGHT']}+{g['X']}+{g['Y']}", "+repage", crop])
             return ink(crop) > 0.01
         wait_for("the page to be painted", painted, 30, 0.5)
+
+        if os.environ.get("SIZEPROBE_TEST_QUEUE"):
+            check_print_to_cups(window, number, cls, shots)
+        else:
+            print("no test CUPS queue: printing under Wine not checked")
 
         keys(window, "alt+h", "a")
         box = wait_window(cls, 20)
@@ -82,6 +120,7 @@ def main():
     ap.add_argument("--setup", action="store_true")
     ap.add_argument("--cleanup", action="store_true")
     ap.add_argument("--exe")
+    ap.add_argument("--number", type=int, choices=sorted(PAGES), help="its number in the table")
     ap.add_argument("--class-name", help="the program's class name, from the table of programs")
     ap.add_argument("--title", help="its window title, from the same table")
     ap.add_argument("--shots", default=None)
@@ -98,7 +137,7 @@ def main():
         return setup(args.prefix)
     shots = args.shots or os.path.dirname(args.prefix)
     os.makedirs(shots, exist_ok=True)
-    return drive(args.exe, args.class_name, args.title, args.prefix, shots)
+    return drive(args.exe, args.number, args.class_name, args.title, args.prefix, shots)
 
 
 if __name__ == "__main__":

@@ -4,10 +4,16 @@
 
 namespace win32 {
 
-// The monitor's pixels, its logical resolution (the desktop's font DPI
-// setting, 96 when there is none) and its physical size in millimetres;
-// false without a display or a monitor.
+// The monitor as one device in its own pixels, as a program aware of the
+// monitor's resolution sees it: its device pixels, its logical resolution
+// (the desktop's font DPI setting, 96 when there is none, times the scale
+// factor) and its physical size in millimetres; false without a display or
+// a monitor.
 bool DisplayScreenInfo(DeviceInfo *info);
+
+// Device pixels per GTK pixel on the display's monitor (GDK_SCALE, or the
+// desktop's scale factor); 1 without a display.
+int DisplayScale();
 
 // Makes DisplayScreenInfo the screen that paint contexts, screen-compatible
 // memory contexts and the "DISPLAY" driver report. Called where the layer

@@ -1,23 +1,35 @@
 // The GTK side of a window: its toplevel's and drawing area's signals turned
 // into the window's size, its shown backing surface, close requests and
 // posted input messages.
+#include <algorithm>
+
 #include "windows_internal.h"
 
 namespace win32 {
 
 namespace {
 
-void OnSizeAllocate(GtkWidget *, GdkRectangle *allocation, gpointer data) {
+// The client area is kept in device pixels; GTK allocates and draws in its
+// own, `scale` device pixels each.
+int Scale(GtkWidget *widget) { return std::max(1, gtk_widget_get_scale_factor(widget)); }
+
+void OnSizeAllocate(GtkWidget *widget, GdkRectangle *allocation, gpointer data) {
     Window *w = FindWindowRecord(HandleOf(data));
     if (!w || w->destroying) return;
-    if (w->sized && allocation->width == w->clientWidth && allocation->height == w->clientHeight) return;
-    ResizeClient(w, allocation->width, allocation->height);
+    int scale = Scale(widget);
+    int width = allocation->width * scale, height = allocation->height * scale;
+    if (w->sized && width == w->clientWidth && height == w->clientHeight) return;
+    ResizeClient(w, width, height);
 }
 
-gboolean OnDraw(GtkWidget *, cairo_t *cr, gpointer data) {
+gboolean OnDraw(GtkWidget *widget, cairo_t *cr, gpointer data) {
     Window *w = FindWindowRecord(HandleOf(data));
     if (w && w->backing) {
+        // One backing pixel on one device pixel, so the page stays sharp.
+        double scale = Scale(widget);
+        cairo_scale(cr, 1 / scale, 1 / scale);
         cairo_set_source_surface(cr, w->backing, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
     } else {
         cairo_set_source_rgb(cr, 1, 1, 1);
@@ -44,13 +56,14 @@ gboolean OnKey(GtkWidget *, GdkEventKey *event, gpointer data) {
     return FALSE;  // GTK goes on with mnemonics and the menu bar
 }
 
-gboolean OnButton(GtkWidget *, GdkEventButton *event, gpointer data) {
+gboolean OnButton(GtkWidget *widget, GdkEventButton *event, gpointer data) {
     if (event->button != 1 || (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE))
         return FALSE;
     MSG m{};
     m.hwnd = HandleOf(data);
     m.message = event->type == GDK_BUTTON_PRESS ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    m.lParam = MAKELONG((int)event->x, (int)event->y);
+    int scale = Scale(widget);
+    m.lParam = MAKELONG((int)(event->x * scale), (int)(event->y * scale));
     PostToQueue(m);
     return FALSE;
 }

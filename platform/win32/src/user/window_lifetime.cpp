@@ -69,11 +69,13 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 
     // Default placement: three quarters of the screen, as a new top-level
     // window usually gets.
+    // Sizes and places are in device pixels, GTK's in its own.
     DeviceInfo screen = GetScreenDeviceInfo();
+    int scale = DisplayScale();
     int w0 = width == CW_USEDEFAULT ? screen.width * 3 / 4 : width;
     int h0 = width == CW_USEDEFAULT ? screen.height * 3 / 4 : height;
-    gtk_window_set_default_size(GTK_WINDOW(w->top), std::max(w0, 1), std::max(h0, 1));
-    if (x != CW_USEDEFAULT) gtk_window_move(GTK_WINDOW(w->top), x, y);
+    gtk_window_set_default_size(GTK_WINDOW(w->top), std::max(w0 / scale, 1), std::max(h0 / scale, 1));
+    if (x != CW_USEDEFAULT) gtk_window_move(GTK_WINDOW(w->top), x / scale, y / scale);
 
     ConnectWindowSignals(w);
     windows.push_back(std::move(owned));
@@ -156,8 +158,9 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command) {
 BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     Window *w = FindWindowRecord(hwnd);
     if (w == nullptr || w->top == nullptr) return FALSE;
-    gtk_window_move(GTK_WINDOW(w->top), x, y);
-    gtk_window_resize(GTK_WINDOW(w->top), std::max(width, 1), std::max(height, 1));
+    int scale = DisplayScale();
+    gtk_window_move(GTK_WINDOW(w->top), x / scale, y / scale);
+    gtk_window_resize(GTK_WINDOW(w->top), std::max(width / scale, 1), std::max(height / scale, 1));
     if (repaint) InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;
 }
