@@ -74,17 +74,21 @@ def differences(number, linux, windows):
 
 
 def expected(path):
-    """program<TAB>line<TAB>Linux<TAB>Wine<TAB>cause, '#' starts a comment."""
-    rows = {}
+    """The screen the file was made on ('# screen' and the figures
+    SizeprobeLines.exe prints) and its rows,
+    program<TAB>line<TAB>Linux<TAB>Wine<TAB>cause; '#' starts a comment."""
+    rows, screen = {}, None
     with open(path) as f:
         for n, line in enumerate(f, 1):
+            if line.startswith("# screen\t"):
+                screen = [int(v) for v in line.split("\t")[1:]]
             if not line.strip() or line.startswith("#"):
                 continue
             f5 = line.rstrip("\n").split("\t")
             if len(f5) != 5 or not f5[4].strip():
                 raise Failure(f"{path}:{n}: not five fields with a cause")
             rows[(int(f5[0]), int(f5[1]), f5[2], f5[3])] = f5[4]
-    return rows
+    return screen, rows
 
 
 def check_face(prefix, probe):
@@ -122,7 +126,9 @@ def main():
         for row in found:
             print("%d\t%d\t%s\t%s\t" % row)
         return 0
-    listed = expected(args.expected)
+    made_on, listed = expected(args.expected)
+    if made_on != screen:
+        raise Failure(f"{args.expected} lists the differences on a screen of {made_on}; Wine reports {screen}")
     unlisted = [r for r in found if r not in listed]
     gone = [r for r in listed if r not in found]
     for r in found:
