@@ -139,6 +139,29 @@ TEST(TwipsPages, LogicalAndPhysicalAgreeWhereTheResolutionsDo) {
     }
 }
 
+TEST(TwipsPages, DefaultPhysicalSizeIsExactWhereThePixelsAllowIt) {
+    // 3000 pixels at 600 dpi are 127 mm exactly; 600 are 25.4 mm, taken as 25.
+    for (const char *device :
+         {"--dpi 600 --width 3000 --height 3000", "--dpi 120 --width 600 --height 600"}) {
+        std::vector<Line> two = Render(2, device), three = Render(3, device);
+        ASSERT_EQ(two.size(), 21u);
+        ASSERT_EQ(three.size(), 21u);
+        for (size_t i = 0; i < two.size(); ++i) EXPECT_EQ(two[i].text, three[i].text) << device;
+    }
+    std::vector<Line> rough = Render(3, "--dpi 600");
+    ASSERT_EQ(rough.size(), 21u);
+    EXPECT_EQ(StatedHeight(rough.front().text), 241);
+}
+
+TEST(TwipsPages, HeightAndLeadingAreConvertedFromPixelsEachOnItsOwn) {
+    // 13.6 points at 300 dpi: 57 pixels per em, tmHeight 63, internal leading
+    // 6, 4.8 twips a pixel: 302 - 29, not 274 from the converted em.
+    std::vector<Line> lines = Render(2, "--dpi 300 --width 1500 --height 3000");
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[16].text, "This 13.6 point font is 273 twips high");
+    EXPECT_EQ(lines[16].ppem, 57);
+}
+
 TEST(TwipsPages, PhysicalResolutionSizesProgramThreeOnly) {
     // A screen of 96 logical dpi whose pixels are really 120 to the inch.
     const char device[] = "--width 960 --height 480 --dpi 96 --physical-mm 203x102";

@@ -20,7 +20,21 @@ namespace {
 
 const char kUsage[] =
     "usage: sizeprobe-render --program N [--width W] [--height H] [--dpi D]\n"
-    "                        [--physical-mm WxH] --png FILE [--trace FILE]\n";
+    "                        [--physical-mm WxH] --png FILE [--trace FILE]\n"
+    "  W x H pixels (default 800 x 600) at D pixels per inch (default 96).\n"
+    "  --physical-mm gives the device's size in whole millimetres; by default it\n"
+    "  is the size at D pixels per inch, which is exact (physical resolution\n"
+    "  equal to D) when W and H are multiples of 10*D/gcd(10*D, 254) pixels:\n"
+    "  480 at 96 dpi, 600 at 120, 1500 at 300, 3000 at 600. Other sizes get the\n"
+    "  nearest whole millimetre.\n";
+
+// The millimetres that `pixels` span at `dpi`, the nearest whole number
+// (exact whenever pixels * 25.4 / dpi is whole), at least 1.
+int WholeMillimetres(int pixels, int dpi) {
+    long long tenths = static_cast<long long>(pixels) * 254;  // tenths of a millimetre, times dpi
+    long long perMm = static_cast<long long>(dpi) * 10;
+    return static_cast<int>(std::max(1LL, (tenths + perMm / 2) / perMm));
+}
 
 bool ParseInt(const char *text, long low, long high, int *out) {
     if (!text || !*text) return false;
@@ -130,8 +144,8 @@ int main(int argc, char **argv) {
     }
     // By default the physical size at which physical and logical resolution agree.
     if (!mmX) {
-        mmX = std::max(1L, std::lround(width * 25.4 / dpi));
-        mmY = std::max(1L, std::lround(height * 25.4 / dpi));
+        mmX = WholeMillimetres(width, dpi);
+        mmY = WholeMillimetres(height, dpi);
     }
 
     FILE *trace = nullptr;
