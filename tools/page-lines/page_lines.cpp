@@ -3,8 +3,11 @@
 // screen's figures and then each text drawn, a line each:
 //   screen<TAB>HORZRES<TAB>VERTRES<TAB>HORZSIZE<TAB>VERTSIZE<TAB>LOGPIXELSX<TAB>LOGPIXELSY
 //   <program number><TAB><logical x><TAB><logical y><TAB><text>
+//   face<TAB>name<TAB>weight     (what "Times New Roman Bold" is served by)
 // The Windows build's counterpart of sizeprobe-render's trace, so that the
-// heights each platform reports can be compared line by line.
+// heights each platform reports can be compared line by line. Given a
+// folder, it also draws each page into a memory context of the same size and
+// writes it there as pageN.bmp, for pictures of both builds side by side.
 #include <windows.h>
 
 #include <stdio.h>
@@ -34,12 +37,69 @@ static int CALLBACK TextRecord(HDC, HANDLETABLE *, const ENHMETARECORD *record, 
     return 1;
 }
 
-int main(void) {
+// The page of `program` on a white memory context compatible with the
+// screen, written as a 24-bit bottom-up BMP.
+static BOOL WritePage(HDC screen, const ProgramEntry *program, int width, int height, const char *folder) {
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = NULL;
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    if (dc == NULL || bitmap == NULL) return FALSE;
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, width, height, WHITENESS);
+    PaintProgramPage(program, NULL, dc, width, height);
+    GdiFlush();
+    DWORD rowBytes = ((DWORD)width * 3 + 3) & ~3u, imageBytes = rowBytes * (DWORD)height;
+    BITMAPFILEHEADER file;
+    memset(&file, 0, sizeof file);
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + imageBytes;
+    char path[MAX_PATH];
+    snprintf(path, sizeof path, "%s\\page%d.bmp", folder, program->number);
+    FILE *out = fopen(path, "wb");
+    BOOL ok = out != NULL && fwrite(&file, sizeof file, 1, out) == 1 &&
+              fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
+              fwrite(bits, imageBytes, 1, out) == 1;
+    if (out != NULL && fclose(out) != 0) ok = FALSE;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return ok;
+}
+
+static void PrintFace(HDC screen) {
+    LOGFONTA request;
+    memset(&request, 0, sizeof request);
+    request.lfHeight = -16;
+    strcpy(request.lfFaceName, "Times New Roman Bold");
+    HFONT font = CreateFontIndirectA(&request);
+    HGDIOBJ old = SelectObject(screen, font);
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(screen, sizeof face, face);
+    TEXTMETRICA tm;
+    memset(&tm, 0, sizeof tm);
+    GetTextMetricsA(screen, &tm);
+    printf("face\t%s\t%ld\n", face, (long)tm.tmWeight);
+    SelectObject(screen, old);
+    DeleteObject(font);
+}
+
+int main(int argc, char **argv) {
+    const char *folder = argc > 1 ? argv[1] : NULL;
     HDC screen = GetDC(NULL);
     const int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);
     printf("screen\t%d\t%d\t%d\t%d\t%d\t%d\n", width, height, GetDeviceCaps(screen, HORZSIZE),
            GetDeviceCaps(screen, VERTSIZE), GetDeviceCaps(screen, LOGPIXELSX),
            GetDeviceCaps(screen, LOGPIXELSY));
+    PrintFace(screen);
     // The frame in hundredths of a millimetre.
     RECT frame = {0, 0, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, VERTSIZE) * 100};
     int failures = 0;
@@ -55,6 +115,7 @@ int main(void) {
         programNumber = program->number;
         if (metafile == NULL || !EnumEnhMetaFile(NULL, metafile, TextRecord, NULL, NULL)) ++failures;
         DeleteEnhMetaFile(metafile);
+        if (folder != NULL && !WritePage(screen, program, width, height, folder)) ++failures;
     }
     ReleaseDC(NULL, screen);
     return failures ? 1 : 0;
