@@ -1,9 +1,12 @@
 """What each program's page shows, as a test reads it back: from the print
 log's text and line records and from a printed PDF (pdftotext)."""
+import glob
 import html
+import os
 import re
+import time
 
-from xsession import Failure, run
+from xsession import Failure, ink, run, wait_for
 
 _SWEEP_PIXELS = r"This 1[234]\.\d point font is \d+ pixels high"
 _SWEEP_TWIPS = r"This 1[234]\.\d point font is \d+ twips high"
@@ -116,3 +119,28 @@ def check_pdf(number, pdf, widths=True):
         if len(heights) != 6 or any(abs(h / heights[0] - k) > 0.15 * k for k, h in zip(range(1, 7), heights)):
             raise Failure(f"the PDF's lines are not 1 to 6 times as tall: {heights}")
     return found
+
+
+def printed_pdfs():
+    """The PDFs the test queue's cups-pdf has written so far."""
+    return set(glob.glob(os.path.join(os.environ["SIZEPROBE_TEST_PDF_DIR"], "*.pdf")))
+
+
+def wait_for_printed_page(cls, before, png_base, timeout):
+    """Waits for the PDF of cls's print job (one not in before; cups-pdf
+    names it after the job's title), checks that it is one page with ink
+    on it, keeps a picture of it as png_base.png and returns its path."""
+    prefix = os.path.join(os.environ["SIZEPROBE_TEST_PDF_DIR"], f"{cls}__Printing")
+
+    def arrived():
+        files = [f for f in printed_pdfs() - before if f.startswith(prefix)]
+        return files if files and os.path.getsize(files[0]) > 0 else None
+    pdf = wait_for(f"the PDF of {cls}'s print job", arrived, timeout)[0]
+    time.sleep(0.5)
+    info = run(["pdfinfo", pdf])
+    if not re.search(r"^Pages:\s+1$", info, re.M):
+        raise Failure("the job is not one page:\n" + info)
+    run(["pdftoppm", "-r", "40", "-singlefile", "-png", pdf, png_base])
+    if ink(png_base + ".png") < 0.005:
+        raise Failure("the printed page is blank")
+    return pdf

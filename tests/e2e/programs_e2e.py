@@ -3,17 +3,15 @@
 printing to the test CUPS server (and to PDF files), failures, Exit and the
 close request."""
 import argparse
-import glob
 import os
 import re
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from page_checks import PAGES, check_pdf, check_print_log  # noqa: E402
-from xsession import (SKIP, EventLog, Failure, ink, keys, run, screenshot, wait_for,  # noqa: E402
+from page_checks import PAGES, check_pdf, check_print_log, printed_pdfs, wait_for_printed_page  # noqa: E402
+from xsession import (SKIP, EventLog, Failure, keys, run, screenshot, wait_for,  # noqa: E402
                       wait_window, windows_titled)
 
 FAILURE_TEXT = "Error encountered during printing"
@@ -92,8 +90,7 @@ def check_resize(p):
 
 def check_print_to_cups(p, number, shots):
     queue = os.environ["SIZEPROBE_TEST_QUEUE"]
-    pdf_dir = os.environ["SIZEPROBE_TEST_PDF_DIR"]
-    before = set(glob.glob(os.path.join(pdf_dir, "*.pdf")))
+    before = printed_pdfs()
     if os.path.exists(p.ini):
         os.remove(p.ini)  # no profile file: the CUPS default destination
     p.print_command()
@@ -102,21 +99,7 @@ def check_print_to_cups(p, number, shots):
     check_print_log(number, p.log.since_mark())
     if p.log.count("^messagebox ") != 0:
         raise Failure("a box after a good print job")
-    # cups-pdf names the file after the job's title.
-    prefix = os.path.join(pdf_dir, f"{p.cls}__Printing")
-
-    def arrived():
-        files = [f for f in set(glob.glob(os.path.join(pdf_dir, "*.pdf"))) - before if f.startswith(prefix)]
-        return files if files and os.path.getsize(files[0]) > 0 else None
-    pdf = wait_for("the PDF from cups-pdf", arrived, 60)[0]
-    time.sleep(0.5)
-    info = run(["pdfinfo", pdf])
-    if not re.search(r"^Pages:\s+1$", info, re.M):
-        raise Failure("the job is not one page:\n" + info)
-    base = os.path.join(shots, f"{p.cls}-printed")
-    run(["pdftoppm", "-r", "40", "-singlefile", "-png", pdf, base])
-    if ink(base + ".png") < 0.005:
-        raise Failure("the printed page is blank")
+    wait_for_printed_page(p.cls, before, os.path.join(shots, f"{p.cls}-printed"), 60)
     page_log = os.path.join(os.environ.get("SIZEPROBE_TEST_CUPS_LOG", ""), "page_log")
     if os.access(page_log, os.R_OK):
         with open(page_log) as f:

@@ -3,16 +3,13 @@
 (--setup), stop its server (--cleanup), or drive one program: its title, its
 painted page, printing onto the test CUPS queue, About and Exit."""
 import argparse
-import glob
 import os
-import re
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from page_checks import PAGES, check_pdf  # noqa: E402
+from page_checks import PAGES, check_pdf, printed_pdfs, wait_for_printed_page  # noqa: E402
 from xsession import SKIP, Failure, ink, keys, run, screenshot, wait_for, wait_window, windows_titled  # noqa: E402
 
 
@@ -44,26 +41,12 @@ def cleanup(prefix):
 def check_print_to_cups(window, number, cls, shots):
     """File > Print through Wine's own printer driver onto the test queue,
     which Wine lists from the CUPS server as its default printer."""
-    pdf_dir = os.environ["SIZEPROBE_TEST_PDF_DIR"]
-    prefix = os.path.join(pdf_dir, f"{cls}__Printing")
-    before = set(glob.glob(os.path.join(pdf_dir, "*.pdf")))
+    before = printed_pdfs()
     keys(window, "alt+f", "p")
-
-    def arrived():
-        files = [f for f in set(glob.glob(os.path.join(pdf_dir, "*.pdf"))) - before if f.startswith(prefix)]
-        return files if files and os.path.getsize(files[0]) > 0 else None
-    pdf = wait_for("the PDF of Wine's print job", arrived, 90)[0]
-    time.sleep(0.5)
-    info = run(["pdfinfo", pdf])
-    if not re.search(r"^Pages:\s+1$", info, re.M):
-        raise Failure("Wine's job is not one page:\n" + info)
+    pdf = wait_for_printed_page(cls, before, os.path.join(shots, f"{cls}-wine-printed"), 90)
     fonts = run(["pdffonts", pdf])
     if "TimesNewRoman-Bold" not in fonts:
         raise Failure("the printed page is not set in the bold Times New Roman:\n" + fonts)
-    base = os.path.join(shots, f"{cls}-wine-printed")
-    run(["pdftoppm", "-r", "40", "-singlefile", "-png", pdf, base])
-    if ink(base + ".png") < 0.005:
-        raise Failure("Wine's printed page is blank")
     # Wine's PostScript driver prints every font of the width page at its
     # natural width (on the screen Wine stretches them): its lines and order
     # are checked, their widths are not.
