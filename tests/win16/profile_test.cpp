@@ -143,17 +143,19 @@ TEST_F(Profiles, FailedWritesChangeNothing) {
     // No permission for the file, then none for its folder.
     chmod((root + "/Sub/keep.ini").c_str(), 0444);
     EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "v", "c:\\sub\\keep.ini"); }, true), 0);
+    // A file the user may write is changed in a folder the user may not
+    // write (in the file itself), but no new file appears there.
     chmod((root + "/Sub/keep.ini").c_str(), 0666);
     chmod((root + "/Sub").c_str(), 0555);
-    EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "v", "c:\\sub\\keep.ini"); }, true), 0);
     EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "v", "c:\\sub\\new.ini"); }, true), 0);
+    EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "v", "c:\\sub\\keep.ini"); }, true), 1);
     chmod((root + "/Sub").c_str(), 0755);
-    EXPECT_EQ(Slurp(root + "/Sub/keep.ini"), "[s]\nk=old\n");
+    EXPECT_EQ(Slurp(root + "/Sub/keep.ini"), "[s]\nk=v\n");
     EXPECT_EQ(Listing(root + "/Sub"), std::vector<std::string>{"keep.ini"});
     // With both permissions the same child writes.
     chmod((root + "/Sub").c_str(), 0777);
-    EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "v", "c:\\sub\\keep.ini"); }, true), 1);
-    EXPECT_EQ(Slurp(root + "/Sub/keep.ini"), "[s]\nk=v\n");
+    EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "w", "c:\\sub\\keep.ini"); }, true), 1);
+    EXPECT_EQ(Slurp(root + "/Sub/keep.ini"), "[s]\nk=w\n");
 }
 
 TEST_F(Profiles, HugeBinaryFileKeepsEveryOtherByte) {
