@@ -185,10 +185,10 @@ Step ChangeExisting(Fd handle, const std::string &root, const Edit &edit, Clock:
         return Step::Again;  // replaced while we waited: lock the file that is there now
     if (fstat(fd.get(), &st) != 0) return Step::Failed;
     std::string old, text;
+    RemoveLeftovers(folder.get());
     if (!ReadAll(fd.get(), old)) return Step::Failed;
     if (!edit(old, text)) return Step::Done;
     if (text.size() > size_t(MaxFileSize)) return Step::Failed;
-    RemoveLeftovers(folder.get());
     if (st.st_nlink == 1) {
         Outcome outcome = WriteBeside(folder.get(), name, fd.get(), st, text);
         if (outcome != Outcome::CannotKeep) return outcome == Outcome::Done ? Step::Done : Step::Failed;
