@@ -355,12 +355,23 @@ std::optional<ProfilePlace> ProfileNameToPlace(const std::string &name) {
 
 using namespace zv::drives;
 
+// No exception leaves the C services: running out of memory answers as
+// C: and as an unmapped drive.
 extern "C" unsigned DosGetCurrentDrive(void) {
-    return FindCurrentPlace(CurrentDriveMap(), WorkingDirectory()).drive;
+    try {
+        return FindCurrentPlace(CurrentDriveMap(), WorkingDirectory()).drive;
+    } catch (...) {
+        return 3;
+    }
 }
 
 extern "C" int DosGetCurrentDirectory(unsigned drive, char *buffer, unsigned size) {
-    std::optional<std::string> text = DosDirectory(CurrentDriveMap(), WorkingDirectory(), drive);
+    std::optional<std::string> text;
+    try {
+        text = DosDirectory(CurrentDriveMap(), WorkingDirectory(), drive);
+    } catch (...) {
+        return 0;
+    }
     if (!text || !buffer || text->size() + 1 > size) return 0;
     memcpy(buffer, text->c_str(), text->size() + 1);
     return 1;
