@@ -151,7 +151,7 @@ TEST_F(LibraryModule, VersionResourceCarriesTheDescription) {
     const char *data = static_cast<const char *>(LockResource(LoadResource(module, found)));
     std::string narrow;
     for (DWORD i = 0; i + 1 < SizeofResource(module, found); i += 2) narrow += data[i] ? data[i] : '|';
-    EXPECT_NE(narrow.find("FileDescription||Function library for Zorvan. Written for the Zorvan"),
+    EXPECT_NE(narrow.find("FileDescription||Function library for Zorvan. Free to use and to copy"),
               std::string::npos)
         << narrow;
     EXPECT_NE(narrow.find("FileVersion||1.0|"), std::string::npos) << narrow;

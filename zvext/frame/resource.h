@@ -4,8 +4,7 @@
 
 /* The module's description: its version resource's, and the text the Linux
    library carries where a reader of its bytes finds it. */
-#define ZVEXT_DESCRIPTION \
-    "Function library for Zorvan. Written for the Zorvan script interpreter; free to use and to copy for any purpose."
+#define ZVEXT_DESCRIPTION  "Function library for Zorvan. Free to use and to copy for any purpose."
 #define ZVEXT_VERSION_TEXT "1.0"
 
 #define IDS_NEEDS_NEWER_HOST 1
