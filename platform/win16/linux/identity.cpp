@@ -49,7 +49,13 @@ bool CopyAttributes(int file, int original) {
         if (size < 0) return false;
         std::string value(size_t(size), '\0');
         size = fgetxattr(original, name.c_str(), value.data(), value.size());
-        if (size < 0 || fsetxattr(file, name.c_str(), value.data(), size_t(size), 0) != 0) return false;
+        if (size < 0) return false;
+        value.resize(size_t(size));
+        // One the new file already has (a security label of its folder's,
+        // say) is left as it is: setting it may need a privilege.
+        std::string have(value.size(), '\0');
+        if (fgetxattr(file, name.c_str(), have.data(), have.size()) == size && have == value) continue;
+        if (fsetxattr(file, name.c_str(), value.data(), value.size(), 0) != 0) return false;
     }
     return true;
 }
