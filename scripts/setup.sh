@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils
   cups cups-client cups-bsd libcups2-dev printer-driver-cups-pdf
   wine wine32:i386 wine64
+  acl attr strace
 )
 
 missing=()
