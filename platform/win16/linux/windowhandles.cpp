@@ -44,11 +44,16 @@ std::vector<HWND> HandlesOf(Display *display, const std::vector<Window> &windows
             continue;
         }
         auto it = std::find(table.begin(), table.end(), w);
-        long place = it != table.end() ? static_cast<long>(it - table.begin()) : FreePlace(display, table);
+        bool listed = it != table.end();
+        long place = listed ? static_cast<long>(it - table.begin()) : FreePlace(display, table);
         if (place < 0) continue;
-        if (static_cast<size_t>(place) == table.size()) table.push_back(w);
-        if (table[static_cast<size_t>(place)] != w) table[static_cast<size_t>(place)] = w;
-        changed = changed || it == table.end();
+        if (!listed) {
+            if (static_cast<size_t>(place) == table.size())
+                table.push_back(w);
+            else
+                table[static_cast<size_t>(place)] = w;
+            changed = true;
+        }
         handles[k] = static_cast<HWND>(kFirstHandle + place);
     }
     if (changed) WriteTable(display, table);
