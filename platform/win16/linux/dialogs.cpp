@@ -96,7 +96,9 @@ BOOL RunChooser(LPOPENFILENAME record, bool save) {
         GTK_RESPONSE_CANCEL, save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser *chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    gtk_window_set_default_size(GTK_WINDOW(dialog), 640, 420);
+    // The chooser's remembered size may exceed a small screen.
+    gtk_window_set_default_size(GTK_WINDOW(dialog), 720, 480);
+    gtk_window_resize(GTK_WINDOW(dialog), 720, 480);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, (record->Flags & OFN_OVERWRITEPROMPT) != 0);
     gtk_file_chooser_set_local_only(chooser, TRUE);
     // The current directory, as the platform's dialogs start there.
