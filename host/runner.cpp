@@ -97,19 +97,15 @@ bool Runner::Resolve(const Operand &operand, Value *&out, std::string &error) {
 }
 
 bool Runner::CallHost(const Expr &expr, Value &out, std::string &error) {
-    std::vector<std::string> texts;
+    std::vector<HostArgument> args;
     for (const Operand &operand : expr.args) {
         Value *v = nullptr;
         if (!Resolve(operand, v, error)) return false;
-        if (v->kind != Value::Text) {
-            error = expr.function + " takes texts";
-            return false;
-        }
-        texts.push_back(v->text());
+        args.push_back(HostArgument{v->kind == Value::Text, v->text(), v->number});
     }
     temporaries_.clear();
     int32_t answer = 0;
-    if (!CallHostFunction(Upper(expr.function), texts, answer, error)) return false;
+    if (!CallHostFunction(Upper(expr.function), args, answer, error)) return false;
     out = Value::OfInt(answer);
     return true;
 }
