@@ -13,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from xsession import SKIP, Failure, display_present, run, screenshot, wait_for  # noqa: E402
+from xsession import SKIP, Failure, display_present, run, screenshot, wait_for, wait_window  # noqa: E402
 
 HOST = TEST_WINDOW = SHOTS = None
 # No settings service on the test display; GTK keeps its settings in memory.
@@ -30,6 +30,17 @@ def zvhost(script, cwd=None):
         os.unlink(f.name)
     if r.returncode != 0:
         raise Failure(f"zvhost failed: {r.stderr.decode(errors='replace')}")
+    return r.stdout.decode("cp1252").splitlines()
+
+
+def zvhost_with_window(script):
+    with tempfile.NamedTemporaryFile("wb", suffix=".zv", delete=False) as f:
+        f.write(script.encode("cp1252"))
+    try:
+        r = subprocess.run([HOST, "--own-window", "ZVEXT host window", f.name], capture_output=True,
+                           timeout=60, env=ENV)
+    finally:
+        os.unlink(f.name)
     return r.stdout.decode("cp1252").splitlines()
 
 
@@ -151,19 +162,25 @@ def case_running():
             f'ISRUNNING("{name[:5]}*")\n'
             f'ISRUNNING("{dos_path(TEST_WINDOW)}")\n'
             'ISRUNNING("no_such_program.exe")\n'), ["int 1", "int 1", "int 1", "int 0"])
+        # zvhost counts once it has a window of its own.
+        expect("ISRUNNING zvhost", zvhost('ISRUNNING("zvhost")\n'), ["int 0"])
+        expect("ISRUNNING zvhost with its window",
+               zvhost_with_window('ISRUNNING("zvhost")\n'), ["int 1"])
     finally:
         window.close()
 
 
 class Dialog:
     """zvhost running one dialog script, in the background."""
+    started = []  # every one, so that a failed case leaves none behind
 
-    def __init__(self, script, cwd):
+    def __init__(self, script, cwd, options=()):
         self.path = os.path.join(cwd, "dialog.zv")
         with open(self.path, "wb") as f:
             f.write(script.encode("cp1252"))
-        self.process = subprocess.Popen([HOST, self.path], cwd=cwd, env=ENV, stdout=subprocess.PIPE,
+        self.process = subprocess.Popen([HOST, *options, self.path], cwd=cwd, env=ENV, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
+        Dialog.started.append(self.process)
 
     def window(self, title):
         def probe():
@@ -199,14 +216,29 @@ class Dialog:
 
 
 def case_dialogs():
+    try:
+        dialogs()
+    finally:
+        for process in Dialog.started:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+def dialogs():
     folder = os.path.realpath(tempfile.mkdtemp(prefix="zvdialog-"))
     for name in ("report.txt", "notes.TXT", "picture.png"):
         with open(os.path.join(folder, name), "w") as f:
             f.write("x\n")
     dos_folder = "Z:" + folder.replace("/", "\\")
 
-    d = Dialog('FILEOPENBOX("Text Files (*.TXT)", "*.TXT")\n', folder)
+    # Modal to the host's own window: the dialog is that window's transient.
+    d = Dialog('FILEOPENBOX("Text Files (*.TXT)", "*.TXT")\n', folder, ["--own-window", "ZVEXT dialog owner"])
     wid = d.window("Open")
+    owner = wait_window("ZVEXT dialog owner", 10)
+    transient = run(["xprop", "-id", wid, "WM_TRANSIENT_FOR"]).strip()
+    if not transient.endswith(hex(int(owner))):
+        raise Failure(f"the dialog is not transient for the host's window {hex(int(owner))}: {transient}")
     time.sleep(1.0)
     screenshot(os.path.join(SHOTS, "open-dialog.png"))
     d.keys(wid, "Return", text=os.path.join(folder, "report.txt"))
