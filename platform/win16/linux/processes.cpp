@@ -25,6 +25,10 @@ std::map<pid_t, WORD> handles;
 std::map<WORD, pid_t> pids;
 WORD nextHandle = kFirstHandle;
 
+// Parent -> the foreground process of a child's pseudo-terminal.
+std::map<pid_t, pid_t> terminalOfParent;
+bool tableRead = false;
+
 struct Stat {
     pid_t ppid = 0;
     int ttyNumber = 0;
@@ -121,14 +125,22 @@ std::optional<std::string> Executable(pid_t pid) {
     }
 }
 
-pid_t TerminalForeground(pid_t pid) {
-    if (pid <= 0) return 0;
+void RefreshProcessTable() {
+    terminalOfParent.clear();
     for (pid_t child : AllProcesses()) {
         Stat stat;
-        if (!ReadStat(child, stat) || stat.ppid != pid) continue;
-        if (IsPseudoTerminal(stat.ttyNumber) && stat.foregroundGroup > 0) return stat.foregroundGroup;
+        if (!ReadStat(child, stat) || !IsPseudoTerminal(stat.ttyNumber) || stat.foregroundGroup <= 0)
+            continue;
+        terminalOfParent.emplace(stat.ppid, stat.foregroundGroup);  // the first child in pid order
     }
-    return 0;
+    tableRead = true;
+}
+
+pid_t TerminalForeground(pid_t pid) {
+    if (pid <= 0) return 0;
+    if (!tableRead) RefreshProcessTable();
+    auto it = terminalOfParent.find(pid);
+    return it == terminalOfParent.end() ? 0 : it->second;
 }
 
 std::optional<std::string> ModulePath(pid_t pid) {

@@ -26,8 +26,13 @@ std::vector<pid_t> UserProcesses();
 // The executable of a process as a Linux path; nothing when unreadable.
 std::optional<std::string> Executable(pid_t pid);
 
+// Reads the table of processes (parents and terminals) that
+// TerminalForeground consults; a walk over the windows reads it once.
+void RefreshProcessTable();
+
 // For a process with a child on a pseudo-terminal, that terminal's
-// foreground process (its process group's leader); 0 otherwise.
+// foreground process (its process group's leader); 0 otherwise. From the
+// table the latest refresh read (read now when there is none).
 pid_t TerminalForeground(pid_t pid);
 
 // A process's executable as an upper-case DOS-form path, as Windows 3.1

@@ -49,6 +49,7 @@ Window ClientBelow(Display *display, Window window, int depth) {
 void BuildWalk() {
     walk.clear();
     pseudoProcesses.clear();
+    processes::RefreshProcessTable();
     Display *display = x11::Connection();
     if (display) {
         std::vector<Window> clients = ClientWindows(display);
