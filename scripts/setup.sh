@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libcairo2-dev libfreetype-dev libfontconfig-dev libx11-dev libxres-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick poppler-utils python3
   cups cups-client cups-bsd libcups2-dev printer-driver-cups-pdf
   wine wine32:i386 wine64

@@ -7,6 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
+echo "== code style (.clang-format)"
+status=0
+if command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror || status=1
+fi
+
 scripts/build.sh
 
 # Servers the tests need live only as long as this script.
@@ -14,7 +20,6 @@ source scripts/services.sh
 services_start
 trap services_stop EXIT
 
-status=0
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"

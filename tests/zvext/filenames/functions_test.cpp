@@ -12,7 +12,6 @@
 
 #include <filesystem>
 
-
 namespace {
 
 enum { FULLPATH = 11, GETFILEDRIVE, GETFILEDIR, GETFILEPATH, GETFILENAME, GETFILEEXT };

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-
 TEST(FileNamesThroughTheHost, ScriptSeesTheExpandedPieces) {
     zvtest::ScratchFolder scratch{"zvhostnames"};
     const std::string root = scratch.Root();

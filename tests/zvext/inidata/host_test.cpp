@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-
 TEST(IniDataThroughTheHost, ScriptWritesAndReadsBack) {
     zvtest::ScratchFolder scratch{"zvhostini"};
     const std::string root = scratch.Root();
