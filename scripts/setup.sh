@@ -13,6 +13,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick poppler-utils python3
   cups cups-client cups-bsd libcups2-dev printer-driver-cups-pdf
   wine wine32:i386 wine64
+  acl attr strace
 )
 
 missing=()

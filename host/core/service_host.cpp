@@ -8,9 +8,15 @@ namespace {
 
 ServiceHost *current = nullptr;
 
+// No exception goes back into the library: a service that fails answers
+// 0, as a refused request does.
 intptr_t CALLBACK Dispatch(uint16_t op, void *target, const char *name, uint16_t type, uint16_t aux,
                            intptr_t value) {
-    return current->Answer(op, target, name, type, aux, value);
+    try {
+        return current->Answer(op, target, name, type, aux, value);
+    } catch (...) {
+        return 0;
+    }
 }
 
 std::string Hex(unsigned value) {

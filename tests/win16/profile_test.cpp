@@ -1,79 +1,13 @@
 // The private-profile reader and writer on real files, with the drive map
 // pointing C: at a private folder and the Windows directory inside it.
 #include "atomicfile.h"
-#include "scratch_folder.h"
-#include "win16/profile.h"
-
-#include <gtest/gtest.h>
+#include "profile_fixture.h"
 
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Spit(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
-
-// Runs fn in a child process, as an unprivileged user when we are root, and
-// gives its exit status.
-int InChild(const std::function<int()> &fn, bool unprivileged = false) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-        _exit(fn());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class Profiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root = scratch.Root();
-        scratch.MakeFolders({"Sub"});
-        scratch.MapDrives("C=" + root);
-        scratch.SetWindowsFolder(root + "/windows");
-        ASSERT_TRUE(scratch.Enter());
-    }
-    std::string Read(const char *section, const char *key, const char *def, const char *file, int size = 256,
-                     int *returned = nullptr) {
-        std::string buf(size + 8, '\x7f');
-        int n = GetPrivateProfileString(section, key, def, buf.data(), size, file);
-        if (returned) *returned = n;
-        EXPECT_EQ(buf.substr(size), std::string(8, '\x7f')) << "written past the buffer";
-        return buf.substr(0, std::max(size, 0));
-    }
-    std::string Value(const char *section, const char *key, const char *def, const char *file) {
-        return Read(section, key, def, file).c_str();
-    }
-    // Every name in the folder, so that a stray temporary file shows.
-    std::vector<std::string> Listing(const std::string &folder) {
-        std::vector<std::string> names;
-        for (const auto &e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    zvtest::ScratchFolder scratch{"zvprof"};
-    std::string root;
-};
+using namespace zvtest::profiles;
 
 TEST_F(Profiles, ReadsValuesAndDefaults) {
     Spit(root + "/Sub/App.ini", "; settings\r\n[Main]\r\nName = Zorvan \r\nEmpty=\r\n");
@@ -143,17 +77,19 @@ TEST_F(Profiles, FailedWritesChangeNothing) {
     // No permission for the file, then none for its folder.
     chmod((root + "/Sub/keep.ini").c_str(), 0444);
     EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "v", "c:\\sub\\keep.ini"); }, true), 0);
+    // A file the user may write is changed in a folder the user may not
+    // write (in the file itself), but no new file appears there.
     chmod((root + "/Sub/keep.ini").c_str(), 0666);
     chmod((root + "/Sub").c_str(), 0555);
-    EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "v", "c:\\sub\\keep.ini"); }, true), 0);
     EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "v", "c:\\sub\\new.ini"); }, true), 0);
+    EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "v", "c:\\sub\\keep.ini"); }, true), 1);
     chmod((root + "/Sub").c_str(), 0755);
-    EXPECT_EQ(Slurp(root + "/Sub/keep.ini"), "[s]\nk=old\n");
+    EXPECT_EQ(Slurp(root + "/Sub/keep.ini"), "[s]\nk=v\n");
     EXPECT_EQ(Listing(root + "/Sub"), std::vector<std::string>{"keep.ini"});
     // With both permissions the same child writes.
     chmod((root + "/Sub").c_str(), 0777);
-    EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "v", "c:\\sub\\keep.ini"); }, true), 1);
-    EXPECT_EQ(Slurp(root + "/Sub/keep.ini"), "[s]\nk=v\n");
+    EXPECT_EQ(InChild([] { return WritePrivateProfileString("s", "k", "w", "c:\\sub\\keep.ini"); }, true), 1);
+    EXPECT_EQ(Slurp(root + "/Sub/keep.ini"), "[s]\nk=w\n");
 }
 
 TEST_F(Profiles, HugeBinaryFileKeepsEveryOtherByte) {

@@ -143,6 +143,20 @@ TEST_F(LibraryModule, ExportsAndStringTable) {
     EXPECT_EQ(LoadLibrary("/nonexistent/libzvext.so"), 0);
 }
 
+// The version resource, read as the UTF-16 texts it holds: the description
+// and the version 1.0.
+TEST_F(LibraryModule, VersionResourceCarriesTheDescription) {
+    HRSRC found = FindResource(module, MAKEINTRESOURCE(1), MAKEINTRESOURCE(16));
+    ASSERT_NE(found, nullptr);
+    const char *data = static_cast<const char *>(LockResource(LoadResource(module, found)));
+    std::string narrow;
+    for (DWORD i = 0; i + 1 < SizeofResource(module, found); i += 2) narrow += data[i] ? data[i] : '|';
+    EXPECT_NE(narrow.find("FileDescription||Function library for Zorvan. Free to use and to copy"),
+              std::string::npos)
+        << narrow;
+    EXPECT_NE(narrow.find("FileVersion||1.0|"), std::string::npos) << narrow;
+}
+
 TEST_F(LibraryModule, AboutDialogTemplate) {
     HRSRC found = FindResource(module, "AboutBox", RT_DIALOG);
     ASSERT_NE(found, nullptr);

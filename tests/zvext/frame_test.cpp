@@ -20,7 +20,7 @@ protected:
     RecordingHost host;
 };
 
-TEST_F(Frame, OlderHostGetsBaseMinusOneAndNoRegistration) {
+TEST_F(Frame, OlderHostGetsAnErrorAndNoRegistration) {
     struct Case {
         int16_t version;
         uint16_t base;
@@ -29,7 +29,7 @@ TEST_F(Frame, OlderHostGetsBaseMinusOneAndNoRegistration) {
         {11, 0, 0xFFFF},
         {11, 100, 99},
         {-1, 0, 0xFFFF},
-        {0, 1, 0},
+        {0, 1, 0xFFFF},  // base - 1 would be 0, success: the answer stays an error
     };
     for (const Case &c : cases) {
         ZVLIBLOAD(0x12345678, c.base);

@@ -222,6 +222,35 @@ def inidata(h):
     shutil.rmtree(path)
 
 
+def ininames(h):
+    """INI names with trailing periods and blanks and with ".." above the
+    root, as the Windows build's profile functions take them."""
+    path, dos = h.folder()
+    os.makedirs(os.path.join(path, "INI"))
+    os.makedirs(os.path.join(path, "WORK", "sub"))
+    with open(os.path.join(path, "INI", "T.INI"), "w", newline="") as f:
+        f.write("[Alpha]\r\nk=fromT\r\n")
+    base = os.path.basename(path)
+    h.script("INI names", lines([
+        f'print READINIDATA("Alpha", "k", "d", "{dos}\\INI\\T.INI.")',
+        f'print READINIDATA("Alpha", "k", "d", "{dos}\\INI\\T.INI . .")',
+        f'print READINIDATA("Alpha", "k", "d", "{dos}\\INI.\\T.INI")',
+        f'print READINIDATA("Alpha", "k", "d", "{dos}\\INI \\T.INI")',
+        f'print READINIDATA("Alpha", "k", "d", "{dos}\\INI\\...\\T.INI")',
+        f'print READINIDATA("Alpha", "k", "d", "C:\\..\\..\\{base}\\INI\\T.INI")',
+        'print READINIDATA("Alpha", "k", "d", "..\\..\\INI\\T.INI")',
+        f'print WRITEINIDATA("S", "k", "v", "{dos}\\INI\\N.INI.")',
+        f'print WRITEINIDATA("S", "k", "v", "C:\\..\\..\\{base}\\WORK\\sub\\..\\/..\\/..\\/..\\{base}\\e23.ini")',
+        f'print WRITEINIDATA("S", "k", "v", "{dos}\\INI\\... ")',
+    ]), os.path.join(path, "WORK", "sub"), lines([
+        "str fromT", "str fromT", "str fromT", "str d", "str d", "str fromT", "str fromT",
+        "int 1", "int 1", "int 0",
+    ]))
+    h.check("INI names: files made", sorted(os.listdir(os.path.join(path, "INI"))) == ["N.INI", "T.INI"]
+            and os.path.exists(os.path.join(path, "e23.ini")), str(os.listdir(path)))
+    shutil.rmtree(path)
+
+
 def wine_script(h, text, cwd, options=()):
     """zvhost.exe on a script, in the background."""
     path = os.path.join(cwd, f"desktop-{time.monotonic_ns()}.zv")
@@ -342,7 +371,7 @@ class Skip(Exception):
 
 
 CASES = {"desktop": desktop, "strings": strings, "registration": registration, "datetime": datetime,
-         "filenames": filenames, "inidata": inidata}
+         "filenames": filenames, "inidata": inidata, "ininames": ininames}
 
 
 def main():

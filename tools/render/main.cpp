@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cairo.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +22,29 @@ namespace {
 const char kUsage[] =
     "usage: sizeprobe-render --program N [--width W] [--height H] [--dpi D]\n"
     "                        [--physical-mm WxH] --png FILE [--trace FILE]\n";
+
+// The largest page side and resolution drawn, said in --help and in the
+// refusal of a value beyond them.
+const int kMaxSide = 16384, kMaxDpi = 10000;
+const char kLimits[] = "limits: --width and --height 1 to 16384 pixels, --dpi 1 to 10000\n";
+
+std::string RangeOf(const std::string &option) {
+    if (option == "--width" || option == "--height") return " (1 to " + std::to_string(kMaxSide) + ")";
+    if (option == "--dpi") return " (1 to " + std::to_string(kMaxDpi) + ")";
+    return "";
+}
+
+// True when path can be written: opening it for appending changes nothing
+// in a file that is there, and a file that was not there goes again.
+bool CanWrite(const char *path) {
+    struct stat st;
+    bool existed = stat(path, &st) == 0;
+    FILE *file = std::fopen(path, "ab");
+    if (!file) return false;
+    std::fclose(file);
+    if (!existed) std::remove(path);
+    return true;
+}
 
 bool ParseInt(const char *text, long low, long high, int *out) {
     if (!text || !*text) return false;
@@ -92,11 +116,11 @@ int main(int argc, char **argv) {
         if (a == "--program")
             ok = ParseInt(v, 1, 1000, &program);
         else if (a == "--width")
-            ok = ParseInt(v, 1, 16384, &width);
+            ok = ParseInt(v, 1, kMaxSide, &width);
         else if (a == "--height")
-            ok = ParseInt(v, 1, 16384, &height);
+            ok = ParseInt(v, 1, kMaxSide, &height);
         else if (a == "--dpi")
-            ok = ParseInt(v, 1, 10000, &dpi);
+            ok = ParseInt(v, 1, kMaxDpi, &dpi);
         else if (a == "--physical-mm")
             ok = ParseSize(v, &mmX, &mmY);
         else if (a == "--png")
@@ -105,13 +129,15 @@ int main(int argc, char **argv) {
             ok = (tracePath = v) != nullptr;
         else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
+            std::fputs(kLimits, stdout);
             return 0;
         } else {
             std::fprintf(stderr, "sizeprobe-render: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
         }
         if (!ok) {
-            std::fprintf(stderr, "sizeprobe-render: bad or missing value for %s\n%s", a.c_str(), kUsage);
+            std::fprintf(stderr, "sizeprobe-render: bad or missing value for %s%s\n%s", a.c_str(),
+                         RangeOf(a).c_str(), kUsage);
             return 2;
         }
     }
@@ -134,6 +160,8 @@ int main(int argc, char **argv) {
         mmY = std::max(1L, std::lround(height * 25.4 / dpi));
     }
 
+    // Both outputs are known to be writable before anything is drawn.
+    if (!CanWrite(png)) return Fail("cannot write", png);
     FILE *trace = nullptr;
     if (tracePath) {
         trace = std::fopen(tracePath, "w");

@@ -1,5 +1,6 @@
 // The exported entry points: load and unload, registration, dispatch and
-// the version query.
+// the version query. No exception of the platform's leaves them: the call
+// then answers as a bad call.
 #include "frame.h"
 
 #include <string.h>
@@ -16,10 +17,15 @@ uint16_t WINAPI ZVLIBLOAD(int32_t, uint16_t base) {
     return 0;
 }
 
-uint16_t WINAPI ZVLIBRESET(uint16_t registrationTag, HostServiceProc service) {
+static uint16_t Register(uint16_t registrationTag, HostServiceProc service) {
     hostService = service;
     int16_t version = static_cast<int16_t>(service(HSVC_GET_VERSION, nullptr, nullptr, 0, 0, 0));
-    if (version < ZV_MIN_HOST_VERSION) return static_cast<uint16_t>(errorBase - 1);
+    // The error below the base; with base 1 that would read as success, so
+    // it is then 0xFFFF, the answer of base 0.
+    if (version < ZV_MIN_HOST_VERSION) {
+        uint16_t answer = static_cast<uint16_t>(errorBase - 1);
+        return answer != 0 ? answer : 0xFFFF;
+    }
 
     // A refused function ends the functions; the constants are offered all
     // the same. A refused constant is the answer; otherwise a refused
@@ -40,6 +46,22 @@ uint16_t WINAPI ZVLIBRESET(uint16_t registrationTag, HostServiceProc service) {
     return functionAnswer;
 }
 
+uint16_t WINAPI ZVLIBRESET(uint16_t registrationTag, HostServiceProc service) {
+    try {
+        return Register(registrationTag, service);
+    } catch (...) {
+        return 0xFFFF;
+    }
+}
+
+static uint16_t Handle(CallBlock *call, uint16_t index) {
+    try {
+        return FunctionTable[index].handler(call, call->argTop);
+    } catch (...) {
+        return ERR_BAD_CALL;
+    }
+}
+
 uint16_t WINAPI ZVLIBFUNC(uint16_t, CallBlock *call, uint16_t index, HostServiceProc service,
                           uint16_t window) {
     hostService = service;
@@ -47,7 +69,7 @@ uint16_t WINAPI ZVLIBFUNC(uint16_t, CallBlock *call, uint16_t index, HostService
     if (!call) return ERR_BAD_CALL;
     call->resultType = TYPE_INT;
     if (index >= FUNCTION_COUNT) return ERR_BAD_CALL;
-    return FunctionTable[index].handler(call, call->argTop);
+    return Handle(call, index);
 }
 
 // Every registered function is a TYPE_FUNCTION served by ZVLIBFUNC, and every
@@ -59,8 +81,7 @@ uint16_t WINAPI ZVLIBSFUNC(void *pointer, uint16_t, uint16_t index, HostServiceP
     hostService = service;
     hostWindow = window;
     if (!pointer || index >= FUNCTION_COUNT) return ERR_BAD_CALL;
-    CallBlock *call = static_cast<CallBlock *>(pointer);
-    return FunctionTable[index].handler(call, call->argTop);
+    return Handle(static_cast<CallBlock *>(pointer), index);
 }
 
 uint16_t WINAPI ZVGETVERSION(uint16_t *version, char *buffer, uint16_t size) {

@@ -36,7 +36,8 @@ extern uint16_t hostWindow;
 extern char ResultBuffer[ZV_BUFFER_SIZE];
 extern char PathInputBuffer[ZV_BUFFER_SIZE];
 extern char FilterBuffer[ZV_BUFFER_SIZE];
-extern const char ModuleName[]; /* "ZVEXT" */
+extern const char ModuleName[];        /* "ZVEXT" */
+extern const char ModuleDescription[]; /* the module description, as its version resource has it */
 
 /* Argument k (1 = the script's first) of the call whose stack top is argTop. */
 int16_t GetIntArg(char *argTop, int k);

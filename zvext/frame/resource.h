@@ -2,6 +2,11 @@
 #ifndef ZVEXT_RESOURCE_H
 #define ZVEXT_RESOURCE_H
 
+/* The module's description: its version resource's, and the text the Linux
+   library carries where a reader of its bytes finds it. */
+#define ZVEXT_DESCRIPTION  "Function library for Zorvan. Free to use and to copy for any purpose."
+#define ZVEXT_VERSION_TEXT "1.0"
+
 #define IDS_NEEDS_NEWER_HOST 1
 #define IDS_ZERO_PARAMETER   2
 #define IDS_HELP_FIRST       512 /* help line n is text IDS_HELP_FIRST + n */

@@ -1,5 +1,6 @@
 // The library's state and the access routines every handler uses.
 #include "frame.h"
+#include "resource.h"
 
 HINSTANCE libraryInstance;
 uint16_t errorBase;
@@ -9,6 +10,7 @@ char ResultBuffer[ZV_BUFFER_SIZE];
 char PathInputBuffer[ZV_BUFFER_SIZE];
 char FilterBuffer[ZV_BUFFER_SIZE];
 const char ModuleName[] = "ZVEXT";
+const char ModuleDescription[] = ZVEXT_DESCRIPTION;
 
 static void *ArgSlot(char *argTop, int k) { return argTop - ZV_SLOT_SIZE * k; }
 

@@ -1,65 +1,65 @@
-// Whole-file replacement under an advisory lock.
+// Whole-file changes under an advisory lock on the file itself.
 //
-// The lock is taken on the file itself. Since every writer renames a new file
-// over the old one, a writer that waited for the lock may hold the lock of a
-// file that is no longer there; it then checks that its file is still the
-// one the name refers to and starts again if not. Readers take no lock:
-// the rename makes them see either the old file or the new one.
+// Readers take the lock shared, writers exclusive. A writer normally writes
+// the new text into a temporary file beside the old one and renames it
+// over the old name, so a writer killed at any moment leaves the old text
+// or the new one; a writer that waited for the lock may then hold the lock
+// of a file that is no longer there, so it checks that its file is still
+// the one the name refers to and starts again if not. Where the rename
+// would change what the file is to its users (a hard link would be split,
+// an owner, group, mode or attribute could not be kept, the folder is not
+// writable), the text is written into the file itself under the lock,
+// which the readers' shared lock keeps them from seeing half done.
 #include "atomicfile.h"
+
+#include "fileopen.h"
+#include "identity.h"
+#include "leftovers.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 namespace zv::files {
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
+using Clock = std::chrono::steady_clock;
 
 // Reads straight into the string, sized for the file's length and one byte
 // more, so that the end shows without growing it; a file that grew since
-// its length was taken still reads whole.
+// its length was taken still reads whole, up to the size limit.
 bool ReadAll(int fd, std::string &text) {
     struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_size > MaxFileSize) return false;
     size_t have = 0;
-    text.resize(fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) + 1 : 4096);
+    text.resize(st.st_size > 0 ? size_t(st.st_size) + 1 : 4096);
     for (;;) {
-        if (have == text.size()) text.resize(text.size() * 2);
+        if (have == text.size()) {
+            if (text.size() > size_t(MaxFileSize)) return false;
+            text.resize(std::min(text.size() * 2, size_t(MaxFileSize) + 1));
+        }
         ssize_t n = pread(fd, &text[have], text.size() - have, off_t(have));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
         have += size_t(n);
     }
+    if (have > size_t(MaxFileSize)) return false;
     text.resize(have);
     return true;
 }
 
-bool WriteAll(int fd, const std::string &text) {
+bool WriteAt(int fd, const char *data, size_t size, off_t at) {
     size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
+    while (done < size) {
+        ssize_t n = pwrite(fd, data + done, size - done, at + off_t(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += size_t(n);
@@ -67,89 +67,179 @@ bool WriteAll(int fd, const std::string &text) {
     return true;
 }
 
-std::string Folder(const std::string &path) {
+std::string FolderOf(const std::string &path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
-// Writes text into a new file in path's folder with the old file's mode and
-// owner, flushed to disk, and renames it over path.
-bool WriteBeside(const std::string &path, const struct stat &old, const std::string &text) {
-    std::string folder = Folder(path);
-    std::string name = path.substr(path.rfind('/') + 1);
-    std::string temp = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
-    Fd fd(mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    bool ok = fchmod(fd.get(), old.st_mode & 07777) == 0;
-    if (ok && (old.st_uid != geteuid() || old.st_gid != getegid()))
-        (void)!fchown(fd.get(), old.st_uid, old.st_gid);  // best effort, as for any editor
-    ok = ok && WriteAll(fd.get(), text) && fsync(fd.get()) == 0;
-    ok = close(fd.release()) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    // The data is on disk before the rename, so after a crash the name holds
-    // the old text or the new one. Which of the two is left to the folder's
-    // own flush, as for any editor's save.
-    if (!ok) unlink(temp.c_str());
+std::string NameOf(const std::string &path) { return path.substr(path.rfind('/') + 1); }
+
+bool SameFile(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The folder's own entries reach the disk, so that a rename survives a
+// power loss.
+void SyncFolder(int folder) {
+    Fd fd = Reopen(folder, O_RDONLY | O_DIRECTORY);
+    if (fd.ok()) fsync(fd.get());
+}
+
+enum class Outcome { Done, CannotKeep, Failed };
+
+// Writes text into a temporary file in folder with the identity of the
+// open file original and renames it over name.
+Outcome WriteBeside(int folder, const std::string &name, int original, const struct stat &st,
+                    const std::string &text) {
+    std::string temp;
+    Fd fd = CreateTemporary(folder, 0600, temp);
+    if (!fd.ok())
+        return errno == EACCES || errno == EPERM || errno == EROFS ? Outcome::CannotKeep : Outcome::Failed;
+    Outcome outcome = Outcome::Done;
+    if (!TakeIdentity(fd.get(), original, st))
+        outcome = Outcome::CannotKeep;
+    else if (!WriteAt(fd.get(), text.data(), text.size(), 0) || fsync(fd.get()) != 0 ||
+             renameat(folder, temp.c_str(), folder, name.c_str()) != 0)
+        outcome = Outcome::Failed;
+    if (outcome != Outcome::Done) {
+        unlinkat(folder, temp.c_str(), 0);
+        return outcome;
+    }
+    SyncFolder(folder);
+    return Outcome::Done;
+}
+
+// Writes text over old in the open file itself, from the first byte that
+// differs. A failure puts back what it can of the old text.
+bool WriteInPlace(int fd, const std::string &old, const std::string &text) {
+    size_t same = size_t(
+        std::mismatch(old.begin(), old.begin() + off_t(std::min(old.size(), text.size())), text.begin())
+            .first -
+        old.begin());
+    bool ok = WriteAt(fd, text.data() + same, text.size() - same, off_t(same)) &&
+              ftruncate(fd, off_t(text.size())) == 0 && fsync(fd) == 0;
+    if (!ok) {
+        (void)!WriteAt(fd, old.data() + same, old.size() - same, off_t(same));
+        (void)!ftruncate(fd, off_t(old.size()));
+    }
     return ok;
+}
+
+// A new file: written whole under a temporary name and given its name only
+// if nothing has taken it meanwhile.
+Outcome WriteNew(int folder, const std::string &name, const std::string &text) {
+    std::string temp;
+    Fd fd = CreateTemporary(folder, 0666, temp);
+    if (!fd.ok()) return Outcome::Failed;
+    bool ok = WriteAt(fd.get(), text.data(), text.size(), 0) && fsync(fd.get()) == 0;
+    if (ok && renameat2(folder, temp.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0) {
+        ok = false;
+        if (errno == EINVAL && linkat(folder, temp.c_str(), folder, name.c_str(), 0) == 0) ok = true;
+        if (!ok && errno == EEXIST) {
+            unlinkat(folder, temp.c_str(), 0);
+            return Outcome::CannotKeep;  // another writer made it first: change that one
+        }
+        if (ok) unlinkat(folder, temp.c_str(), 0);
+    }
+    if (!ok) {
+        unlinkat(folder, temp.c_str(), 0);
+        return Outcome::Failed;
+    }
+    SyncFolder(folder);
+    return Outcome::Done;
+}
+
+// The folders from root's highest missing ancestor down to root, made;
+// empty when root was there. The list is what to remove again.
+std::vector<std::string> MakeRoot(const std::string &root) {
+    std::vector<std::string> made;
+    for (std::string at = root; !at.empty() && at != "/" && access(at.c_str(), F_OK) != 0; at = FolderOf(at))
+        made.push_back(at);
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    return made;
+}
+
+void UnmakeRoot(const std::vector<std::string> &made) {
+    for (const std::string &folder : made) rmdir(folder.c_str());
+}
+
+enum class Step { Done, Failed, Again };
+
+Step ChangeExisting(Fd handle, const std::string &root, const Edit &edit, Clock::time_point deadline) {
+    struct stat st;
+    if (fstat(handle.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Step::Failed;
+    // A file without any write permission is read-only to every user.
+    if ((st.st_mode & 0222) == 0) return Step::Failed;
+    Fd fd = Reopen(handle.get(), O_RDWR);
+    std::optional<std::string> real = PathOf(handle.get());
+    if (!fd.ok() || !real) return Step::Failed;
+    std::string name = NameOf(*real);
+    Fd folder = OpenBeneath(FolderOf(*real), root, true);
+    if (!folder.ok()) return Step::Failed;
+    if (!LockBy(fd.get(), LOCK_EX, deadline)) return Step::Failed;
+    struct stat named;
+    if (fstatat(folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(named, st))
+        return Step::Again;  // replaced while we waited: lock the file that is there now
+    if (fstat(fd.get(), &st) != 0) return Step::Failed;
+    std::string old, text;
+    RemoveLeftovers(folder.get());
+    if (!ReadAll(fd.get(), old)) return Step::Failed;
+    if (!edit(old, text)) return Step::Done;
+    if (text.size() > size_t(MaxFileSize)) return Step::Failed;
+    if (st.st_nlink == 1) {
+        Outcome outcome = WriteBeside(folder.get(), name, fd.get(), st, text);
+        if (outcome != Outcome::CannotKeep) return outcome == Outcome::Done ? Step::Done : Step::Failed;
+    }
+    return WriteInPlace(fd.get(), old, text) ? Step::Done : Step::Failed;
+}
+
+Step CreateNew(const Replacement &where, const std::string &root, const Edit &edit) {
+    // A link that leads nowhere is not followed to make a file.
+    struct stat st;
+    if (lstat(where.path.c_str(), &st) == 0) return S_ISLNK(st.st_mode) ? Step::Failed : Step::Again;
+    std::string text;
+    if (!edit("", text)) return Step::Done;  // nothing to delete
+    if (text.size() > size_t(MaxFileSize)) return Step::Failed;
+    std::vector<std::string> made;
+    if (where.makeRoot && FolderOf(where.path) == where.root) made = MakeRoot(where.root);
+    std::optional<std::string> realRoot = made.empty() ? root : RealFolder(where.root);
+    Fd folder = realRoot ? OpenBeneath(FolderOf(where.path), *realRoot, true) : Fd();
+    Outcome outcome = folder.ok() ? WriteNew(folder.get(), NameOf(where.path), text) : Outcome::Failed;
+    if (outcome != Outcome::Done) UnmakeRoot(made);
+    if (outcome == Outcome::CannotKeep) return Step::Again;
+    if (outcome == Outcome::Done) RemoveLeftovers(folder.get());
+    return outcome == Outcome::Done ? Step::Done : Step::Failed;
 }
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string &path) {
-    Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> ReadWholeFile(const std::string &path, const std::string &root) {
+    std::optional<std::string> realRoot = RealFolder(root);
+    if (!realRoot) return std::nullopt;
+    Fd handle = OpenBeneath(path, *realRoot);
     struct stat st;
-    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (!handle.ok() || fstat(handle.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxFileSize)
+        return std::nullopt;
+    Fd fd = Reopen(handle.get(), O_RDONLY);
+    if (!fd.ok() || !LockBy(fd.get(), LOCK_SH, Clock::now() + LockWait)) return std::nullopt;
     std::string text;
     if (!ReadAll(fd.get(), text)) return std::nullopt;
     return text;
 }
 
-bool ReplaceFile(const std::string &path,
-                 const std::function<bool(const std::string &old, std::string &text)> &edit) {
-    // Through a symbolic link, the file it points to is replaced, not the link.
-    std::string target = path;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char real[PATH_MAX];
-        if (!realpath(path.c_str(), real)) return false;
-        target = real;
-    }
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        bool created = false;
-        int raw = open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        if (raw < 0 && errno == ENOENT) {
-            raw = open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-            if (raw < 0 && errno == EEXIST) continue;  // another writer made it first
-            created = raw >= 0;
-        }
-        Fd fd(raw);
-        if (fd.get() < 0) return false;
-        if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-        while (flock(fd.get(), LOCK_EX) != 0)
-            if (errno != EINTR) return false;
-        struct stat now;
-        if (stat(target.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
-            continue;  // replaced while we waited: lock the file that is there now
-        // A file we made only to lock it goes again unless the edit fills it.
-        auto undo = [&] {
-            if (created) unlink(target.c_str());
-        };
-        std::string old, text;
-        if (!ReadAll(fd.get(), old)) {
-            undo();
-            return false;
-        }
-        if (!edit(old, text)) {
-            undo();
-            return true;
-        }
-        if (!WriteBeside(target, st, text)) {
-            undo();
-            return false;
-        }
-        return true;
+bool ReplaceFile(const Replacement &where, const Edit &edit) {
+    Clock::time_point deadline = Clock::now() + LockWait;
+    // A missing root stands for itself until a new file makes it.
+    std::string root = RealFolder(where.root).value_or(where.root);
+    for (int attempt = 0; attempt < 1000 && Clock::now() < deadline; ++attempt) {
+        Fd handle = OpenBeneath(where.path, root);
+        Step step = handle.ok()       ? ChangeExisting(std::move(handle), root, edit, deadline)
+                    : errno == ENOENT ? CreateNew(where, root, edit)
+                                      : Step::Failed;
+        if (step != Step::Again) return step == Step::Done;
     }
     return false;
 }

@@ -1,7 +1,8 @@
-// Replacing a file as a whole: the new text goes into a file beside the old
-// one, which is then renamed over it, all under an exclusive advisory lock on
-// the file, so that readers see the old text or the new one and concurrent
-// writers each see the other's change.
+// Reading and changing a whole INI file under its advisory lock, so that
+// readers see the old text or the new one and concurrent writers each see
+// the other's change. Only regular files are read or written, only
+// beneath the folder their name belongs to, and no file larger than
+// MaxFileSize; a lock held elsewhere is waited for LockWait at most.
 #ifndef ZV_WIN16_ATOMICFILE_H
 #define ZV_WIN16_ATOMICFILE_H
 
@@ -11,16 +12,26 @@
 
 namespace zv::files {
 
-// The whole content of a regular file; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string &path);
+// The whole content of the regular file at path, which must lie beneath
+// root; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string &path, const std::string &root = "/");
+
+using Edit = std::function<bool(const std::string &old, std::string &text)>;
+
+struct Replacement {
+    std::string path;
+    std::string root;       // the folder the file must stay within
+    bool makeRoot = false;  // a new file may create root when it is missing
+};
 
 // Under the file's lock, passes its current text (empty for a new file) to
 // edit, which returns false to leave the file alone or fills in the new
-// text. Returns false when the file or its replacement cannot be written;
-// everything on disk is then as it was. A new file gets its folder's
-// existing path; missing folders are not created.
-bool ReplaceFile(const std::string &path,
-                 const std::function<bool(const std::string &old, std::string &text)> &edit);
+// text. Returns false when the file cannot be written; the file is then as
+// it was. The new text replaces the file by a rename wherever the
+// replacement can keep the file's identity, and is written into the file
+// itself where it cannot. A new file appears whole or not at all; missing
+// folders are not created, except root when makeRoot says so.
+bool ReplaceFile(const Replacement &where, const Edit &edit);
 
 }  // namespace zv::files
 

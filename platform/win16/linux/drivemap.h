@@ -64,6 +64,20 @@ std::optional<std::string> DosNameToPath(const DriveMap &map, const std::string 
 // The same with the process's own map, working directory and Windows folder.
 std::optional<std::string> DosNameToPath(const std::string &name);
 
+// Where a private-profile name lies. The name is taken as the Windows
+// build's profile functions take it: the trailing periods of a directory's
+// name and the trailing periods and blanks of the file's name are dropped,
+// and ".." at the root stays at the root. root is the folder the file must
+// stay within: its drive's folder, its share's folder or the Windows
+// directory, as mapped (it may itself be reached through links).
+struct ProfilePlace {
+    std::string root;
+    std::string path;
+};
+std::optional<ProfilePlace> ProfileNameToPlace(const DriveMap &map, const std::string &cwd,
+                                               const std::string &windowsFolder, const std::string &name);
+std::optional<ProfilePlace> ProfileNameToPlace(const std::string &name);
+
 // True when name has no drive and no directory, so that it is looked for
 // in the Windows directory.
 bool IsBareName(const std::string &name);

@@ -113,15 +113,18 @@ std::string Resolve(std::string path, const std::vector<std::string> &components
 }
 
 // Applies "." and ".." of a DOS name to a stack of components; false when
-// ".." would climb above the root. lowest receives the smallest depth the
-// stack had on the way.
+// ".." would climb above the root, unless clampAtRoot keeps it there.
+// lowest receives the smallest depth the stack had on the way.
 bool Push(std::vector<std::string> &stack, const std::vector<std::string> &components,
-          size_t *lowest = nullptr) {
+          size_t *lowest = nullptr, bool clampAtRoot = false) {
     size_t low = stack.size();
     for (const std::string &c : components) {
         if (c == ".") continue;
         if (c == "..") {
-            if (stack.empty()) return false;
+            if (stack.empty()) {
+                if (clampAtRoot) continue;
+                return false;
+            }
             stack.pop_back();
             low = std::min(low, stack.size());
             continue;
@@ -129,6 +132,23 @@ bool Push(std::vector<std::string> &stack, const std::vector<std::string> &compo
         stack.push_back(c);
     }
     if (lowest) *lowest = low;
+    return true;
+}
+
+// The Windows build's profile functions drop the trailing periods of a
+// directory's name and the trailing periods and blanks of the file's name;
+// names made of periods alone other than "." and ".." stay as they are, and
+// a file name that is left empty names no file.
+bool TrimProfileComponents(std::vector<std::string> &components) {
+    for (size_t i = 0; i < components.size(); ++i) {
+        std::string &c = components[i];
+        bool last = i + 1 == components.size();
+        if (c == "." || c == "..") continue;
+        if (!last && c.find_first_not_of('.') == std::string::npos) continue;
+        size_t end = c.find_last_not_of(last ? ". " : ".");
+        c.erase(end == std::string::npos ? 0 : end + 1);
+        if (c.empty()) return false;
+    }
     return true;
 }
 
@@ -243,16 +263,27 @@ bool IsBareName(const std::string &name) {
     return std::none_of(name.begin(), name.end(), IsSeparator);
 }
 
-std::optional<std::string> DosNameToPath(const DriveMap &map, const std::string &cwd,
-                                         const std::string &windowsFolder, const std::string &name) {
+namespace {
+
+struct NameRules {
+    bool profile = false;  // trim components and keep ".." at the root
+};
+
+std::optional<ProfilePlace> Locate(const DriveMap &map, const std::string &cwd,
+                                   const std::string &windowsFolder, const std::string &name,
+                                   NameRules rules) {
     if (name.empty()) return std::nullopt;
     std::vector<std::string> stack;
-    std::string base;
-    size_t fromDisk = 0;  // leading components of stack taken from the working directory
+    auto components = [&](const std::string &text) -> std::optional<std::vector<std::string>> {
+        std::vector<std::string> parts = Components(text);
+        if (rules.profile && !TrimProfileComponents(parts)) return std::nullopt;
+        return parts;
+    };
     if (IsBareName(name)) {
         if (windowsFolder.empty()) return std::nullopt;
-        if (!Push(stack, {name})) return std::nullopt;
-        return Resolve(windowsFolder, stack);
+        std::optional<std::vector<std::string>> parts = components(name);
+        if (!parts || !Push(stack, *parts, nullptr, rules.profile) || stack.empty()) return std::nullopt;
+        return ProfilePlace{windowsFolder, Resolve(windowsFolder, stack)};
     }
     if (name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1])) {
         std::vector<std::string> parts = Components(name);
@@ -261,8 +292,11 @@ std::optional<std::string> DosNameToPath(const DriveMap &map, const std::string 
         auto it =
             std::find_if(map.shares.begin(), map.shares.end(), [&](const auto &s) { return s.first == key; });
         if (it == map.shares.end()) return std::nullopt;
-        if (!Push(stack, std::vector<std::string>(parts.begin() + 2, parts.end()))) return std::nullopt;
-        return Resolve(it->second, stack);
+        std::string rest;
+        for (size_t i = 2; i < parts.size(); ++i) rest += "\\" + parts[i];
+        std::optional<std::vector<std::string>> below = components(rest);
+        if (!below || !Push(stack, *below, nullptr, rules.profile)) return std::nullopt;
+        return ProfilePlace{it->second, Resolve(it->second, stack)};
     }
     CurrentPlace place = FindCurrentPlace(map, cwd);
     unsigned drive = place.drive;
@@ -274,7 +308,9 @@ std::optional<std::string> DosNameToPath(const DriveMap &map, const std::string 
         rest = name.substr(2);
     }
     if (drive > 26 || map.folders[drive].empty()) return std::nullopt;
-    base = map.folders[drive];
+    std::string root = map.folders[drive];
+    std::string base = root;
+    size_t fromDisk = 0;  // leading components of stack taken from the working directory
     if (rest.empty() || !IsSeparator(rest[0])) {
         if (drive == place.drive) {
             // The working directory's components exist as they are, below the
@@ -285,27 +321,57 @@ std::optional<std::string> DosNameToPath(const DriveMap &map, const std::string 
         }
     }
     size_t lowest = 0;
-    if (!Push(stack, Components(rest), &lowest)) return std::nullopt;
+    std::optional<std::vector<std::string>> parts = components(rest);
+    if (!parts || !Push(stack, *parts, &lowest, rules.profile)) return std::nullopt;
     size_t keep = std::min(fromDisk, lowest);
     std::string path = base;
     for (size_t i = 0; i < keep; ++i) path = Join(path, stack[i]);
-    return Resolve(path, std::vector<std::string>(stack.begin() + keep, stack.end()));
+    return ProfilePlace{root, Resolve(path, std::vector<std::string>(stack.begin() + keep, stack.end()))};
+}
+
+}  // namespace
+
+std::optional<std::string> DosNameToPath(const DriveMap &map, const std::string &cwd,
+                                         const std::string &windowsFolder, const std::string &name) {
+    std::optional<ProfilePlace> place = Locate(map, cwd, windowsFolder, name, {});
+    if (!place) return std::nullopt;
+    return place->path;
 }
 
 std::optional<std::string> DosNameToPath(const std::string &name) {
     return DosNameToPath(CurrentDriveMap(), WorkingDirectory(), WindowsFolder(), name);
 }
 
+std::optional<ProfilePlace> ProfileNameToPlace(const DriveMap &map, const std::string &cwd,
+                                               const std::string &windowsFolder, const std::string &name) {
+    return Locate(map, cwd, windowsFolder, name, {true});
+}
+
+std::optional<ProfilePlace> ProfileNameToPlace(const std::string &name) {
+    return ProfileNameToPlace(CurrentDriveMap(), WorkingDirectory(), WindowsFolder(), name);
+}
+
 }  // namespace zv::drives
 
 using namespace zv::drives;
 
+// No exception leaves the C services: running out of memory answers as
+// C: and as an unmapped drive.
 extern "C" unsigned DosGetCurrentDrive(void) {
-    return FindCurrentPlace(CurrentDriveMap(), WorkingDirectory()).drive;
+    try {
+        return FindCurrentPlace(CurrentDriveMap(), WorkingDirectory()).drive;
+    } catch (...) {
+        return 3;
+    }
 }
 
 extern "C" int DosGetCurrentDirectory(unsigned drive, char *buffer, unsigned size) {
-    std::optional<std::string> text = DosDirectory(CurrentDriveMap(), WorkingDirectory(), drive);
+    std::optional<std::string> text;
+    try {
+        text = DosDirectory(CurrentDriveMap(), WorkingDirectory(), drive);
+    } catch (...) {
+        return 0;
+    }
     if (!text || !buffer || text->size() + 1 > size) return 0;
     memcpy(buffer, text->c_str(), text->size() + 1);
     return 1;

@@ -1,5 +1,7 @@
 // Private profile files on Linux: our own reader and writer over the INI text
-// model, with names mapped from their DOS form through the drive map.
+// model, with names mapped from their DOS form through the drive map. No
+// exception leaves these entry points: a failure, running out of memory
+// among them, answers as a missing file or a failed write does.
 #include "win16/profile.h"
 
 #include "atomicfile.h"
@@ -9,17 +11,41 @@
 
 #include <string.h>
 
-#include <filesystem>
-
 namespace {
 
 using namespace zv;
 
 std::string ReadProfile(const char *fileName) {
     if (!fileName) return "";
-    std::optional<std::string> path = drives::DosNameToPath(fileName);
-    if (!path) return "";
-    return files::ReadWholeFile(*path).value_or("");
+    std::optional<drives::ProfilePlace> place = drives::ProfileNameToPlace(fileName);
+    if (!place) return "";
+    return files::ReadWholeFile(place->path, place->root).value_or("");
+}
+
+int ReadEntry(const char *section, const char *key, const char *defaultValue, char *buffer, int size,
+              const char *fileName) {
+    std::string text;
+    try {
+        text = ReadProfile(fileName);
+    } catch (...) {
+        text.clear();
+    }
+    if (std::optional<size_t> n = core::ini::CopyProfileEntry(text, section, key, buffer, size_t(size)))
+        return int(*n);
+    return int(core::ini::CopyProfileDefault(defaultValue, buffer, size_t(size)));
+}
+
+int WriteEntry(const char *section, const char *key, const char *value, const char *fileName) {
+    if (!section || !fileName || !core::ini::CanWrite(section, key, value)) return 0;
+    std::optional<drives::ProfilePlace> place = drives::ProfileNameToPlace(fileName);
+    if (!place) return 0;
+    // The Windows directory is there on a Windows machine; here the first
+    // file written into it makes it.
+    files::Replacement where{place->path, place->root, drives::IsBareName(fileName)};
+    bool ok = files::ReplaceFile(where, [&](const std::string &old, std::string &text) {
+        return core::ini::Edit(old, section, key, value, text);
+    });
+    return ok ? 1 : 0;
 }
 
 }  // namespace
@@ -27,25 +53,19 @@ std::string ReadProfile(const char *fileName) {
 extern "C" int GetPrivateProfileString(const char *section, const char *key, const char *defaultValue,
                                        char *buffer, int size, const char *fileName) {
     if (!buffer || size <= 0) return 0;
-    std::string text = ReadProfile(fileName);
-    if (std::optional<size_t> n = core::ini::CopyProfileEntry(text, section, key, buffer, size_t(size)))
-        return int(*n);
-    return int(core::ini::CopyProfileDefault(defaultValue, buffer, size_t(size)));
+    try {
+        return ReadEntry(section, key, defaultValue, buffer, size, fileName);
+    } catch (...) {
+        buffer[0] = '\0';
+        return 0;
+    }
 }
 
 extern "C" int WritePrivateProfileString(const char *section, const char *key, const char *value,
                                          const char *fileName) {
-    if (!section || !fileName || !core::ini::CanWrite(section, key, value)) return 0;
-    std::optional<std::string> path = drives::DosNameToPath(fileName);
-    if (!path) return 0;
-    if (key && value && drives::IsBareName(fileName)) {
-        // The Windows directory is there on a Windows machine; here the first
-        // value written into it makes it.
-        std::error_code error;
-        std::filesystem::create_directories(drives::WindowsFolder(), error);
+    try {
+        return WriteEntry(section, key, value, fileName);
+    } catch (...) {
+        return 0;
     }
-    bool ok = files::ReplaceFile(*path, [&](const std::string &old, std::string &text) {
-        return core::ini::Edit(old, section, key, value, text);
-    });
-    return ok ? 1 : 0;
 }

@@ -32,15 +32,22 @@ std::map<const unsigned char *, ZvResourceInfo> infos;
 
 }  // namespace
 
+// No exception leaves the C entry points: running out of memory answers
+// as a missing resource.
 int WINAPI LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
-    std::string text;
-    if (id > 0xFFFF || !core::res::FindString(EntriesOf(instance), static_cast<uint16_t>(id), &text))
-        text.clear();
-    return static_cast<int>(core::CopyText(text, buffer, static_cast<size_t>(size)));
+    try {
+        std::string text;
+        if (id > 0xFFFF || !core::res::FindString(EntriesOf(instance), static_cast<uint16_t>(id), &text))
+            text.clear();
+        return static_cast<int>(core::CopyText(text, buffer, static_cast<size_t>(size)));
+    } catch (...) {
+        buffer[0] = '\0';
+        return 0;
+    }
 }
 
-HRSRC WINAPI FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
+static HRSRC Find(HINSTANCE instance, LPCSTR name, LPCSTR type) {
     std::optional<core::res::Id> typeId = core::res::Id::FromArgument(type);
     std::optional<core::res::Id> nameId = core::res::Id::FromArgument(name);
     if (!typeId || !nameId) return nullptr;
@@ -51,6 +58,14 @@ HRSRC WINAPI FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
     ZvResourceInfo &info = infos[found->data];
     info = ZvResourceInfo{found->data, static_cast<DWORD>(found->size)};
     return &info;
+}
+
+HRSRC WINAPI FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
+    try {
+        return Find(instance, name, type);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 HGLOBAL WINAPI LoadResource(HINSTANCE, HRSRC resource) {
