@@ -141,14 +141,19 @@ UsKey UsLayout(unsigned char c) {
 
 }  // namespace
 
+// No exception leaves the C services: running out of memory answers as a key up.
 int WINAPI GetKeyState(int virtualKey) {
-    Display *display = zv::x11::Connection();
-    if (!display) return 0;
-    std::vector<KeySym> keysyms = KeysymsOf(virtualKey & 0xFF);
-    int state = 0;
-    if (!keysyms.empty() && AnyDown(display, keysyms)) state |= 0x8000;
-    if (LockOn(display, virtualKey & 0xFF)) state |= 1;
-    return static_cast<int16_t>(state);
+    try {
+        Display *display = zv::x11::Connection();
+        if (!display) return 0;
+        std::vector<KeySym> keysyms = KeysymsOf(virtualKey & 0xFF);
+        int state = 0;
+        if (!keysyms.empty() && AnyDown(display, keysyms)) state |= 0x8000;
+        if (LockOn(display, virtualKey & 0xFF)) state |= 1;
+        return static_cast<int16_t>(state);
+    } catch (...) {
+        return 0;
+    }
 }
 
 int WINAPI VkKeyScan(UINT character) {

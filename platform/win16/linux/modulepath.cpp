@@ -28,20 +28,25 @@ std::string ProgramPath() {
 
 }  // namespace
 
+// No exception leaves it: running out of memory answers as an unknown path.
 int WINAPI GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size) {
-    if (!buffer || size <= 0) return 0;
-    std::string path;
-    if (instance == 0) {
-        path = ProgramPath();
-    } else if (pid_t pid = zv::processes::ProcessOfHandle(instance)) {
-        path = zv::processes::ModulePath(pid).value_or("");
-    } else {
+    try {
+        if (!buffer || size <= 0) return 0;
+        std::string path;
+        if (instance == 0) {
+            path = ProgramPath();
+        } else if (pid_t pid = zv::processes::ProcessOfHandle(instance)) {
+            path = zv::processes::ModulePath(pid).value_or("");
+        } else {
+            return 0;
+        }
+        if (path.empty()) return 0;
+        size_t room = static_cast<size_t>(size) - 1;
+        size_t n = path.size() < room ? path.size() : room;
+        std::memcpy(buffer, path.data(), n);
+        buffer[n] = '\0';
+        return path.size() <= room ? static_cast<int>(n) : size;
+    } catch (...) {
         return 0;
     }
-    if (path.empty()) return 0;
-    size_t room = static_cast<size_t>(size) - 1;
-    size_t n = path.size() < room ? path.size() : room;
-    std::memcpy(buffer, path.data(), n);
-    buffer[n] = '\0';
-    return path.size() <= room ? static_cast<int>(n) : size;
 }

@@ -24,19 +24,32 @@ int CopyOut(const std::string &text, LPSTR buffer, int size) {
 
 }  // namespace
 
+// No exception leaves the C services: running out of memory answers as no task.
 HTASK WINAPI GetWindowTask(HWND window) {
-    return processes::HandleOfProcess(toplevel::ProcessOfWindow(window));
+    try {
+        return processes::HandleOfProcess(toplevel::ProcessOfWindow(window));
+    } catch (...) {
+        return 0;
+    }
 }
 
 BOOL WINAPI IsWinOldApTask(HTASK task) {
-    pid_t pid = processes::ProcessOfHandle(task);
-    return pid > 0 && processes::TerminalForeground(pid) > 0;
+    try {
+        pid_t pid = processes::ProcessOfHandle(task);
+        return pid > 0 && processes::TerminalForeground(pid) > 0;
+    } catch (...) {
+        return FALSE;
+    }
 }
 
 int WINAPI ZvTaskProgramName(HTASK task, LPSTR buffer, int size) {
-    pid_t foreground = processes::TerminalForeground(processes::ProcessOfHandle(task));
-    std::optional<std::string> path = processes::ModulePath(foreground);
-    return path ? CopyOut(*path, buffer, size) : 0;
+    try {
+        pid_t foreground = processes::TerminalForeground(processes::ProcessOfHandle(task));
+        std::optional<std::string> path = processes::ModulePath(foreground);
+        return path ? CopyOut(*path, buffer, size) : 0;
+    } catch (...) {
+        return 0;
+    }
 }
 
 int WINAPI ZvWindowModuleFileName(HWND window, LPSTR buffer, int size) {

@@ -142,26 +142,35 @@ pid_t ProcessOfWindow(HWND handle) {
 
 using namespace zv;
 
+// No exception leaves the C services: running out of memory ends the walk.
 HWND WINAPI GetDesktopWindow(void) { return windows::kDesktop; }
 
 HWND WINAPI GetWindow(HWND window, UINT relation) {
-    using toplevel::walk;
-    if (window == windows::kDesktop && relation == GW_CHILD) {
-        toplevel::BuildWalk();
-        return walk.empty() ? 0 : walk.front();
-    }
-    auto it = std::find(walk.begin(), walk.end(), window);
-    if (it == walk.end()) return 0;
-    switch (relation) {
-    case GW_HWNDNEXT: return it + 1 == walk.end() ? 0 : *(it + 1);
-    case GW_HWNDPREV: return it == walk.begin() ? 0 : *(it - 1);
-    case GW_HWNDFIRST: return walk.front();
-    case GW_HWNDLAST: return walk.back();
-    default: return 0;
+    try {
+        using toplevel::walk;
+        if (window == windows::kDesktop && relation == GW_CHILD) {
+            toplevel::BuildWalk();
+            return walk.empty() ? 0 : walk.front();
+        }
+        auto it = std::find(walk.begin(), walk.end(), window);
+        if (it == walk.end()) return 0;
+        switch (relation) {
+        case GW_HWNDNEXT: return it + 1 == walk.end() ? 0 : *(it + 1);
+        case GW_HWNDPREV: return it == walk.begin() ? 0 : *(it - 1);
+        case GW_HWNDFIRST: return walk.front();
+        case GW_HWNDLAST: return walk.back();
+        default: return 0;
+        }
+    } catch (...) {
+        return 0;
     }
 }
 
 WORD WINAPI GetWindowWord(HWND window, int index) {
-    if (index != GWW_HINSTANCE) return 0;
-    return processes::HandleOfProcess(toplevel::ProcessOfWindow(window));
+    try {
+        if (index != GWW_HINSTANCE) return 0;
+        return processes::HandleOfProcess(toplevel::ProcessOfWindow(window));
+    } catch (...) {
+        return 0;
+    }
 }
