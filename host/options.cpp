@@ -20,6 +20,7 @@ void Usage(FILE *to) {
         "  --error-base N          the error base given to ZVLIBLOAD (default 0)\n"
         "  --tag N                 the registration tag (default 1)\n"
         "  --window N              the host window handle passed on each call (default 0)\n"
+        "  --own-window TITLE      open a window of the host's own and pass it as the host window\n"
         "  --refuse NAME=ERROR     refuse that registration with that error number\n"
         "  --trace-registrations   print each registration request\n"
         "  --help-listing          print the library's help listing\n"
@@ -69,6 +70,8 @@ bool ParseOptions(int argc, char **argv, Options &opt) {
         } else if (a == "--window") {
             if (!number(0, 65535, n)) return false;
             opt.window = static_cast<uint16_t>(n);
+        } else if (a == "--own-window") {
+            if (!value(opt.ownWindow)) return false;
         } else if (a == "--errstr") {
             if (!number(-32768, 65535, n)) return false;
             opt.errstr = true;

@@ -15,6 +15,7 @@ struct Options {
     uint16_t errorBase = 0;
     uint16_t tag = 1;
     uint16_t window = 0;
+    std::string ownWindow;  // a title: open a window of the host's own
     std::map<std::string, uint16_t> refusals;
     bool traceRegistrations = false;
     bool helpListing = false;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host_functions.h"
+
 namespace zvhost {
 
 namespace {
@@ -94,8 +96,24 @@ bool Runner::Resolve(const Operand &operand, Value *&out, std::string &error) {
     return true;
 }
 
+bool Runner::CallHost(const Expr &expr, Value &out, std::string &error) {
+    std::vector<HostArgument> args;
+    for (const Operand &operand : expr.args) {
+        Value *v = nullptr;
+        if (!Resolve(operand, v, error)) return false;
+        args.push_back(HostArgument{v->kind == Value::Text, v->text(), v->number});
+    }
+    temporaries_.clear();
+    int32_t answer = 0;
+    if (!CallHostFunction(Upper(expr.function), args, answer, error)) return false;
+    out = Value::OfInt(answer);
+    return true;
+}
+
 bool Runner::Call(const Expr &expr, Value &out, std::string &error) {
+    // The library's functions first, so that one of its names always reaches it.
     auto fn = functions_.find(Upper(expr.function));
+    if (fn == functions_.end() && IsHostFunction(Upper(expr.function))) return CallHost(expr, out, error);
     if (fn == functions_.end()) {
         error = "unknown function " + expr.function;
         return false;

@@ -51,6 +51,7 @@ private:
 
     bool Evaluate(const Expr &expr, Value &out, std::string &error);
     bool Call(const Expr &expr, Value &out, std::string &error);
+    bool CallHost(const Expr &expr, Value &out, std::string &error);
     bool Resolve(const Operand &operand, Value *&out, std::string &error);
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "options.h"
+#include "own_window.h"
 #include "runner.h"
 #include "zvext.h"
 
@@ -68,6 +69,10 @@ int main(int argc, char **argv) {
     Options opt;
     if (!ParseOptions(argc, argv, opt)) return kExitScript;
     if (opt.library.empty()) opt.library = DefaultLibrary();
+    if (!opt.ownWindow.empty()) {
+        uint16_t own = OpenOwnWindow(opt.ownWindow);
+        if (opt.window == 0) opt.window = own;
+    }
     Runner host(opt);
 
     HINSTANCE module = LoadLibrary(opt.library.c_str());
@@ -119,6 +124,7 @@ int main(int argc, char **argv) {
     }
     for (size_t i = 0; i < lines.size(); ++i) {
         host.lineNumber = static_cast<int>(i + 1);
+        PumpOwnWindow();
         if (!host.Run(lines[i])) return kExitScript;
     }
     std::fflush(stdout);

@@ -18,9 +18,6 @@
 
 namespace {
 
-// Names of functions that wait for a user, never fuzzed.
-const char *const kInteractive[] = {"FILEOPENBOX", "FILESAVEBOX"};
-
 struct FuzzCall {
     CallBlock block;
     std::vector<char> stack;
@@ -176,7 +173,7 @@ void RunOutsideTable(const uint8_t *data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     // A private folder as the C: drive and the Windows folder, so that the
     // INI functions can touch files only there; no display, so the window
-    // and key functions reach no real window.
+    // and key functions reach no real window and the file dialogs open none.
     if (!mkdtemp(sandbox) || chdir(sandbox) != 0) std::abort();
     std::string windir = std::string(sandbox) + "/WINDOWS";
     mkdir(windir.c_str(), 0700);
@@ -186,12 +183,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     std::atexit(RemoveSandbox);
     ZVLIBLOAD(0, 0);
 
-    for (uint16_t i = 0; i < FUNCTION_COUNT; ++i) {
-        bool interactive = false;
-        for (const char *name : kInteractive)
-            interactive = interactive || std::strcmp(FunctionTable[i].name, name) == 0;
-        if (!interactive && !IsPending(i)) fuzzable.push_back(i);
-    }
+    // Without a display the file dialogs fail at once, so every handler is fuzzed.
+    for (uint16_t i = 0; i < FUNCTION_COUNT; ++i)
+        if (!IsPending(i)) fuzzable.push_back(i);
     std::fprintf(stderr, "fuzzing %zu handlers:", fuzzable.size());
     for (uint16_t i : fuzzable) std::fprintf(stderr, " %s", FunctionTable[i].name);
     std::fprintf(stderr, "\n");

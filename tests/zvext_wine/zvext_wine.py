@@ -251,7 +251,126 @@ def ininames(h):
     shutil.rmtree(path)
 
 
-CASES = {"strings": strings, "registration": registration, "datetime": datetime,
+def wine_script(h, text, cwd, options=()):
+    """zvhost.exe on a script, in the background."""
+    path = os.path.join(cwd, f"desktop-{time.monotonic_ns()}.zv")
+    with open(path, "w", newline="\n", encoding="cp1252") as f:
+        f.write(text)
+    return subprocess.Popen(["wine", h.windows_host, *options, os.path.basename(path)], cwd=cwd,
+                            env=wine_env(h.prefix), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def answers(process, timeout=60):
+    out, err = process.communicate(timeout=timeout)
+    return process.returncode, out.decode("cp1252").replace("\r\n", "\n").splitlines(), err.decode("latin-1")
+
+
+def x_window(title, timeout=60):
+    """The X window Wine shows for a window of that exact title."""
+    def probe():
+        found = subprocess.run(["xdotool", "search", "--name", "^" + re.escape(title) + "$"],
+                               capture_output=True, text=True).stdout.split()
+        return found[0] if found else None
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        wid = probe()
+        if wid:
+            return wid
+        time.sleep(0.2)
+    raise Failure(f"no window titled {title!r} appeared")
+
+
+def desktop(h):
+    """The desktop functions in zvhost.exe under Wine, on the X display. What
+    differs from the Linux build, and why, is said at each check."""
+    if not os.environ.get("DISPLAY"):
+        raise Skip()
+    cwd = tempfile.mkdtemp(prefix="zvdesktop-", dir=h.drive_c)
+    try:
+        desktop_checks(h, cwd)
+    finally:
+        shutil.rmtree(cwd, ignore_errors=True)
+
+
+def desktop_checks(h, cwd):
+    # A window the test creates: a zvhost.exe's own, kept open by PAUSE.
+    owner = wine_script(h, "PAUSE(30000)\n", cwd, ["--own-window", "ZVEXT wine window"])
+    try:
+        x_window("ZVEXT wine window")
+        code, out, err = answers(wine_script(h, "\n".join([
+            'h = FINDWINDOW("ZVEXT wine window")',
+            'SETWINDOWTEXT(h, "Renamed by ZVEXT")',
+            'SHOWWINDOW(h, WINDOW_HIDE)',
+            'SHOWWINDOW(h, WINDOW_HIDE)',
+            'SHOWWINDOW(h, WINDOW_SHOW)',
+            'SETWINDOWTEXT(0, "x")',
+            'SHOWWINDOW(0, WINDOW_SHOW)',
+            # The host's own process owns a top-level window here, as on
+            # Linux (there, without a display, every process counts).
+            'ISRUNNING("zvhost.exe")',
+            'ISRUNNING("zvh*")',
+            'ISRUNNING("no_such_program.exe")',
+        ]) + "\n", cwd, ["--own-window", "ZVEXT wine checker"]))
+        h.check("window functions (wine)", code == 0 and len(out) == 10 and out[0] != "int 0" and out[1:] == [
+            "int 1", "int 1", "int 0", "int 0", "int 0", "int 0", "int 1", "int 1", "int 0"],
+            f"exit {code}, got {out!r}, stderr {err.strip()!r}")
+        wid = x_window("Renamed by ZVEXT", 10)
+        shots = os.path.join(os.path.dirname(h.prefix), "zvext-desktop-shots")
+        os.makedirs(shots, exist_ok=True)
+        subprocess.run(["import", "-window", "root", os.path.join(shots, "wine-renamed-window.png")],
+                       capture_output=True, timeout=30)
+        h.check("the renamed window's X title", bool(wid))
+    finally:
+        owner.kill()
+        owner.wait()
+
+    # Keys, while the host's own window has the focus: Win32 keeps the key
+    # state per input queue, so the keys must reach a window of the process.
+    keys = wine_script(h, "\n".join([
+        "PAUSE(2000)", 'ISKEYSHIFTED("q")',
+        "PAUSE(3000)", 'ISKEYDOWN("{shift}")', 'ISKEYSHIFTED("{capslock}")', 'ISKEYSHIFTED("q")',
+        "PAUSE(3000)", 'ISKEYDOWN("{shift}")', 'ISKEYSHIFTED("{capslock}")',
+    ]) + "\n", cwd, ["--own-window", "ZVEXT wine keys"])
+    wid = x_window("ZVEXT wine keys")
+    seen = time.monotonic()
+    subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True, timeout=10)
+    time.sleep(max(0.0, seen + 3.0 - time.monotonic()))
+    for action in (["key", "q"], ["keydown", "shift"], ["key", "Caps_Lock"]):
+        subprocess.run(["xdotool", *action], capture_output=True, timeout=10)
+    time.sleep(max(0.0, seen + 6.5 - time.monotonic()))
+    for action in (["keyup", "shift"], ["key", "Caps_Lock"]):
+        subprocess.run(["xdotool", *action], capture_output=True, timeout=10)
+    code, out, err = answers(keys)
+    # Held: 32768, and Caps Lock on, as on Linux. "q" was pressed once in
+    # between: Windows flips every key's toggle bit on each press, so its
+    # ISKEYSHIFTED may read 1 here (it depends on the input queue's history,
+    # so it is not asserted), where X reports toggle states only for the lock
+    # keys and Linux always says 0 for "q".
+    ok = (code == 0 and len(out) == 9 and out[0] == out[2] == out[6] == "int 0"
+          and out[3:5] == ["int 32768", "int 1"] and out[5] in ("int 0", "int 1")
+          and out[7:] == ["int 0", "int 0"])
+    h.check("key state (wine)", ok, f"exit {code}, got {out!r}, stderr {err.strip()!r}")
+
+    # The common File Open dialog, cancelled with Escape.
+    dialog = wine_script(h, "FILEOPENBOX()\n", cwd, ["--own-window", "ZVEXT wine dialog owner"])
+    wid = x_window("Open")
+    time.sleep(1.0)
+    shots = os.path.join(os.path.dirname(h.prefix), "zvext-desktop-shots")
+    subprocess.run(["import", "-window", "root", os.path.join(shots, "wine-open-dialog.png")],
+                   capture_output=True, timeout=30)
+    subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True, timeout=10)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "Escape"], capture_output=True, timeout=10)
+    code, out, err = answers(dialog)
+    h.check("FILEOPENBOX cancelled (wine)", code == 0 and out == ["int -1"],
+            f"exit {code}, got {out!r}, stderr {err.strip()!r}")
+
+
+class Skip(Exception):
+    pass
+
+
+CASES = {"desktop": desktop, "strings": strings, "registration": registration, "datetime": datetime,
          "filenames": filenames, "inidata": inidata, "ininames": ininames}
 
 
@@ -280,7 +399,11 @@ def main():
     if not os.path.isdir(h.drive_c):
         print(f"FAILED: no Wine prefix in {args.prefix} (the zvext_wine_prefix test makes it)")
         return 1
-    CASES[args.case](h)
+    try:
+        CASES[args.case](h)
+    except Skip:
+        print("no X display: skipped")
+        return SKIP
     for failure in h.failures:
         print("FAILED:", failure)
     if not h.failures:

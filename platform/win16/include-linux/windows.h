@@ -10,5 +10,8 @@
 #include "win16/clock.h"
 #include "win16/drives.h"
 #include "win16/profile.h"
+#include "win16/window.h"
+#include "win16/keyboard.h"
+#include "win16/commdlg.h"
 
 #endif

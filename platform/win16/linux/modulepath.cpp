@@ -1,11 +1,14 @@
 // A module's file name on Linux. The program's own path comes from /proc;
-// the layer keeps no path for other modules.
+// so does, in DOS form, that of a process behind a window (the instance
+// GetWindowWord gives); the layer keeps no path for other modules.
 #include <windows.h>
 
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+
+#include "processes.h"
 
 namespace {
 
@@ -25,13 +28,25 @@ std::string ProgramPath() {
 
 }  // namespace
 
+// No exception leaves it: running out of memory answers as an unknown path.
 int WINAPI GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size) {
-    if (instance != 0 || !buffer || size <= 0) return 0;
-    std::string path = ProgramPath();
-    if (path.empty()) return 0;
-    size_t room = static_cast<size_t>(size) - 1;
-    size_t n = path.size() < room ? path.size() : room;
-    std::memcpy(buffer, path.data(), n);
-    buffer[n] = '\0';
-    return path.size() <= room ? static_cast<int>(n) : size;
+    try {
+        if (!buffer || size <= 0) return 0;
+        std::string path;
+        if (instance == 0) {
+            path = ProgramPath();
+        } else if (pid_t pid = zv::processes::ProcessOfHandle(instance)) {
+            path = zv::processes::ModulePath(pid).value_or("");
+        } else {
+            return 0;
+        }
+        if (path.empty()) return 0;
+        size_t room = static_cast<size_t>(size) - 1;
+        size_t n = path.size() < room ? path.size() : room;
+        std::memcpy(buffer, path.data(), n);
+        buffer[n] = '\0';
+        return path.size() <= room ? static_cast<int>(n) : size;
+    } catch (...) {
+        return 0;
+    }
 }

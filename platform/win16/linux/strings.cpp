@@ -33,3 +33,12 @@ LPSTR WINAPI lstrcpyn(LPSTR dest, LPCSTR src, int size) {
     CopyText(std::string_view(src ? src : "", n), dest, static_cast<size_t>(size));
     return dest;
 }
+
+int WINAPI lstrcmpi(LPCSTR a, LPCSTR b) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(a ? a : "");
+    const unsigned char *q = reinterpret_cast<const unsigned char *>(b ? b : "");
+    for (;; ++p, ++q) {
+        int d = cp1252::Lower(*p) - cp1252::Lower(*q);
+        if (d != 0 || *p == 0) return d;
+    }
+}

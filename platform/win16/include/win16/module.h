@@ -18,7 +18,9 @@ BOOL WINAPI FreeLibrary(HINSTANCE instance);
 FARPROC WINAPI GetProcAddress(HINSTANCE instance, LPCSTR name);
 /* The path of a module's file; instance 0 is the program. A path that does
    not fit is cut to size - 1 bytes and the answer is size, as under Win32;
-   0 when the path is not known (any other instance). */
+   0 when the path is not known. The instance of a window's program
+   (GetWindowWord with GWW_HINSTANCE) gives its executable in upper-case
+   DOS form. */
 int WINAPI GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size);
 
 #ifdef __cplusplus

@@ -16,6 +16,8 @@ LPSTR WINAPI AnsiLower(LPSTR text);
 int WINAPI lstrlen(LPCSTR text);
 LPSTR WINAPI lstrcpy(LPSTR dest, LPCSTR src);
 LPSTR WINAPI lstrcat(LPSTR dest, LPCSTR src);
+/* Compares two texts ignoring the case of letters: <0, 0 or >0. */
+int WINAPI lstrcmpi(LPCSTR a, LPCSTR b);
 /* Copies at most size - 1 bytes of src and a terminating zero (nothing when
    size is 0 or less); returns dest. */
 LPSTR WINAPI lstrcpyn(LPSTR dest, LPCSTR src, int size);
