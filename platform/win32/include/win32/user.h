@@ -175,6 +175,9 @@ SP_EXTERN_C void WINAPI PostQuitMessage(int exitCode);
 
 SP_EXTERN_C HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint);
 SP_EXTERN_C BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT *paint);
+/* The screen's context (window NULL only); ReleaseDC deletes it. */
+SP_EXTERN_C HDC WINAPI GetDC(HWND window);
+SP_EXTERN_C int WINAPI ReleaseDC(HWND window, HDC dc);
 
 SP_EXTERN_C int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "device.h"
+#include "display_screen.h"
 #include "events.h"
 #include "objects.h"
 #include "screen.h"
@@ -211,3 +212,12 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
     DeleteDC(paint->hdc);
     return TRUE;
 }
+
+HDC WINAPI GetDC(HWND hwnd) {
+    // Only the whole screen: nothing here draws on a window outside its paint.
+    if (hwnd != nullptr) return nullptr;
+    if (gdk_display_get_default() != nullptr) UseDisplayScreen();
+    return CreateDeviceContext(GetScreenDeviceInfo());
+}
+
+int WINAPI ReleaseDC(HWND hwnd, HDC dc) { return hwnd == nullptr && DeleteDC(dc) ? 1 : 0; }
