@@ -15,6 +15,7 @@
 
 #include "device.h"
 #include "program_table.h"
+#include "png_writer.h"
 #include "trace.h"
 
 namespace {
@@ -205,16 +206,16 @@ int main(int argc, char **argv) {
     PaintProgramPage(entry, NULL, dc, width, height);
     win32::SetDrawTraceHook(nullptr, nullptr);
 
-    cairo_surface_t *image = cairo_image_surface_create_for_data(
-        static_cast<unsigned char *>(bits), CAIRO_FORMAT_RGB24, width, height, width * 4);
-    cairo_status_t status = cairo_surface_write_to_png(image, png);
-    cairo_surface_destroy(image);
+    // The encoder was half of a run: zlib's fastest level, 1, keeps these
+    // pages' files within 1.25 times the default level's size (0 stores
+    // them whole, a hundred times larger).
+    bool written = WritePng(png, static_cast<const unsigned char *>(bits), width, height, width * 4, 1);
 
     SelectObject(dc, oldBitmap);
     DeleteDC(dc);
     DeleteObject(bitmap);
     DeleteDC(reference);
     if (trace && std::fclose(trace) != 0) return Fail("cannot write", tracePath);
-    if (status != CAIRO_STATUS_SUCCESS) return Fail("cannot write", png);
+    if (!written) return Fail("cannot write", png);
     return 0;
 }
