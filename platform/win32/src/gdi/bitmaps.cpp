@@ -31,6 +31,8 @@ std::shared_ptr<BitmapObject> MakeBitmap(long long width, long long height, bool
     b->surface = cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_RGB24, b->width, b->height,
                                                      bottomUp ? -b->stride : b->stride);
     if (cairo_surface_status(b->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    b->fill.uniform = true;  // all zeros, as calloc left them
+    b->fill.pixel = 0;
     return b;
 }
 
@@ -46,7 +48,10 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO *info, UINT usage, void **
     long long height = h.biHeight < 0 ? -static_cast<long long>(h.biHeight) : h.biHeight;
     auto b = MakeBitmap(h.biWidth, height, h.biHeight > 0);
     if (!b) return nullptr;
-    if (bits) *bits = b->bits;
+    if (bits) {
+        *bits = b->bits;
+        b->exposed = true;
+    }
     return static_cast<HBITMAP>(AddObject(std::move(b)));
 }
 

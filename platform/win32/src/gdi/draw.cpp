@@ -3,8 +3,19 @@
 
 namespace win32 {
 
+BitmapObject *TargetBitmap(DeviceContext &dc) {
+    if (dc.info.kind != DeviceKind::Memory || !dc.target) return nullptr;
+    return static_cast<BitmapObject *>(dc.state.bitmap.object.get());
+}
+
 cairo_t *BeginDevice(DeviceContext &dc) {
+    if (BitmapObject *b = TargetBitmap(dc)) NoteDrawnAll(*b);
+    return BeginDeviceWithin(dc, DeviceBox{});
+}
+
+cairo_t *BeginDeviceWithin(DeviceContext &dc, const DeviceBox &drawn) {
     if (!dc.target || cairo_status(dc.target) != CAIRO_STATUS_SUCCESS) return nullptr;
+    if (BitmapObject *b = TargetBitmap(dc)) NoteDrawn(*b, drawn);
     cairo_save(dc.target);
     cairo_set_matrix(dc.target, &dc.base);
     return dc.target;

@@ -34,10 +34,15 @@ BOOL WINAPI LineTo(HDC handle, int x, int y) {
 
     auto pen = std::static_pointer_cast<PenObject>(s.pen.object);
     if (pen && pen->style != PS_NULL) {
-        if (cairo_t *cr = BeginDevice(*dc)) {
+        double width = 1;
+        if (pen->width > 0) width = std::max(1.0, std::round(pen->width * std::hypot(a.m11, a.m12)));
+        // The stroke stays within half its width of the segment, and
+        // antialiasing within a pixel more.
+        long reach = static_cast<long>(std::ceil(width / 2)) + 2;
+        DeviceBox drawn{std::min(df.x, dt.x) - reach, std::min(df.y, dt.y) - reach,
+                        std::max(df.x, dt.x) + reach, std::max(df.y, dt.y) + reach};
+        if (cairo_t *cr = BeginDeviceWithin(*dc, drawn)) {
             SetSourceColor(cr, pen->color);
-            double width = 1;
-            if (pen->width > 0) width = std::max(1.0, std::round(pen->width * std::hypot(a.m11, a.m12)));
             if (width == 1 && (df.x == dt.x || df.y == dt.y)) {
                 // A one-pixel line along an axis covers the pixels from the
                 // start up to, not including, the end point.
@@ -96,9 +101,16 @@ BOOL WINAPI PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
     double x0, y0, x1, y1;
     Apply(a, x, y, &x0, &y0);
     Apply(a, static_cast<double>(x) + width, static_cast<double>(y) + height, &x1, &y1);
+    double l = std::round(std::min(x0, x1)), r = std::round(std::max(x0, x1));
+    double t = std::round(std::min(y0, y1)), b = std::round(std::max(y0, y1));
+    if (BitmapObject *bitmap = TargetBitmap(*dc)) {
+        // Straight into the pixels: the box is whole pixels and a memory
+        // context has no clip.
+        auto whole = [](double v) { return v > -1e9 ? (v < 1e9 ? long(v) : long(1e9)) : long(-1e9); };
+        FillBitmap(*bitmap, DeviceBox{whole(l), whole(t), whole(r), whole(b)}, SolidPixel(color));
+        return TRUE;
+    }
     if (cairo_t *cr = BeginDevice(*dc)) {
-        double l = std::round(std::min(x0, x1)), r = std::round(std::max(x0, x1));
-        double t = std::round(std::min(y0, y1)), b = std::round(std::max(y0, y1));
         SetSourceColor(cr, color);
         cairo_rectangle(cr, l, t, r - l, b - t);
         cairo_fill(cr);

@@ -221,6 +221,8 @@ int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
         bm.bmPlanes = 1;
         bm.bmBitsPixel = 32;
         bm.bmBits = b->bits;
+        b->exposed = true;
+        NoteDrawnAll(*b);
         return copy(&bm, sizeof bm);
     }
     case ObjectKind::Dc: return 0;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "bitmap_fill.h"
+
 namespace win32 {
 
 enum class ObjectKind { Font, Pen, Brush, Bitmap, Dc };
@@ -54,6 +56,8 @@ struct BitmapObject : GdiObject {
     unsigned char *bits = nullptr;       // owned, 32 bits a pixel
     int width = 0, height = 0, stride = 0;
     bool bottomUp = false;  // a DIB with positive biHeight
+    bool exposed = false;   // its pixels' address has been handed out
+    FillRecord fill;
 };
 
 // Registers an object and returns its new handle.

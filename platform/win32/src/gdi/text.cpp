@@ -3,61 +3,47 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/bounded.h"
 #include "common/cp1252.h"
 #include "draw.h"
+#include "font_face.h"
 #include "font_realize.h"
+#include "glyph_cache.h"
+#include "glyph_composite.h"
 
 using namespace win32;
 
 namespace {
 
-// ANSI (Windows-1252) text to UTF-8 for cairo.
-std::string AnsiToUtf8(const char *text, int length) {
-    std::string out;
-    out.reserve(static_cast<size_t>(length) + 8);
-    for (int i = 0; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        // A NUL inside the counted text draws as a blank cell.
-        core::cp1252::AppendUtf8(out, c == 0 ? U' ' : core::cp1252::ToUnicode(c));
+// The width of the text in device pixels: the sum of its glyphs' advances,
+// as cairo places them.
+double TextWidth(FontGlyphs &glyphs, const char *text, int length) {
+    double width = 0;
+    for (int i = 0; i < length; ++i) width += glyphs.Glyph(static_cast<unsigned char>(text[i])).advance;
+    return width;
+}
+
+void Include(DeviceBox *box, const DeviceBox &more) {
+    if (more.left >= more.right || more.top >= more.bottom) return;
+    if (box->left >= box->right || box->top >= box->bottom) {
+        *box = more;
+        return;
     }
-    return out;
+    box->left = std::min(box->left, more.left);
+    box->top = std::min(box->top, more.top);
+    box->right = std::max(box->right, more.right);
+    box->bottom = std::max(box->bottom, more.bottom);
 }
 
-void SetFont(cairo_t *cr, const RealizedFont &f) {
-    const FontFace &face = *f.match->face;
-    cairo_font_face_t *cf = f.match->embolden && face.boldFace ? face.boldFace : face.cairoFace;
-    cairo_set_font_face(cr, cf);
-    cairo_matrix_t m;
-    // Slanted by about 12 degrees when italic is only synthesised.
-    cairo_matrix_init(&m, f.xScale, 0, f.match->oblique ? -0.21 * f.ppem : 0, f.ppem, 0, 0);
-    cairo_set_font_matrix(cr, &m);
-    static cairo_font_options_t *options = [] {
-        cairo_font_options_t *o = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);  // whole-pixel advances
-        return o;
-    }();
-    cairo_set_font_options(cr, options);
-}
-
-// A context for measuring text where the device context itself may draw nowhere.
-cairo_t *Scratch() {
-    static cairo_t *cr = [] {
-        cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-        cairo_t *c = cairo_create(s);
-        cairo_surface_destroy(s);
-        return c;
-    }();
-    return cr;
-}
-
-double TextWidth(const RealizedFont &f, const std::string &utf8) {
-    cairo_t *cr = Scratch();
-    SetFont(cr, f);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, utf8.c_str(), &e);
-    return e.x_advance;
+// The whole-pixel box around a rectangle in device pixels, clamped far
+// outside any bitmap.
+DeviceBox Around(double left, double top, double width, double height) {
+    auto whole = [](double v) { return v > -1e9 ? (v < 1e9 ? v : 1e9) : -1e9; };
+    return DeviceBox{static_cast<long>(std::floor(whole(left))), static_cast<long>(std::floor(whole(top))),
+                     static_cast<long>(std::ceil(whole(left + width))),
+                     static_cast<long>(std::ceil(whole(top + height)))};
 }
 
 bool Realized(HDC handle, std::shared_ptr<DeviceContext> *dc, RealizedFont *f) {
@@ -91,7 +77,7 @@ BOOL WINAPI GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, LPSIZE si
     std::shared_ptr<DeviceContext> dc;
     RealizedFont f;
     if (!size || length < 0 || (length > 0 && !text) || !Realized(handle, &dc, &f)) return FALSE;
-    double width = length > 0 ? TextWidth(f, AnsiToUtf8(text, length)) : 0;
+    double width = length > 0 ? TextWidth(GlyphsFor(f), text, length) : 0;
     size->cx = RoundToLong(width / f.sx);
     size->cy = RoundToLong(f.ascent / f.sy) + RoundToLong(f.descent / f.sy);
     return TRUE;
@@ -110,8 +96,8 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     Apply(toDevice, ref.x, ref.y, &rx, &ry);
     LONG dx = RoundToLong(rx), dy = RoundToLong(ry);
 
-    std::string utf8 = AnsiToUtf8(text, length);
-    double width = length > 0 ? TextWidth(f, utf8) : 0;
+    FontGlyphs &glyphs = GlyphsFor(f);
+    double width = length > 0 ? TextWidth(glyphs, text, length) : 0;
     double left = dx;
     switch (s.textAlign & (TA_CENTER | TA_RIGHT)) {
     case TA_CENTER: left = dx - std::round(width / 2); break;
@@ -125,26 +111,64 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     default: break;
     }
 
-    if (cairo_t *cr = BeginDevice(*dc)) {
+    auto font = std::static_pointer_cast<FontObject>(s.font.object);
+    const FontFace &face = *f.match->face;
+    double perUnit = double(f.ppem) / face.unitsPerEm;
+    struct Bar {
+        double top, thickness;
+    };
+    std::vector<Bar> bars;
+    auto bar = [&](double offset, double thickness) {
+        bars.push_back(
+            {std::round(baseline - offset * perUnit), std::max(1.0, std::round(thickness * perUnit))});
+    };
+    if (font->logFont.lfUnderline) bar(face.underlinePosition, face.underlineThickness);
+    if (font->logFont.lfStrikeOut) bar(face.strikeoutPosition, face.strikeoutSize);
+
+    // Glyphs go straight onto a bitmap when they fall on whole pixels there,
+    // as they do for upright text with whole-pixel advances.
+    BitmapObject *bitmap = TargetBitmap(*dc);
+    const cairo_matrix_t &base = dc->base;
+    bool direct = bitmap && base.xx == 1 && base.yy == 1 && base.xy == 0 && base.yx == 0 && base.x0 == 0 &&
+                  base.y0 == 0 && left == std::floor(left) && baseline == std::floor(baseline) &&
+                  std::fabs(left) < 1e9 && std::fabs(baseline) < 1e9;
+    DeviceBox drawn{};
+    if (s.bkMode == OPAQUE && width > 0)
+        Include(&drawn, Around(left, baseline - f.ascent, width, f.ascent + f.descent));
+    for (const Bar &b : bars) Include(&drawn, Around(left, b.top, width, b.thickness));
+    if (direct)
+        Include(&drawn,
+                GlyphInkBox(glyphs, text, length, static_cast<long>(left), static_cast<long>(baseline)));
+    else
+        drawn = DeviceBox{-1000000000L, -1000000000L, 1000000000L, 1000000000L};
+
+    if (cairo_t *cr = BeginDeviceWithin(*dc, drawn)) {
         if (s.bkMode == OPAQUE && width > 0) {
             SetSourceColor(cr, s.bkColor);
             cairo_rectangle(cr, left, baseline - f.ascent, width, f.ascent + f.descent);
             cairo_fill(cr);
         }
         SetSourceColor(cr, s.textColor);
-        SetFont(cr, f);
-        cairo_move_to(cr, left, baseline);
-        cairo_show_text(cr, utf8.c_str());
-        auto font = std::static_pointer_cast<FontObject>(s.font.object);
-        const FontFace &face = *f.match->face;
-        double perUnit = double(f.ppem) / face.unitsPerEm;
-        auto bar = [&](double offset, double thickness) {
-            double t = std::max(1.0, std::round(thickness * perUnit));
-            cairo_rectangle(cr, left, std::round(baseline - offset * perUnit), width, t);
+        if (direct) {
+            cairo_surface_flush(bitmap->surface);
+            CompositeGlyphs(*bitmap, glyphs, text, length, static_cast<long>(left),
+                            static_cast<long>(baseline), s.textColor);
+            cairo_surface_mark_dirty(bitmap->surface);
+        } else if (length > 0) {
+            std::vector<cairo_glyph_t> run(static_cast<size_t>(length));
+            double pen = left;
+            for (int i = 0; i < length; ++i) {
+                const CachedGlyph &g = glyphs.Glyph(static_cast<unsigned char>(text[i]));
+                run[size_t(i)] = cairo_glyph_t{g.index, pen, baseline};
+                pen += g.advance;
+            }
+            SetFont(cr, f);
+            cairo_show_glyphs(cr, run.data(), length);
+        }
+        for (const Bar &b : bars) {
+            cairo_rectangle(cr, left, b.top, width, b.thickness);
             cairo_fill(cr);
-        };
-        if (font->logFont.lfUnderline) bar(face.underlinePosition, face.underlineThickness);
-        if (font->logFont.lfStrikeOut) bar(face.strikeoutPosition, face.strikeoutSize);
+        }
         EndDevice(cr);
     }
 

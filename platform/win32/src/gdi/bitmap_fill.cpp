@@ -1,0 +1,80 @@
+#include "bitmap_fill.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "objects.h"
+
+namespace win32 {
+
+namespace {
+
+bool Clip(const BitmapObject &b, const DeviceBox &in, DeviceBox *out) {
+    out->left = std::max(0L, in.left);
+    out->top = std::max(0L, in.top);
+    out->right = std::min(static_cast<long>(b.width), in.right);
+    out->bottom = std::min(static_cast<long>(b.height), in.bottom);
+    return out->left < out->right && out->top < out->bottom;
+}
+
+// Row y as the surface sees it (a bottom-up DIB keeps its last row first).
+uint32_t *Row(BitmapObject &b, long y) {
+    long memoryRow = b.bottomUp ? b.height - 1 - y : y;
+    return reinterpret_cast<uint32_t *>(b.bits + memoryRow * static_cast<long>(b.stride));
+}
+
+void FillBox(BitmapObject &b, const DeviceBox &box, uint32_t pixel) {
+    for (long y = box.top; y < box.bottom; ++y) std::fill(Row(b, y) + box.left, Row(b, y) + box.right, pixel);
+}
+
+}  // namespace
+
+// cairo stores an RGB24 pixel with its unused byte set, as a solid fill's.
+uint32_t SolidPixel(uint32_t colorref) {
+    uint32_t r = colorref & 0xff, g = (colorref >> 8) & 0xff, b = (colorref >> 16) & 0xff;
+    return 0xff000000u | (r << 16) | (g << 8) | b;
+}
+
+void NoteDrawn(BitmapObject &bitmap, const DeviceBox &box) {
+    FillRecord &f = bitmap.fill;
+    if (!f.uniform) return;
+    DeviceBox clipped;
+    if (!Clip(bitmap, box, &clipped)) return;
+    if (f.drawn.size() >= kMaxDrawnBoxes) {
+        NoteDrawnAll(bitmap);
+        return;
+    }
+    f.drawn.push_back(clipped);
+}
+
+void NoteDrawnAll(BitmapObject &bitmap) {
+    bitmap.fill.uniform = false;
+    bitmap.fill.drawn.clear();
+}
+
+void FillBitmap(BitmapObject &bitmap, const DeviceBox &box, uint32_t pixel) {
+    DeviceBox clipped;
+    if (!Clip(bitmap, box, &clipped)) return;
+    cairo_surface_flush(bitmap.surface);
+    FillRecord &f = bitmap.fill;
+    bool whole = clipped.left == 0 && clipped.top == 0 && clipped.right == bitmap.width &&
+                 clipped.bottom == bitmap.height;
+    if (whole && f.uniform && f.pixel == pixel) {
+        for (const DeviceBox &d : f.drawn) FillBox(bitmap, d, pixel);
+    } else {
+        FillBox(bitmap, clipped, pixel);
+    }
+    cairo_surface_mark_dirty(bitmap.surface);
+    if (whole) {
+        // A bitmap whose pixels are written through a pointer of its own can
+        // change behind our back: nothing is known of it.
+        f.uniform = !bitmap.exposed;
+        f.pixel = pixel;
+        f.drawn.clear();
+    } else {
+        NoteDrawn(bitmap, clipped);
+    }
+}
+
+}  // namespace win32

@@ -1,0 +1,40 @@
+// Solid fills of a bitmap written straight into its pixels, and what is
+// known of its pixels since it was last filled whole, so that filling it
+// again with the same colour only repaints what has been drawn since.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace win32 {
+
+struct BitmapObject;
+
+// Device pixels, half-open: [left, right) x [top, bottom).
+struct DeviceBox {
+    long left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Every pixel outside `drawn` is `pixel` while `uniform` holds.
+struct FillRecord {
+    bool uniform = false;
+    uint32_t pixel = 0;
+    std::vector<DeviceBox> drawn;  // may overlap; at most kMaxDrawnBoxes
+};
+
+// Past this many boxes the bitmap counts as drawn all over.
+constexpr size_t kMaxDrawnBoxes = 1024;
+
+// The 32-bit pixel a solid fill of `rgb` (COLORREF order) writes.
+uint32_t SolidPixel(uint32_t colorref);
+
+// Records that the pixels in `box` may have changed.
+void NoteDrawn(BitmapObject &bitmap, const DeviceBox &box);
+// Records that any pixel may have changed.
+void NoteDrawnAll(BitmapObject &bitmap);
+
+// Fills `box` (clipped to the bitmap) with `pixel`, skipping the rows and
+// columns already known to hold it when `box` is the whole bitmap.
+void FillBitmap(BitmapObject &bitmap, const DeviceBox &box, uint32_t pixel);
+
+}  // namespace win32

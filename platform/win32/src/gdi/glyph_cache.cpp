@@ -1,0 +1,143 @@
+#include "glyph_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "common/cp1252.h"
+#include "font_face.h"
+
+namespace win32 {
+
+void SetFont(cairo_t *cr, const RealizedFont &f) {
+    const FontFace &face = *f.match->face;
+    cairo_font_face_t *cf = f.match->embolden && face.boldFace ? face.boldFace : face.cairoFace;
+    cairo_set_font_face(cr, cf);
+    cairo_matrix_t m;
+    // Slanted by about 12 degrees when italic is only synthesised.
+    cairo_matrix_init(&m, f.xScale, 0, f.match->oblique ? -0.21 * f.ppem : 0, f.ppem, 0, 0);
+    cairo_set_font_matrix(cr, &m);
+    static cairo_font_options_t *options = [] {
+        cairo_font_options_t *o = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);  // whole-pixel advances
+        return o;
+    }();
+    cairo_set_font_options(cr, options);
+}
+
+namespace {
+
+// An image surface's context, as the text is drawn on: its scaled font is
+// the one drawing on a bitmap uses.
+cairo_t *Scratch() {
+    static cairo_t *cr = [] {
+        cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        cairo_t *c = cairo_create(s);
+        cairo_surface_destroy(s);
+        return c;
+    }();
+    return cr;
+}
+
+// Renders one glyph alone onto a clear A8 surface: its coverage is exactly
+// the mask the rasteriser makes for it, then trimmed to its inked pixels.
+GlyphImage Render(cairo_scaled_font_t *scaled, unsigned long index) {
+    cairo_glyph_t g{index, 0, 0};
+    cairo_text_extents_t e;
+    cairo_scaled_font_glyph_extents(scaled, &g, 1, &e);
+    GlyphImage image;
+    if (!(e.width > 0 && e.height > 0) || !std::isfinite(e.width) || !std::isfinite(e.height)) return image;
+    // The outline's extents may miss the raster's antialiased edge: a margin.
+    double margin = 4 + e.height / 8;
+    int x0 = static_cast<int>(std::floor(e.x_bearing - margin));
+    int y0 = static_cast<int>(std::floor(e.y_bearing - margin));
+    int w = static_cast<int>(std::ceil(e.x_bearing + e.width + margin)) - x0;
+    int h = static_cast<int>(std::ceil(e.y_bearing + e.height + margin)) - y0;
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t *cr = cairo_create(s);
+    cairo_set_scaled_font(cr, scaled);
+    g.x = -x0;
+    g.y = -y0;
+    cairo_show_glyphs(cr, &g, 1);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const unsigned char *data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (data[y * stride + x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right >= 0) {
+        image.left = x0 + left;
+        image.top = y0 + top;
+        image.width = right - left + 1;
+        image.height = bottom - top + 1;
+        image.alpha.resize(static_cast<size_t>(image.width) * image.height);
+        for (int y = 0; y < image.height; ++y)
+            std::copy_n(data + (top + y) * stride + left, image.width, &image.alpha[size_t(y) * image.width]);
+    }
+    cairo_surface_destroy(s);
+    return image;
+}
+
+}  // namespace
+
+FontGlyphs::FontGlyphs(cairo_scaled_font_t *scaled) : scaled_(cairo_scaled_font_reference(scaled)) {}
+
+FontGlyphs::~FontGlyphs() { cairo_scaled_font_destroy(scaled_); }
+
+const CachedGlyph &FontGlyphs::Glyph(unsigned char c) {
+    CachedGlyph &g = glyphs_[c];
+    if (known_[c]) return g;
+    std::string utf8;
+    core::cp1252::AppendUtf8(utf8, c == 0 ? U' ' : core::cp1252::ToUnicode(c));
+    cairo_glyph_t *glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(scaled_, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+                                         &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        count == 1) {
+        g.index = glyphs[0].index;
+        cairo_text_extents_t e;
+        cairo_scaled_font_glyph_extents(scaled_, glyphs, 1, &e);
+        g.advance = e.x_advance;
+    }
+    cairo_glyph_free(glyphs);
+    known_[c] = true;
+    return g;
+}
+
+const CachedGlyph &FontGlyphs::ImagedGlyph(unsigned char c) {
+    Glyph(c);
+    CachedGlyph &g = glyphs_[c];
+    if (!g.imaged) {
+        g.image = Render(scaled_, g.index);
+        g.imaged = true;
+    }
+    return g;
+}
+
+FontGlyphs &GlyphsFor(const RealizedFont &f) {
+    const FontFace &face = *f.match->face;
+    cairo_font_face_t *cf = f.match->embolden && face.boldFace ? face.boldFace : face.cairoFace;
+    using Key = std::tuple<cairo_font_face_t *, int, double, bool>;
+    static std::map<Key, std::unique_ptr<FontGlyphs>> fonts;
+    Key key{cf, f.ppem, f.xScale, f.match->oblique};
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return *it->second;
+    // A page uses a few dozen sizes; past the bound start again.
+    if (fonts.size() >= 512) fonts.clear();
+    cairo_t *cr = Scratch();
+    SetFont(cr, f);
+    auto made = std::make_unique<FontGlyphs>(cairo_get_scaled_font(cr));
+    return *fonts.emplace(key, std::move(made)).first->second;
+}
+
+}  // namespace win32

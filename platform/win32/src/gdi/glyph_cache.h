@@ -1,0 +1,53 @@
+// Per realised font (face, pixel size, horizontal scale, slant): each
+// character's glyph index, advance and antialiased image, computed on first
+// use and kept, so that a line of text is turned into glyphs once.
+#pragma once
+#include <cairo.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "font_realize.h"
+
+namespace win32 {
+
+// A glyph's coverage, 8 bits a pixel, placed relative to its origin on the
+// baseline: the top-left pixel is at (origin.x + left, origin.y + top).
+struct GlyphImage {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint8_t> alpha;  // width * height, row by row
+};
+
+struct CachedGlyph {
+    unsigned long index = 0;
+    double advance = 0;  // device pixels, whole with hinted metrics
+    bool imaged = false;
+    GlyphImage image;
+};
+
+class FontGlyphs {
+public:
+    explicit FontGlyphs(cairo_scaled_font_t *scaled);
+    ~FontGlyphs();
+    FontGlyphs(const FontGlyphs &) = delete;
+    FontGlyphs &operator=(const FontGlyphs &) = delete;
+
+    cairo_scaled_font_t *scaled() const { return scaled_; }
+    // The glyph of an ANSI (Windows-1252) character; a NUL draws as a blank.
+    const CachedGlyph &Glyph(unsigned char c);
+    // The same with its image rendered.
+    const CachedGlyph &ImagedGlyph(unsigned char c);
+
+private:
+    cairo_scaled_font_t *scaled_;
+    CachedGlyph glyphs_[256];
+    bool known_[256] = {};
+};
+
+// The glyphs of the font as realised; kept for the process (a bounded set).
+FontGlyphs &GlyphsFor(const RealizedFont &font);
+
+// Sets `cr` to draw with the realised font.
+void SetFont(cairo_t *cr, const RealizedFont &font);
+
+}  // namespace win32
