@@ -9,10 +9,15 @@ namespace win32 {
 
 namespace {
 
-// a * b / 255, rounded as the compositor rounds.
-inline uint32_t Mul(uint32_t a, uint32_t b) {
-    uint32_t t = a * b + 0x80;
-    return (t + (t >> 8)) >> 8;
+// Each of the four 8-bit channels of x times a / 255, rounded as the
+// compositor rounds (t = c * a + 128; (t + t / 256) / 256), two channels a
+// multiplication.
+inline uint32_t MulChannels(uint32_t x, uint32_t a) {
+    uint32_t lo = (x & 0x00ff00ffu) * a + 0x00800080u;
+    lo = ((lo + ((lo >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint32_t hi = ((x >> 8) & 0x00ff00ffu) * a + 0x00800080u;
+    hi = (hi + ((hi >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+    return lo | hi;
 }
 
 }  // namespace
@@ -44,8 +49,18 @@ DeviceBox GlyphInkBox(FontGlyphs &glyphs, const char *text, int length, long x, 
 
 void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text, int length, long x, long y,
                      COLORREF color) {
-    const uint32_t src[4] = {GetBValue(color), GetGValue(color), GetRValue(color), 255};
+    // The source through each coverage; over the destination through the
+    // rest: src * m + dst * (255 - m), channel by channel, never past 255.
     const uint32_t solid = SolidPixel(color);
+    uint32_t through[256];
+    // Most glyph pixels fall on the background the bitmap was filled with:
+    // for it the result depends on the coverage alone.
+    const uint32_t background = bitmap.fill.uniform ? bitmap.fill.pixel : SolidPixel(RGB(255, 255, 255));
+    uint32_t overBackground[256];
+    for (uint32_t m = 0; m < 256; ++m) {
+        through[m] = MulChannels(solid, m);
+        overBackground[m] = through[m] + MulChannels(background, 255 - m);
+    }
     double pen = static_cast<double>(x);
     for (int i = 0; i < length; ++i) {
         const CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
@@ -62,16 +77,8 @@ void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text,
             for (long col = x0; col < x1; ++col, ++cover) {
                 uint32_t m = *cover;
                 if (m == 0) continue;
-                if (m == 255) {
-                    dst[col] = solid;
-                    continue;
-                }
-                uint32_t d = dst[col], out = 0;
-                for (int c = 0; c < 4; ++c) {
-                    uint32_t dc = (d >> (8 * c)) & 0xff;
-                    out |= (Mul(src[c], m) + Mul(dc, 255 - m)) << (8 * c);
-                }
-                dst[col] = out;
+                uint32_t d = dst[col];
+                dst[col] = d == background ? overBackground[m] : through[m] + MulChannels(d, 255 - m);
             }
         }
     }
