@@ -21,6 +21,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -216,18 +217,51 @@ Step CreateNew(const Replacement &where, const std::string &root, const Edit &ed
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string &path, const std::string &root) {
+namespace {
+
+FileIdentity IdentityOf(const struct stat &st) {
+    auto ns = [](const struct timespec &t) {
+        return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    };
+    return FileIdentity{static_cast<unsigned long long>(st.st_dev),
+                        static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+                        ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+}  // namespace
+
+IdentifiedRead ReadWholeFileUnless(const std::string &path, const std::string &root,
+                                   const FileIdentity *known) {
+    IdentifiedRead r;
     std::optional<std::string> realRoot = RealFolder(root);
-    if (!realRoot) return std::nullopt;
+    if (!realRoot) return r;
     Fd handle = OpenBeneath(path, *realRoot);
     struct stat st;
     if (!handle.ok() || fstat(handle.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxFileSize)
-        return std::nullopt;
+        return r;
+    if (known && IdentityOf(st) == *known) {
+        r.status = IdentifiedRead::Unchanged;
+        r.identity = *known;
+        return r;
+    }
     Fd fd = Reopen(handle.get(), O_RDONLY);
-    if (!fd.ok() || !LockBy(fd.get(), LOCK_SH, Clock::now() + LockWait)) return std::nullopt;
-    std::string text;
-    if (!ReadAll(fd.get(), text)) return std::nullopt;
-    return text;
+    if (!fd.ok() || !LockBy(fd.get(), LOCK_SH, Clock::now() + LockWait)) return r;
+    // The identity under the lock, before the text: a change after it shows
+    // as another identity next time.
+    struct timespec now;
+    if (fstat(fd.get(), &st) != 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return r;
+    r.identity = IdentityOf(st);
+    r.readAt = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    r.coarseTimes = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
+    if (!ReadAll(fd.get(), r.text)) return r;
+    r.status = IdentifiedRead::Read;
+    return r;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string &path, const std::string &root) {
+    IdentifiedRead r = ReadWholeFileUnless(path, root, nullptr);
+    if (r.status != IdentifiedRead::Read) return std::nullopt;
+    return std::move(r.text);
 }
 
 bool ReplaceFile(const Replacement &where, const Edit &edit) {

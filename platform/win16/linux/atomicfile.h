@@ -16,6 +16,33 @@ namespace zv::files {
 // root; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string &path, const std::string &root = "/");
 
+// What tells one version of a file from another: a change to its text
+// changes its size, its modification time or its change time, and a
+// replacement its inode.
+struct FileIdentity {
+    unsigned long long device = 0, inode = 0;
+    long long size = 0;
+    long long modified = 0, changed = 0;  // nanoseconds since the epoch
+    bool operator==(const FileIdentity &o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified == o.modified &&
+               changed == o.changed;
+    }
+};
+
+// A read that is skipped when the file there still has a known identity.
+struct IdentifiedRead {
+    enum Status { Failed, Unchanged, Read } status = Failed;
+    std::string text;          // Read: the whole content
+    FileIdentity identity;     // Read: of the text read; Unchanged: the known one
+    long long readAt = 0;      // Read: the system clock before the read, nanoseconds
+    bool coarseTimes = false;  // the file system keeps whole seconds only
+};
+
+// As ReadWholeFile, with the same checks; when `known` is the identity of
+// the file found there, reads nothing and answers Unchanged.
+IdentifiedRead ReadWholeFileUnless(const std::string &path, const std::string &root,
+                                   const FileIdentity *known);
+
 using Edit = std::function<bool(const std::string &old, std::string &text)>;
 
 struct Replacement {

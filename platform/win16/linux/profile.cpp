@@ -6,7 +6,9 @@
 
 #include "atomicfile.h"
 #include "drivemap.h"
+#include "profile_cache.h"
 #include "common/inifile.h"
+#include "common/bounded.h"
 #include "common/profile_read.h"
 
 #include <string.h>
@@ -15,23 +17,32 @@ namespace {
 
 using namespace zv;
 
-std::string ReadProfile(const char *fileName) {
-    if (!fileName) return "";
+// The parsed file, kept while it stays the same file; null for none.
+std::shared_ptr<const profiles::ParsedProfile> ReadProfile(const char *fileName) {
+    if (!fileName) return nullptr;
     std::optional<drives::ProfilePlace> place = drives::ProfileNameToPlace(fileName);
-    if (!place) return "";
-    return files::ReadWholeFile(place->path, place->root).value_or("");
+    if (!place) return nullptr;
+    return profiles::ReadParsed(place->path, place->root);
 }
 
 int ReadEntry(const char *section, const char *key, const char *defaultValue, char *buffer, int size,
               const char *fileName) {
-    std::string text;
+    std::shared_ptr<const profiles::ParsedProfile> file;
     try {
-        text = ReadProfile(fileName);
+        file = ReadProfile(fileName);
     } catch (...) {
-        text.clear();
+        file = nullptr;
     }
-    if (std::optional<size_t> n = core::ini::CopyProfileEntry(text, section, key, buffer, size_t(size)))
-        return int(*n);
+    std::optional<size_t> n;
+    if (file && section && key) {
+        // One value: from the index.
+        if (std::optional<std::string_view> value = file->Find(section, key))
+            n = core::CopyText(*value, buffer, size_t(size));
+    } else {
+        n = core::ini::CopyProfileEntry(file ? std::string_view(file->text()) : std::string_view(), section,
+                                        key, buffer, size_t(size));
+    }
+    if (n) return int(*n);
     return int(core::ini::CopyProfileDefault(defaultValue, buffer, size_t(size)));
 }
 
@@ -45,6 +56,8 @@ int WriteEntry(const char *section, const char *key, const char *value, const ch
     bool ok = files::ReplaceFile(where, [&](const std::string &old, std::string &text) {
         return core::ini::Edit(old, section, key, value, text);
     });
+    // The kept copy is stale whether or not the change went through whole.
+    profiles::Forget(place->path, place->root);
     return ok ? 1 : 0;
 }
 
