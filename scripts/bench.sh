@@ -15,14 +15,18 @@ paints=${PAINTS:-1000}
 jobs=$(nproc)
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j "$jobs" --target paint-bench ini-bench zvext >/dev/null
-cmake -S . -B build-bench-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The toolchain file counts only when the tree is first configured.
+toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+[ -f build-bench-win/CMakeCache.txt ] && toolchain=""
+cmake -S . -B build-bench-win $toolchain -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench-win -j "$jobs" --target paint-bench ini-bench zvext >/dev/null
 
 out=$(mktemp -d /tmp/sizeprobe-bench.XXXXXX)
 xvfb=""
 cleanup() {
+  # Wine's server first, while its display is still there.
+  [ -n "${WINEPREFIX:-}" ] && { wineserver -k; wineserver -w; } >/dev/null 2>&1 || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
   rm -rf "$out"
 }
 trap cleanup EXIT

@@ -73,9 +73,12 @@ TEST(TextCompositing, MatchesTheRasterisersLineOutsideOverlaps) {
             const win32::CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(c.text[i]));
             const win32::GlyphImage &im = g.image;
             for (int y = 0; y < im.height; ++y)
-                for (int x = 0; x < im.width; ++x)
-                    if (im.alpha[size_t(y) * im.width + x])
-                        ++covered[size_t(40 + f.ascent + im.top + y) * m.width + size_t(pen) + im.left + x];
+                for (int x = 0; x < im.width; ++x) {
+                    int px = int(pen) + im.left + x, py = 40 + f.ascent + im.top + y;
+                    if (im.alpha[size_t(y) * im.width + x] && px >= 0 && px < m.width && py >= 0 &&
+                        py < m.height)
+                        ++covered[size_t(py) * m.width + size_t(px)];
+                }
             pen += g.advance;
         }
         const uint32_t *ref = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(s));

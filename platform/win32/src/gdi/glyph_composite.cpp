@@ -69,6 +69,7 @@ void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text,
         pen += g.advance;
         long x0 = std::max(0L, ox), x1 = std::min(static_cast<long>(bitmap.width), ox + im.width);
         long y0 = std::max(0L, oy), y1 = std::min(static_cast<long>(bitmap.height), oy + im.height);
+        if (x0 >= x1) continue;
         for (long row = y0; row < y1; ++row) {
             long memoryRow = bitmap.bottomUp ? bitmap.height - 1 - row : row;
             uint32_t *dst =
