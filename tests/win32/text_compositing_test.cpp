@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,15 +25,19 @@ struct Case {
     int height;  // lfHeight, pixels
     int width;   // lfWidth
     const char *text;
+    int x;  // where the line starts, device pixels
 };
 
 TEST(TextCompositing, MatchesTheRasterisersLineOutsideOverlaps) {
     const Case cases[] = {
-        {-19, 0, "This 13.9 point font is 19 pixels high"},
-        {-9, 0, "This 6.8 point font is 9 pixels high"},
-        {-96, 0, "Thy fiji WAVE"},
-        {-30, 40, "Stretched: This 22.5 point"},
-        {-12, 0, "\xC0\xE9\xFC \x80 5\xB0"},
+        // At the left edge, where an advance's rounding error once put a
+        // glyph a pixel off.
+        {-19, 0, "This 13.9 point font is 19 pixels high", 0},
+        {-19, 0, "This 13.9 point font is 19 pixels high", 7},
+        {-9, 0, "This 6.8 point font is 9 pixels high", 3},
+        {-96, 0, "Thy fiji WAVE", 7},
+        {-30, 20, "Stretched: This 22.5 point", 1},
+        {-12, 0, "\xC0\xE9\xFC \x80 5\xB0", 7},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -46,7 +51,7 @@ TEST(TextCompositing, MatchesTheRasterisersLineOutsideOverlaps) {
         HGDIOBJ old = SelectObject(m.dc, font);
         SetBkMode(m.dc, TRANSPARENT);
         int length = static_cast<int>(std::strlen(c.text));
-        ASSERT_TRUE(TextOutA(m.dc, 7, 40, c.text, length));
+        ASSERT_TRUE(TextOutA(m.dc, c.x, 40, c.text, length));
 
         // The reference: the whole line through cairo, on the same white.
         auto dc = win32::FindDc(m.dc);
@@ -61,20 +66,20 @@ TEST(TextCompositing, MatchesTheRasterisersLineOutsideOverlaps) {
         std::string utf8;
         for (int i = 0; i < length; ++i)
             core::cp1252::AppendUtf8(utf8, core::cp1252::ToUnicode(static_cast<unsigned char>(c.text[i])));
-        cairo_move_to(cr, 7, 40 + f.ascent);
+        cairo_move_to(cr, c.x, 40 + f.ascent);
         cairo_show_text(cr, utf8.c_str());
         cairo_surface_flush(s);
 
         // How many of the line's glyphs cover each pixel.
         std::vector<int> covered(size_t(m.width) * m.height);
         win32::FontGlyphs &glyphs = win32::GlyphsFor(f);
-        double pen = 7;
+        double pen = c.x;
         for (int i = 0; i < length; ++i) {
             const win32::CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(c.text[i]));
             const win32::GlyphImage &im = g.image;
             for (int y = 0; y < im.height; ++y)
                 for (int x = 0; x < im.width; ++x) {
-                    int px = int(pen) + im.left + x, py = 40 + f.ascent + im.top + y;
+                    int px = int(std::floor(pen + 0.5)) + im.left + x, py = 40 + f.ascent + im.top + y;
                     if (im.alpha[size_t(y) * im.width + x] && px >= 0 && px < m.width && py >= 0 &&
                         py < m.height)
                         ++covered[size_t(py) * m.width + size_t(px)];

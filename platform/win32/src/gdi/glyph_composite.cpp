@@ -1,6 +1,7 @@
 #include "glyph_composite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "objects.h"
@@ -20,17 +21,21 @@ inline uint32_t MulChannels(uint32_t x, uint32_t a) {
     return lo | hi;
 }
 
+// A glyph's position on the pixel grid, rounded as the rasteriser rounds it
+// (advances in whole pixels still come with a rounding error of their own).
+inline long Whole(double v) { return static_cast<long>(std::floor(v + 0.5)); }
+
 }  // namespace
 
-DeviceBox GlyphInkBox(FontGlyphs &glyphs, const char *text, int length, long x, long y) {
+DeviceBox GlyphInkBox(FontGlyphs &glyphs, const char *text, int length, double x, double y) {
     DeviceBox box{0, 0, 0, 0};
     bool any = false;
-    double pen = static_cast<double>(x);
+    double pen = x;
     for (int i = 0; i < length; ++i) {
         const CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
         const GlyphImage &im = g.image;
         if (im.width > 0) {
-            long left = static_cast<long>(pen) + im.left, top = y + im.top;
+            long left = Whole(pen) + im.left, top = Whole(y) + im.top;
             DeviceBox b{left, top, left + im.width, top + im.height};
             if (!any) {
                 box = b;
@@ -47,8 +52,8 @@ DeviceBox GlyphInkBox(FontGlyphs &glyphs, const char *text, int length, long x, 
     return box;
 }
 
-void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text, int length, long x, long y,
-                     COLORREF color) {
+void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text, int length, double x,
+                     double y, COLORREF color) {
     // The source through each coverage; over the destination through the
     // rest: src * m + dst * (255 - m), channel by channel, never past 255.
     const uint32_t solid = SolidPixel(color);
@@ -61,11 +66,11 @@ void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text,
         through[m] = MulChannels(solid, m);
         overBackground[m] = through[m] + MulChannels(background, 255 - m);
     }
-    double pen = static_cast<double>(x);
+    double pen = x;
     for (int i = 0; i < length; ++i) {
         const CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
         const GlyphImage &im = g.image;
-        long ox = static_cast<long>(pen) + im.left, oy = y + im.top;
+        long ox = Whole(pen) + im.left, oy = Whole(y) + im.top;
         pen += g.advance;
         long x0 = std::max(0L, ox), x1 = std::min(static_cast<long>(bitmap.width), ox + im.width);
         long y0 = std::max(0L, oy), y1 = std::min(static_cast<long>(bitmap.height), oy + im.height);

@@ -125,20 +125,17 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     if (font->logFont.lfUnderline) bar(face.underlinePosition, face.underlineThickness);
     if (font->logFont.lfStrikeOut) bar(face.strikeoutPosition, face.strikeoutSize);
 
-    // Glyphs go straight onto a bitmap when they fall on whole pixels there,
-    // as they do for upright text with whole-pixel advances.
+    // Glyphs go straight onto a bitmap: text stands upright on the device.
     BitmapObject *bitmap = TargetBitmap(*dc);
     const cairo_matrix_t &base = dc->base;
     bool direct = bitmap && base.xx == 1 && base.yy == 1 && base.xy == 0 && base.yx == 0 && base.x0 == 0 &&
-                  base.y0 == 0 && left == std::floor(left) && baseline == std::floor(baseline) &&
-                  std::fabs(left) < 1e9 && std::fabs(baseline) < 1e9;
+                  base.y0 == 0 && std::fabs(left) < 1e9 && std::fabs(baseline) < 1e9;
     DeviceBox drawn{};
     if (s.bkMode == OPAQUE && width > 0)
         Include(&drawn, Around(left, baseline - f.ascent, width, f.ascent + f.descent));
     for (const Bar &b : bars) Include(&drawn, Around(left, b.top, width, b.thickness));
     if (direct)
-        Include(&drawn,
-                GlyphInkBox(glyphs, text, length, static_cast<long>(left), static_cast<long>(baseline)));
+        Include(&drawn, GlyphInkBox(glyphs, text, length, left, baseline));
     else
         drawn = DeviceBox{-1000000000L, -1000000000L, 1000000000L, 1000000000L};
 
