@@ -65,14 +65,14 @@ void BuildWalk() {
 pid_t ProcessFromServer(Display *display, Window window) {
     int event = 0, error = 0;
     if (!XResQueryExtension(display, &event, &error)) return 0;
-    XResClientIdSpec spec;
-    spec.client = window;
-    spec.mask = XRES_CLIENT_ID_PID_MASK;
+    XResClientIdSpec pidQuery;
+    pidQuery.client = window;
+    pidQuery.mask = XRES_CLIENT_ID_PID_MASK;
     long count = 0;
     XResClientIdValue *values = nullptr;
     pid_t pid = 0;
     x11::ErrorTrap trap(display);
-    if (XResQueryClientIds(display, 1, &spec, &count, &values) == Success) {
+    if (XResQueryClientIds(display, 1, &pidQuery, &count, &values) == Success) {
         for (long i = 0; i < count && pid == 0; ++i) {
             pid_t p = XResGetClientPid(&values[i]);
             if (p > 0) pid = p;
