@@ -12,7 +12,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page_checks import PAGES, check_pdf, check_print_log, printed_pdfs, wait_for_printed_page  # noqa: E402
 from xsession import (SKIP, EventLog, Failure, keys, run, screenshot, wait_for,  # noqa: E402
-                      wait_window, windows_titled)
+                      run_main, wait_window, windows_titled)
 
 FAILURE_TEXT = "Error encountered during printing"
 
@@ -192,8 +192,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as e:
-        print("FAILED:", e)
-        sys.exit(1)
+    run_main(main)

@@ -3,6 +3,7 @@ title, keystrokes, close requests, screenshots and waiting with timeouts."""
 import os
 import re
 import subprocess
+import sys
 import time
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
@@ -10,6 +11,15 @@ SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 class Failure(Exception):
     pass
+
+
+def run_main(main):
+    """Exits with a test script's status: main()'s, or 1 with the reason of a Failure."""
+    try:
+        sys.exit(main())
+    except Failure as e:
+        print("FAILED:", e)
+        sys.exit(1)
 
 
 def run(args, check=True, timeout=30, **kw):

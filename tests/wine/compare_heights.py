@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from xsession import SKIP, Failure, run  # noqa: E402
+from xsession import SKIP, Failure, run, run_main  # noqa: E402
 
 
 def wine(prefix, exe):
@@ -142,8 +142,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as e:
-        print("FAILED:", e)
-        sys.exit(1)
+    run_main(main)

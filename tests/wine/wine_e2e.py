@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from page_checks import PAGES, check_pdf, printed_pdfs, wait_for_printed_page  # noqa: E402
-from xsession import SKIP, Failure, ink, keys, run, screenshot, wait_for, wait_window, windows_titled  # noqa: E402
+from xsession import SKIP, Failure, ink, keys, run, screenshot, run_main, wait_for, wait_window, windows_titled  # noqa: E402
 
 
 FONT_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "wine-fonts.sh")
@@ -124,8 +124,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as e:
-        print("FAILED:", e)
-        sys.exit(1)
+    run_main(main)

@@ -17,7 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "wine"))
-from wine_e2e import SKIP, Failure, cleanup, setup, wine_env  # noqa: E402
+from wine_e2e import SKIP, Failure, cleanup, run_main, setup, wine_env  # noqa: E402
 
 
 class Hosts:
@@ -412,8 +412,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except Failure as e:
-        print("FAILED:", e)
-        sys.exit(1)
+    run_main(main)
