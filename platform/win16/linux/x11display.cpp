@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace zv::x11 {
 namespace {
@@ -56,39 +57,46 @@ bool Exists(Display *display, Window window) {
     return ok != 0 && !trap.Failed();
 }
 
-std::vector<unsigned long> CardinalProperty(Display *display, Window window, const char *name, Atom type) {
-    std::vector<unsigned long> items;
+namespace {
+
+// A whole property's items as the server holds them, of the type asked for
+// (AnyPropertyType for any) and of the item size given; false when the window
+// has no such property or the request failed.
+bool ReadProperty(Display *display, Window window, const char *name, Atom type, int itemBits,
+                  const std::function<void(const unsigned char *data, unsigned long count)> &take) {
     Atom property = XInternAtom(display, name, False);
     Atom actualType = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
     ErrorTrap trap(display);
-    if (XGetWindowProperty(display, window, property, 0, 0x7FFFFFFF, False, type, &actualType, &format,
-                           &count, &after, &data) == Success &&
-        data && format == 32 && actualType == type) {
-        // Xlib hands 32-bit items as longs.
-        const unsigned long *values = reinterpret_cast<const unsigned long *>(data);
-        items.assign(values, values + count);
-    }
+    bool ok = XGetWindowProperty(display, window, property, 0, 0x7FFFFFFF, False, type, &actualType, &format,
+                                 &count, &after, &data) == Success &&
+              data && format == itemBits && (type == AnyPropertyType || actualType == type);
+    if (ok) take(data, count);
     if (data) XFree(data);
-    if (trap.Failed()) items.clear();
+    return ok && !trap.Failed();
+}
+
+}  // namespace
+
+std::vector<unsigned long> CardinalProperty(Display *display, Window window, const char *name, Atom type) {
+    std::vector<unsigned long> items;
+    bool ok =
+        ReadProperty(display, window, name, type, 32, [&](const unsigned char *data, unsigned long count) {
+            // Xlib hands 32-bit items as longs.
+            const unsigned long *values = reinterpret_cast<const unsigned long *>(data);
+            items.assign(values, values + count);
+        });
+    if (!ok) items.clear();
     return items;
 }
 
 bool TextProperty(Display *display, Window window, const char *name, std::string &out) {
-    Atom property = XInternAtom(display, name, False);
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    ErrorTrap trap(display);
-    bool ok = XGetWindowProperty(display, window, property, 0, 0x7FFFFFFF, False, AnyPropertyType,
-                                 &actualType, &format, &count, &after, &data) == Success &&
-              data && format == 8;
-    if (ok) out.assign(reinterpret_cast<const char *>(data), count);
-    if (data) XFree(data);
-    return ok && !trap.Failed();
+    return ReadProperty(display, window, name, AnyPropertyType, 8,
+                        [&](const unsigned char *data, unsigned long count) {
+                            out.assign(reinterpret_cast<const char *>(data), count);
+                        });
 }
 
 }  // namespace zv::x11
