@@ -108,20 +108,9 @@ typedef struct tagCREATESTRUCTA {
 
 #define CW_USEDEFAULT ((int)0x80000000)
 
-/* Show commands */
-#define SW_HIDE            0
-#define SW_SHOWNORMAL      1
-#define SW_NORMAL          1
-#define SW_SHOWMINIMIZED   2
-#define SW_SHOWMAXIMIZED   3
-#define SW_MAXIMIZE        3
-#define SW_SHOWNOACTIVATE  4
-#define SW_SHOW            5
-#define SW_MINIMIZE        6
-#define SW_SHOWMINNOACTIVE 7
-#define SW_SHOWNA          8
-#define SW_RESTORE         9
-#define SW_SHOWDEFAULT     10
+/* Show commands: SW_SHOWDEFAULT is Win32's own */
+#include "common/showcmd.h"
+#define SW_SHOWDEFAULT 10
 
 /* Message boxes */
 #define MB_OK              0x00000000L
