@@ -12,12 +12,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 std::string_view Unquote(std::string_view s) {
     if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
         return s.substr(1, s.size() - 2);
@@ -54,6 +48,18 @@ void EndLastLine(std::string &text, const std::string &eol) {
 }
 
 }  // namespace
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char &c : folded) c = char(Fold((unsigned char)c));
+    return folded;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -143,9 +149,7 @@ std::vector<std::string_view> KeyNames(std::string_view text, std::string_view s
     std::unordered_set<std::string> seen;
     while (NextLine(text, pos, line) && line.kind != LineKind::Section) {
         if (line.kind != LineKind::Entry) continue;
-        std::string folded(line.name);
-        for (char &c : folded) c = char(Fold((unsigned char)c));
-        if (seen.insert(folded).second) names.push_back(line.name);
+        if (seen.insert(FoldedName(line.name)).second) names.push_back(line.name);
     }
     return names;
 }

@@ -4,7 +4,6 @@
 #include "profile_cache.h"
 
 #include "atomicfile.h"
-#include "common/cp1252.h"
 #include "common/inifile.h"
 
 #include <list>
@@ -21,18 +20,6 @@ constexpr long long kFineMargin = 50LL * 1000000;      // 50 ms
 constexpr long long kCoarseMargin = 2LL * 1000000000;  // 2 s
 constexpr size_t kMaxFiles = 16;
 constexpr size_t kMaxBytes = 32u << 20;
-
-std::string Folded(std::string_view name) {
-    std::string out(name);
-    for (char &c : out) c = static_cast<char>(core::cp1252::Upper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 struct Kept {
     std::string path, root;
@@ -70,18 +57,18 @@ ParsedProfile::ParsedProfile(std::string text) : text_(std::move(text)) {
     for (size_t pos = 0; core::ini::NextLine(view, pos, line);) {
         if (line.kind == core::ini::LineKind::Section) {
             // Only the first section of a name is read; later ones add nothing.
-            auto [it, fresh] = index_.try_emplace(Folded(line.name));
+            auto [it, fresh] = index_.try_emplace(core::ini::FoldedName(line.name));
             section = fresh ? &it->second : nullptr;
         } else if (line.kind == core::ini::LineKind::Entry && section) {
-            section->try_emplace(Folded(line.name), line.value);
+            section->try_emplace(core::ini::FoldedName(line.name), line.value);
         }
     }
 }
 
 std::optional<std::string_view> ParsedProfile::Find(std::string_view section, std::string_view key) const {
-    auto s = index_.find(Folded(Trimmed(section)));
+    auto s = index_.find(core::ini::FoldedName(core::ini::Trim(section)));
     if (s == index_.end()) return std::nullopt;
-    auto k = s->second.find(Folded(Trimmed(key)));
+    auto k = s->second.find(core::ini::FoldedName(core::ini::Trim(key)));
     if (k == s->second.end()) return std::nullopt;
     return k->second;
 }

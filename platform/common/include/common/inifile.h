@@ -35,6 +35,13 @@ std::vector<Line> ParseLines(std::string_view text);
 // Case-insensitive comparison in the ANSI (Windows-1252) character set.
 bool SameName(std::string_view a, std::string_view b);
 
+// A name as a key for lookups: equal for exactly the names SameName finds equal.
+std::string FoldedName(std::string_view name);
+
+// A name or value without the blanks (spaces, tabs) around it, as the reader
+// takes them.
+std::string_view Trim(std::string_view s);
+
 // The value of key in the first section called section; nothing when either
 // is missing.
 std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
