@@ -36,6 +36,18 @@ uint32_t SolidPixel(uint32_t colorref) {
     return 0xff000000u | (r << 16) | (g << 8) | b;
 }
 
+void IncludeBox(DeviceBox *box, const DeviceBox &more) {
+    if (more.left >= more.right || more.top >= more.bottom) return;
+    if (box->left >= box->right || box->top >= box->bottom) {
+        *box = more;
+        return;
+    }
+    box->left = std::min(box->left, more.left);
+    box->top = std::min(box->top, more.top);
+    box->right = std::max(box->right, more.right);
+    box->bottom = std::max(box->bottom, more.bottom);
+}
+
 void NoteDrawn(BitmapObject &bitmap, const DeviceBox &box) {
     FillRecord &f = bitmap.fill;
     if (!f.uniform) return;

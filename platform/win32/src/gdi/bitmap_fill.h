@@ -15,6 +15,10 @@ struct DeviceBox {
     long left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// Grows `box` to hold `more`; a box without pixels adds nothing and is
+// replaced by the first one that has some.
+void IncludeBox(DeviceBox *box, const DeviceBox &more);
+
 // Every pixel outside `drawn` is `pixel` while `uniform` holds.
 struct FillRecord {
     bool uniform = false;

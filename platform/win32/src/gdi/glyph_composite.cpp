@@ -29,23 +29,13 @@ inline long Whole(double v) { return static_cast<long>(std::floor(v + 0.5)); }
 
 DeviceBox GlyphInkBox(FontGlyphs &glyphs, const char *text, int length, double x, double y) {
     DeviceBox box{0, 0, 0, 0};
-    bool any = false;
     double pen = x;
     for (int i = 0; i < length; ++i) {
         const CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
         const GlyphImage &im = g.image;
         if (im.width > 0) {
             long left = Whole(pen) + im.left, top = Whole(y) + im.top;
-            DeviceBox b{left, top, left + im.width, top + im.height};
-            if (!any) {
-                box = b;
-                any = true;
-            } else {
-                box.left = std::min(box.left, b.left);
-                box.top = std::min(box.top, b.top);
-                box.right = std::max(box.right, b.right);
-                box.bottom = std::max(box.bottom, b.bottom);
-            }
+            IncludeBox(&box, DeviceBox{left, top, left + im.width, top + im.height});
         }
         pen += g.advance;
     }

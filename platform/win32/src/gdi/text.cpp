@@ -25,18 +25,6 @@ double TextWidth(FontGlyphs &glyphs, const char *text, int length) {
     return width;
 }
 
-void Include(DeviceBox *box, const DeviceBox &more) {
-    if (more.left >= more.right || more.top >= more.bottom) return;
-    if (box->left >= box->right || box->top >= box->bottom) {
-        *box = more;
-        return;
-    }
-    box->left = std::min(box->left, more.left);
-    box->top = std::min(box->top, more.top);
-    box->right = std::max(box->right, more.right);
-    box->bottom = std::max(box->bottom, more.bottom);
-}
-
 // The whole-pixel box around a rectangle in device pixels, clamped far
 // outside any bitmap.
 DeviceBox Around(double left, double top, double width, double height) {
@@ -132,10 +120,10 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
                   base.y0 == 0 && std::fabs(left) < 1e9 && std::fabs(baseline) < 1e9;
     DeviceBox drawn{};
     if (s.bkMode == OPAQUE && width > 0)
-        Include(&drawn, Around(left, baseline - f.ascent, width, f.ascent + f.descent));
-    for (const Bar &b : bars) Include(&drawn, Around(left, b.top, width, b.thickness));
+        IncludeBox(&drawn, Around(left, baseline - f.ascent, width, f.ascent + f.descent));
+    for (const Bar &b : bars) IncludeBox(&drawn, Around(left, b.top, width, b.thickness));
     if (direct)
-        Include(&drawn, GlyphInkBox(glyphs, text, length, left, baseline));
+        IncludeBox(&drawn, GlyphInkBox(glyphs, text, length, left, baseline));
     else
         drawn = DeviceBox{-1000000000L, -1000000000L, 1000000000L, 1000000000L};
 
