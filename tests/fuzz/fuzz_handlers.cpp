@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "processes.h"
 
 namespace {
 
@@ -168,6 +169,57 @@ void RunOutsideTable(const uint8_t *data, size_t size) {
     Check(c.requests == 0, "requests for an index outside the table");
 }
 
+// A process table of a few known processes in the sandbox, served to the
+// running-program walk (without a display every process of the user is a
+// top-level window) instead of the machine's hundreds, whose reading would
+// take most of the run: programs of the user on drive C:, a terminal with a
+// program in its pseudo-terminal's foreground, another user's process, a
+// replaced executable, a kernel thread without one, a command name with
+// blanks and parentheses, and entries that are no process.
+struct FixtureProcess {
+    int pid, ppid, tty, foreground;
+    bool mine;
+    const char *command;
+    const char *exe;  // relative to the sandbox; "" for none
+};
+const FixtureProcess kFixtureProcesses[] = {
+    {1, 0, 0, -1, false, "init", "SBIN/INIT"},
+    {200, 1, 0, -1, true, "edit", "PROGS/EDIT.EXE"},
+    {201, 1, 0, -1, true, "xterm", "PROGS/XTerm"},
+    {202, 201, (136 << 8) | 2, 203, true, "sh", "PROGS/SH"},
+    {203, 202, (136 << 8) | 2, 203, true, "a (b) c", "PROGS/dos prog.exe"},
+    {204, 1, 0, -1, true, "old", "PROGS/OLD.EXE (deleted)"},
+    {205, 2, 0, -1, true, "kworker/0:1", ""},
+    {206, 1, (4 << 8) | 1, 206, true, "getty", "PROGS/GETTY"},
+};
+
+void WriteFile(const std::string &path, const std::string &text) {
+    FILE *f = std::fopen(path.c_str(), "w");
+    if (!f || std::fputs(text.c_str(), f) < 0 || std::fclose(f) != 0) std::abort();
+}
+
+void ServeProcessFixture() {
+    const std::string root = sandbox, folder = root + "/proc";
+    for (const char *dir : {"/proc", "/proc/self", "/proc/12x", "/PROGS", "/SBIN"})
+        mkdir((root + dir).c_str(), 0700);
+    for (const FixtureProcess &p : kFixtureProcesses) {
+        const std::string dir = folder + "/" + std::to_string(p.pid);
+        mkdir(dir.c_str(), 0700);
+        WriteFile(dir + "/stat", std::to_string(p.pid) + " (" + p.command + ") S " + std::to_string(p.ppid) +
+                                     " " + std::to_string(p.pid) + " " + std::to_string(p.pid) + " " +
+                                     std::to_string(p.tty) + " " + std::to_string(p.foreground) +
+                                     " 4194560\n");
+        const unsigned uid = p.mine ? getuid() : getuid() + 1;
+        WriteFile(dir + "/status", "Name:\t" + std::string(p.command) + "\nUid:\t" + std::to_string(uid) +
+                                       "\t" + std::to_string(uid) + "\t" + std::to_string(uid) + "\n");
+        if (!*p.exe) continue;
+        const std::string exe = root + "/" + p.exe;
+        if (!std::strstr(p.exe, "(deleted)")) WriteFile(exe, "");
+        if (symlink(exe.c_str(), (dir + "/exe").c_str()) != 0) std::abort();
+    }
+    zv::processes::UseProcessFolder(folder);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -181,6 +233,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     setenv("ZVEXT_WINDIR", windir.c_str(), 1);
     unsetenv("DISPLAY");
     std::atexit(RemoveSandbox);
+    ServeProcessFixture();
     ZVLIBLOAD(0, 0);
 
     // Without a display the file dialogs fail at once, so every handler is fuzzed.

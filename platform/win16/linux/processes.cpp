@@ -25,6 +25,12 @@ std::map<pid_t, WORD> handles;
 std::map<WORD, pid_t> pids;
 WORD nextHandle = kFirstHandle;
 
+std::string processFolder = "/proc";
+
+std::string ProcessFile(pid_t pid, const char *name) {
+    return processFolder + "/" + std::to_string(pid) + "/" + name;
+}
+
 // Parent -> the foreground process of a child's pseudo-terminal.
 std::map<pid_t, pid_t> terminalOfParent;
 bool tableRead = false;
@@ -38,7 +44,7 @@ struct Stat {
 // The fields of /proc/PID/stat after the command name, which may itself
 // hold spaces and parentheses.
 bool ReadStat(pid_t pid, Stat &out) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream in(ProcessFile(pid, "stat"));
     std::string line;
     if (!std::getline(in, line)) return false;
     size_t close = line.rfind(')');
@@ -57,7 +63,7 @@ bool IsPseudoTerminal(int ttyNumber) {
 
 std::vector<pid_t> AllProcesses() {
     std::vector<pid_t> all;
-    DIR *dir = opendir("/proc");
+    DIR *dir = opendir(processFolder.c_str());
     if (!dir) return all;
     while (dirent *entry = readdir(dir)) {
         char *end = nullptr;
@@ -70,7 +76,7 @@ std::vector<pid_t> AllProcesses() {
 }
 
 uid_t RealUser(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream in(ProcessFile(pid, "status"));
     std::string line;
     while (std::getline(in, line))
         if (line.compare(0, 4, "Uid:") == 0) return static_cast<uid_t>(std::stoul(line.substr(4)));
@@ -78,6 +84,11 @@ uid_t RealUser(pid_t pid) {
 }
 
 }  // namespace
+
+void UseProcessFolder(const std::string &folder) {
+    processFolder = folder;
+    tableRead = false;
+}
 
 WORD HandleOfProcess(pid_t pid) {
     if (pid <= 0) return 0;
@@ -107,7 +118,7 @@ std::vector<pid_t> UserProcesses() {
 }
 
 std::optional<std::string> Executable(pid_t pid) {
-    std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    std::string link = ProcessFile(pid, "exe");
     std::string path(256, '\0');
     for (;;) {
         ssize_t n = readlink(link.c_str(), &path[0], path.size());
