@@ -11,7 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick poppler-utils python3 python3-fonttools
-  desktop-file-utils
+  desktop-file-utils scdoc man-db
+  debhelper dpkg-dev lintian debootstrap util-linux file
   cups cups-client cups-bsd libcups2-dev printer-driver-cups-pdf
   wine wine32:i386 wine64
   acl attr strace

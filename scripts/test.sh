@@ -2,8 +2,9 @@
 # Builds everything and runs every test: the full suite (unit, platform,
 # end to end under Xvfb and CUPS, Windows builds under Wine), the unit tests
 # once more under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# fuzz targets for a short fixed number of runs. Ends with each stage's
-# time.
+# fuzz targets for a short fixed number of runs, and the Debian packages
+# (lintian, then installed, used and purged in a clean Debian 12 root). Ends
+# with each stage's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -67,6 +68,8 @@ trap services_stop EXIT
 stage "test suites (build/)" suite
 stage "unit tests, ASan and UBSan" asan
 stage "fuzz targets" fuzz
+packages() { bash scripts/package.sh && bash tests/package/clean_root.sh build-deb; }
+stage "Debian packages, clean root" packages
 
 stage_report
 if [ $status -eq 0 ]; then echo "all test stages passed"; else echo "some test stage failed"; fi
