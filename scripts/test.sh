@@ -48,7 +48,7 @@ asan() {
 }
 fuzz() {
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON -DBUILD_TESTS=ON -DWERROR=ON >/dev/null &&
-    cmake --build build-fuzz -j "$jobs" &&
+    cmake --build build-fuzz -j "$jobs" --target fuzz-targets &&
     (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz --timeout 900)
 }
 
