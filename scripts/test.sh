@@ -49,7 +49,10 @@ asan() {
 fuzz() {
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON -DBUILD_TESTS=ON -DWERROR=ON >/dev/null &&
     cmake --build build-fuzz -j "$jobs" --target fuzz-targets &&
-    (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz --timeout 900)
+    (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz --timeout 900) &&
+    # Each target's final figures (coverage, features, corpus).
+    awk '/ Testing: /{name=$3} /DONE +cov:/{sub(/^#[0-9]+\t?/, ""); print "  " name ": " $0}' \
+      build-fuzz/Testing/Temporary/LastTest.log
 }
 
 stage "code style (.clang-format)" style
