@@ -8,7 +8,7 @@
 set -eu
 build=$1 prefix=$2 validate=$3 programs=$4 libdir=$5
 rm -rf "$prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 fail() { echo "FAILED: $*"; exit 1; }
 
 for n in $(echo "$programs" | tr , ' '); do
@@ -28,6 +28,9 @@ for f in bin/sizeprobe-render bin/zvhost "$libdir/libzvext.so.1" "$libdir/libzve
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 "$validate" "$prefix"/share/applications/*.desktop || fail "desktop-file-validate"
+for f in "$prefix"/bin/* "$prefix/$libdir/libzvext.so.1"; do
+  ! readelf -S "$f" | grep -q '\.debug_info' || fail "$f keeps its debug information after --strip"
+done
 
 # A manual page for every installed command, that man formats without a
 # warning and whose NAME line lexgrog reads.
