@@ -6,8 +6,8 @@
 // entry it is about and no other; the writer leaves the file exactly as the
 // model edit says, or as it was when it refuses.
 #include "atomicfile.h"
-#include "common/cp1252.h"
-#include "common/inifile.h"
+#include "core/cp1252.h"
+#include "core/inifile.h"
 #include "win16/profile.h"
 #include "fuzz_check.h"
 

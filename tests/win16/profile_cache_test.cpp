@@ -4,7 +4,7 @@
 // not even after a rewrite of the same size right after a read.
 #include "profile_fixture.h"
 
-#include "common/inifile.h"
+#include "core/inifile.h"
 #include "profile_cache.h"
 
 #include <fcntl.h>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/cp1252.h"
+#include "core/cp1252.h"
 
 #include "font_realize.h"
 #include "glyph_cache.h"

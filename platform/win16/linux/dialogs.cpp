@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/cp1252.h"
+#include "core/cp1252.h"
 #include "dospath.h"
 #include "windowhandles.h"
 #include "x11display.h"

@@ -4,7 +4,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
-#include "common/cp1252.h"
+#include "core/cp1252.h"
 
 namespace zv::drives {
 namespace {

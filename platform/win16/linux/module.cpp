@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "common/embedded.h"
+#include "core/embedded.h"
 
 // A library's load and unload entries, when this module is a library.
 extern "C" __attribute__((weak)) WORD WINAPI LIBMAIN(HINSTANCE, WORD, WORD, LPCSTR);

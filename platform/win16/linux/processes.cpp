@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "common/cp1252.h"
+#include "core/cp1252.h"
 #include "dospath.h"
 
 namespace zv::processes {

@@ -7,9 +7,9 @@
 #include "atomicfile.h"
 #include "drivemap.h"
 #include "profile_cache.h"
-#include "common/inifile.h"
-#include "common/bounded.h"
-#include "common/profile_read.h"
+#include "core/inifile.h"
+#include "core/bounded.h"
+#include "core/profile_read.h"
 
 #include <string.h>
 

@@ -4,7 +4,7 @@
 #include "profile_cache.h"
 
 #include "atomicfile.h"
-#include "common/inifile.h"
+#include "core/inifile.h"
 
 #include <list>
 #include <mutex>

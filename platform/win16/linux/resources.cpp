@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/bounded.h"
-#include "common/resfile.h"
+#include "core/bounded.h"
+#include "core/resfile.h"
 
 struct ZvResourceInfo {
     const unsigned char *data;

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "common/bounded.h"
-#include "common/cp1252.h"
+#include "core/bounded.h"
+#include "core/cp1252.h"
 
 using namespace core;
 

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "common/cp1252.h"
+#include "core/cp1252.h"
 #include "processes.h"
 #include "windowhandles.h"
 #include "x11display.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "common/cp1252.h"
+#include "core/cp1252.h"
 #include "toplevel.h"
 #include "windowhandles.h"
 #include "x11display.h"

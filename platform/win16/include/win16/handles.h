@@ -4,7 +4,7 @@
 #ifndef ZV_WIN16_HANDLES_H
 #define ZV_WIN16_HANDLES_H
 
-#include "common/wintypes.h"
+#include "core/wintypes.h"
 
 #define ZV_EXTERN_C COMMON_EXTERN_C
 

@@ -6,7 +6,7 @@
 
 #include "win16/handles.h"
 
-#include "common/showcmd.h"
+#include "core/showcmd.h"
 
 #define GW_HWNDFIRST 0
 #define GW_HWNDLAST  1

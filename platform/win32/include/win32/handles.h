@@ -2,7 +2,7 @@
 #ifndef SP_WIN32_HANDLES_H
 #define SP_WIN32_HANDLES_H
 
-#include "common/wintypes.h"
+#include "core/wintypes.h"
 
 #define SP_EXTERN_C COMMON_EXTERN_C
 

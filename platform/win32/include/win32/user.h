@@ -109,7 +109,7 @@ typedef struct tagCREATESTRUCTA {
 #define CW_USEDEFAULT ((int)0x80000000)
 
 /* Show commands: SW_SHOWDEFAULT is Win32's own */
-#include "common/showcmd.h"
+#include "core/showcmd.h"
 #define SW_SHOWDEFAULT 10
 
 /* Message boxes */

@@ -1,5 +1,5 @@
 // The INI text model: what the reader finds, and what an edit changes.
-#include "common/inifile.h"
+#include "core/inifile.h"
 
 #include <gtest/gtest.h>
 

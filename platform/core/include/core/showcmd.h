@@ -1,6 +1,6 @@
 /* The show commands of ShowWindow, the same in both layers' USER. */
-#ifndef COMMON_SHOWCMD_H
-#define COMMON_SHOWCMD_H
+#ifndef CORE_SHOWCMD_H
+#define CORE_SHOWCMD_H
 
 #define SW_HIDE            0
 #define SW_SHOWNORMAL      1

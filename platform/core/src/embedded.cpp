@@ -1,5 +1,5 @@
 // A module's own resources, through the symbols the build embeds.
-#include "common/embedded.h"
+#include "core/embedded.h"
 
 namespace core {
 

@@ -1,10 +1,10 @@
 // Entries of compiled resource data, read with every offset checked against
 // the end of the data.
-#include "common/resfile.h"
+#include "core/resfile.h"
 
 #include <cstdlib>
 
-#include "common/cp1252.h"
+#include "core/cp1252.h"
 
 namespace core::res {
 

@@ -1,7 +1,7 @@
 // The .res reader on this test's own embedded resources (the library's
 // resource script) and on damaged copies of them.
-#include "common/embedded.h"
-#include "common/resfile.h"
+#include "core/embedded.h"
+#include "core/resfile.h"
 
 #include <gtest/gtest.h>
 

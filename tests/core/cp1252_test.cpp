@@ -1,5 +1,5 @@
 // The Windows-1252 tables: case mapping and conversion to and from Unicode.
-#include "common/cp1252.h"
+#include "core/cp1252.h"
 
 #include <gtest/gtest.h>
 

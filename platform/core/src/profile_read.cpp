@@ -1,8 +1,8 @@
 // The profile readers' answers, shared by both layers.
-#include "common/profile_read.h"
+#include "core/profile_read.h"
 
-#include "common/bounded.h"
-#include "common/inifile.h"
+#include "core/bounded.h"
+#include "core/inifile.h"
 
 namespace core::ini {
 

@@ -1,7 +1,7 @@
 // INI text: parsing into lines and editing in place.
-#include "common/inifile.h"
+#include "core/inifile.h"
 
-#include "common/cp1252.h"
+#include "core/cp1252.h"
 
 #include <string.h>
 

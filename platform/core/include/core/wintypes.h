@@ -2,8 +2,8 @@
    Linux headers of both layers (the Windows build includes the system's
    headers instead). Each layer adds its own handle types: pointers in the
    Win32 layer, 16-bit numbers in the Windows 3.1 layer. */
-#ifndef COMMON_WINTYPES_H
-#define COMMON_WINTYPES_H
+#ifndef CORE_WINTYPES_H
+#define CORE_WINTYPES_H
 
 #include <stddef.h>
 #include <stdint.h>

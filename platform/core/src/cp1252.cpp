@@ -1,5 +1,5 @@
 // The Windows-1252 tables, written once for both layers.
-#include "common/cp1252.h"
+#include "core/cp1252.h"
 
 namespace core::cp1252 {
 

@@ -1,5 +1,5 @@
 // The bounded copies of both layers.
-#include "common/bounded.h"
+#include "core/bounded.h"
 
 #include <cstring>
 #include <string>

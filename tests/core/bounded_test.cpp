@@ -1,6 +1,6 @@
 // The bounded copies, and the profile readers' answers built on them.
-#include "common/bounded.h"
-#include "common/profile_read.h"
+#include "core/bounded.h"
+#include "core/profile_read.h"
 
 #include <gtest/gtest.h>
 
