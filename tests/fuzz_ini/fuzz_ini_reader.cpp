@@ -5,7 +5,7 @@
 // read from the file is the one the text model finds; an edit changes the
 // entry it is about and no other; the writer leaves the file exactly as the
 // model edit says, or as it was when it refuses.
-#include "atomicfile.h"
+#include "files/atomicfile.h"
 #include "core/cp1252.h"
 #include "core/inifile.h"
 #include "win16/profile.h"

@@ -1,6 +1,6 @@
 // The Linux drive map: parsing ZVEXT_DRIVES, the current drive and directory
 // that follow the working directory, and DOS names turned into real paths.
-#include "drivemap.h"
+#include "files/drivemap.h"
 #include "scratch_folder.h"
 #include "win16/drives.h"
 

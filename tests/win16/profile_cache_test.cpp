@@ -5,7 +5,7 @@
 #include "profile_fixture.h"
 
 #include "core/inifile.h"
-#include "profile_cache.h"
+#include "files/profile_cache.h"
 
 #include <fcntl.h>
 #include <sys/time.h>

@@ -2,7 +2,7 @@
 // is: FIFOs and other kinds, locks held by others, files too large for
 // memory, and too little memory for a file; none of them hangs or aborts
 // the caller or changes the file.
-#include "fileopen.h"
+#include "files/fileopen.h"
 #include "profile_fixture.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // The private-profile reader and writer on real files, with the drive map
 // pointing C: at a private folder and the Windows directory inside it.
-#include "atomicfile.h"
+#include "files/atomicfile.h"
 #include "profile_fixture.h"
 
 #include <signal.h>

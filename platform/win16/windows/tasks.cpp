@@ -31,5 +31,3 @@ int WINAPI ZvWindowModuleFileName(HWND window, LPSTR buffer, int size) {
     CloseHandle(process);
     return n;
 }
-
-HWND WINAPI ZvWindowFromWord(WORD handle) { return (HWND)(ULONG_PTR)handle; }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "processes.h"
+#include "module/processes.h"
 #include "toplevel.h"
 
 using namespace zv;
@@ -56,5 +56,3 @@ int WINAPI ZvWindowModuleFileName(HWND window, LPSTR buffer, int size) {
     int n = GetModuleFileName(GetWindowWord(window, GWW_HINSTANCE), buffer, size);
     return n >= size ? size - 1 : n;
 }
-
-HWND WINAPI ZvWindowFromWord(WORD handle) { return handle; }

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "core/cp1252.h"
-#include "processes.h"
+#include "module/processes.h"
 #include "windowhandles.h"
 #include "x11display.h"
 

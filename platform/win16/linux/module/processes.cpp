@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "core/cp1252.h"
-#include "dospath.h"
+#include "files/dospath.h"
 
 namespace zv::processes {
 namespace {

@@ -1,5 +1,6 @@
 // IsWindow, SetWindowText, ShowWindow and FindWindow on the X display's
-// windows, through the display-wide handle table.
+// windows, through the display-wide handle table; a script's 16-bit
+// window handle.
 #include <windows.h>
 
 #include <X11/Xatom.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "core/cp1252.h"
+#include "win16/tasks.h"
 #include "toplevel.h"
 #include "windowhandles.h"
 #include "x11display.h"
@@ -138,3 +140,5 @@ HWND ZvWindowFromXid(unsigned long xid) {
         return 0;
     }
 }
+
+HWND WINAPI ZvWindowFromWord(WORD handle) { return handle; }

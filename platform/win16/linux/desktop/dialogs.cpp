@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/cp1252.h"
-#include "dospath.h"
+#include "files/dospath.h"
 #include "windowhandles.h"
 #include "x11display.h"
 
