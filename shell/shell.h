@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-/* Identity of the program, defined once per executable from its row of the
-   table of programs (programs/): the class name (also the message-box
-   caption and the start of the print job's name) and the main window's
-   title. */
+/* Identity of the program, generated for each executable from its row of
+   programs/programs.tsv (sp_shell_identity in shell/CMakeLists.txt): the
+   class name (also the message-box caption and the start of the print
+   job's name) and the main window's title. */
 extern const char ProgramClassName[];
 extern const char ProgramWindowTitle[];
 

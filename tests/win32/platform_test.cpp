@@ -24,10 +24,8 @@
 #include "shell.h"
 #include "trace.h"
 
-// The program side for PrintTestPage: an identity and a page that notes the
-// area it was given.
-const char ProgramClassName[] = "Sizeprobe4";
-const char ProgramWindowTitle[] = "Sizeprobe4:  KERNIX Test Program # 4";
+// The program side for PrintTestPage: a page that notes the area it was
+// given (the identity, Sizeprobe4's, is generated from its row).
 static int pageWidth = -1, pageHeight = -1, pageCalls = 0;
 void PaintTestPage(HWND, HDC dc, int width, int height) {
     pageWidth = width;
