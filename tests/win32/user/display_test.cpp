@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "display_screen.h"
+#include "probe_window.h"
 
 namespace {
 
@@ -42,21 +43,13 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 class Display : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool open = gtk_init_check(nullptr, nullptr);
-        if (!open) GTEST_SKIP() << "no X display";
+        if (!zvtest::OpenDisplay()) GTEST_SKIP() << "no X display";
     }
 };
 
 TEST_F(Display, PaintAndScreenCompatibleContextsReportTheDisplaysScreen) {
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = Procedure;
-    cls.lpszClassName = "ScreenProbe";
-    cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    ASSERT_NE(RegisterClassA(&cls), 0);
-    HWND hwnd = CreateWindowExA(0, "ScreenProbe", "screen probe", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                                nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = zvtest::ShowProbeWindow(Procedure, "ScreenProbe", "screen probe", 0, 0, 200, 100);
     ASSERT_NE(hwnd, nullptr);
-    ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
     ASSERT_EQ(paints, 1);
 

@@ -1,9 +1,12 @@
 """Driving programs on an X display from tests: finding windows by exact
 title, keystrokes, close requests, screenshots and waiting with timeouts."""
+import contextlib
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
@@ -20,6 +23,19 @@ def run_main(main):
     except Failure as e:
         print("FAILED:", e)
         sys.exit(1)
+
+
+@contextlib.contextmanager
+def scratch_folder(prefix, dir=None):
+    """A fresh folder for the block: removed when the block ends normally,
+    kept (and named) when it ends with an error, for a look at what failed."""
+    path = tempfile.mkdtemp(prefix=prefix, dir=dir)
+    try:
+        yield path
+    except BaseException:
+        print(f"kept {path} for the failure")
+        raise
+    shutil.rmtree(path, ignore_errors=True)
 
 
 def run(args, check=True, timeout=30, **kw):

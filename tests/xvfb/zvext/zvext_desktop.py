@@ -12,8 +12,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from xsession import SKIP, Failure, display_present, run, screenshot, wait_for, wait_window  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from xsession import (SKIP, Failure, display_present, run, scratch_folder, screenshot, wait_for,  # noqa: E402
+                      wait_window)
 
 HOST = TEST_WINDOW = SHOTS = None
 # No settings service on the test display; GTK keeps its settings in memory.
@@ -226,7 +227,11 @@ def case_dialogs():
 
 
 def dialogs():
-    folder = os.path.realpath(tempfile.mkdtemp(prefix="zvdialog-"))
+    with scratch_folder("zvdialog-") as folder:
+        dialogs_in(os.path.realpath(folder))
+
+
+def dialogs_in(folder):
     for name in ("report.txt", "notes.TXT", "picture.png"):
         with open(os.path.join(folder, name), "w") as f:
             f.write("x\n")

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "display_screen.h"
+#include "probe_window.h"
 #include "windows_internal.h"
 
 namespace {
@@ -25,18 +26,10 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void Pump(int milliseconds) {
-    for (int i = 0; i < milliseconds; ++i) {
-        while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-        g_usleep(1000);
-    }
-}
-
 class ScaledDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool open = gtk_init_check(nullptr, nullptr);
-        if (!open) GTEST_SKIP() << "no X display";
+        if (!zvtest::OpenDisplay()) GTEST_SKIP() << "no X display";
         win32::UseDisplayScreen();  // as WinMain does
         scale = win32::DisplayScale();
         if (scale != 2) GTEST_SKIP() << "the desktop's scale is " << scale << ", not GDK_SCALE=2";
@@ -59,18 +52,12 @@ TEST_F(ScaledDisplay, ScreenIsOneDeviceInDevicePixels) {
 }
 
 TEST_F(ScaledDisplay, DefaultWindowFitsAndDrawsPixelForPixel) {
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = Procedure;
-    cls.lpszClassName = "ScaledProbe";
-    cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    ASSERT_NE(RegisterClassA(&cls), 0);
-    HWND hwnd = CreateWindowExA(0, "ScaledProbe", "scaled probe", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
-                                CW_USEDEFAULT, 0, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd =
+        zvtest::ShowProbeWindow(Procedure, "ScaledProbe", "scaled probe", CW_USEDEFAULT, 0, CW_USEDEFAULT, 0);
     ASSERT_NE(hwnd, nullptr);
-    ShowWindow(hwnd, SW_SHOW);
-    Pump(300);
+    zvtest::Pump(300);
     UpdateWindow(hwnd);
-    Pump(300);
+    zvtest::Pump(300);
 
     HDC screen = CreateCompatibleDC(NULL);
     int horzRes = GetDeviceCaps(screen, HORZRES), vertRes = GetDeviceCaps(screen, VERTRES);

@@ -17,10 +17,9 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from xsession import SKIP, Failure, run, run_main  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from xsession import SKIP, Failure, run, run_main, scratch_folder  # noqa: E402
 
 
 def wine(prefix, exe):
@@ -118,10 +117,10 @@ def main():
     check_face(args.prefix, args.probe_exe)
     screen, pages = wine_lines(args.prefix, args.lines_exe)
     print("Wine's screen: %dx%d pixels, %dx%d mm, %dx%d dpi" % tuple(screen))
-    workdir = tempfile.mkdtemp(prefix="sp-heights-")
     found = []
-    for number in [int(n) for n in args.programs.split(",") if n]:
-        found += differences(number, linux_lines(args.render, number, screen, workdir), pages.get(number, []))
+    with scratch_folder("sp-heights-") as workdir:
+        for number in [int(n) for n in args.programs.split(",") if n]:
+            found += differences(number, linux_lines(args.render, number, screen, workdir), pages.get(number, []))
     if args.write:
         for row in found:
             print("%d\t%d\t%s\t%s\t" % row)

@@ -7,12 +7,11 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from page_checks import PAGES, check_pdf, check_print_log, printed_pdfs, wait_for_printed_page  # noqa: E402
 from xsession import (SKIP, EventLog, Failure, keys, run, screenshot, wait_for,  # noqa: E402
-                      run_main, wait_window, windows_titled)
+                      run_main, scratch_folder, wait_window, windows_titled)
 
 FAILURE_TEXT = "Error encountered during printing"
 
@@ -151,43 +150,44 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("no DISPLAY: skipped")
         return SKIP
-    workdir = tempfile.mkdtemp(prefix=f"sp-e2e-{args.class_name}-")
-    shots = args.shots or workdir
-    os.makedirs(shots, exist_ok=True)
+    with scratch_folder(f"sp-e2e-{args.class_name}-") as workdir:
+        shots = args.shots or workdir
+        os.makedirs(shots, exist_ok=True)
 
-    p = Program(args.binary, args.class_name, args.title, workdir, "main")
-    try:
-        check_window_and_menu(p)
-        screenshot(os.path.join(shots, f"{p.cls}-window.png"))
-        check_about(p, shots)
-        check_resize(p)
-        if os.environ.get("SIZEPROBE_TEST_QUEUE"):
-            check_print_to_cups(p, args.number, shots)
-        else:
-            print("no test CUPS queue: printing to CUPS not checked")
-        check_print_failures(p)
-        check_print_to_file(p, args.number, workdir)
-        p.log.set_mark()
-        keys(p.window, "alt+f", "x")
-        code = p.exit_code()
-        if code != 0:
-            raise Failure(f"Exit ended the program with {code}")
-        p.log.wait(rf"^window destroyed class={p.cls}$", 1)
-    finally:
-        if p.process.poll() is None:
-            p.process.kill()
+        p = Program(args.binary, args.class_name, args.title, workdir, "main")
+        try:
+            check_window_and_menu(p)
+            screenshot(os.path.join(shots, f"{p.cls}-window.png"))
+            check_about(p, shots)
+            check_resize(p)
+            if os.environ.get("SIZEPROBE_TEST_QUEUE"):
+                check_print_to_cups(p, args.number, shots)
+            else:
+                print("no test CUPS queue: printing to CUPS not checked")
+            check_print_failures(p)
+            check_print_to_file(p, args.number, workdir)
+            p.log.set_mark()
+            keys(p.window, "alt+f", "x")
+            code = p.exit_code()
+            if code != 0:
+                raise Failure(f"Exit ended the program with {code}")
+            p.log.wait(rf"^window destroyed class={p.cls}$", 1)
+        finally:
+            if p.process.poll() is None:
+                p.process.kill()
 
-    # The close button's request takes the same way out.
-    q = Program(args.binary, args.class_name, args.title, workdir, "close")
-    try:
-        run([args.close_tool, q.window])
-        code = q.exit_code()
-        if code != 0:
-            raise Failure(f"the close request ended the program with {code}")
-    finally:
-        if q.process.poll() is None:
-            q.process.kill()
-    print(f"{p.cls}: all checks passed; screenshots in {shots}")
+        # The close button's request takes the same way out.
+        q = Program(args.binary, args.class_name, args.title, workdir, "close")
+        try:
+            run([args.close_tool, q.window])
+            code = q.exit_code()
+            if code != 0:
+                raise Failure(f"the close request ended the program with {code}")
+        finally:
+            if q.process.poll() is None:
+                q.process.kill()
+        shots_text = shots if args.shots else "the run's folder (removed)"
+    print(f"{p.cls}: all checks passed; screenshots in {shots_text}")
     return 0
 
 

@@ -8,7 +8,7 @@ import shutil
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from page_checks import PAGES, check_pdf, printed_pdfs, wait_for_printed_page  # noqa: E402
 from xsession import SKIP, Failure, ink, keys, run, screenshot, run_main, wait_for, wait_window, windows_titled  # noqa: E402
 
