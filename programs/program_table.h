@@ -1,7 +1,6 @@
 /* The table of programs: what each of the six programs is, one row of
    programs.tsv each; the build makes one executable a row. */
-#ifndef PROGRAMS_PROGRAM_TABLE_H
-#define PROGRAMS_PROGRAM_TABLE_H
+#pragma once
 
 #include <windows.h>
 
@@ -32,5 +31,3 @@ const ProgramEntry *FindProgram(int number);
 /* Draws the program's page on a context whose drawable area is
    areaWidth x areaHeight device units (the arguments of PaintTestPage). */
 void PaintProgramPage(const ProgramEntry *program, HWND window, HDC dc, int areaWidth, int areaHeight);
-
-#endif

@@ -1,6 +1,5 @@
 /* The interfaces between the shell, the pages and the programs. */
-#ifndef SHELL_SHELL_H
-#define SHELL_SHELL_H
+#pragma once
 
 #include <windows.h>
 
@@ -18,5 +17,3 @@ void PaintTestPage(HWND window, HDC dc, int areaWidth, int areaHeight);
 
 /* Prints the page once on the default printer; nonzero when it was printed. */
 BOOL PrintTestPage(HWND window);
-
-#endif

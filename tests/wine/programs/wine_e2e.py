@@ -13,7 +13,7 @@ from page_checks import PAGES, check_pdf, printed_pdfs, wait_for_printed_page  #
 from xsession import SKIP, Failure, ink, keys, run, screenshot, run_main, wait_for, wait_window, windows_titled  # noqa: E402
 
 
-FONT_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "wine-fonts.sh")
+FONT_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts", "wine-fonts.sh")
 
 
 def wine_env(prefix):

@@ -1,6 +1,5 @@
 /* The show commands of ShowWindow, the same in both layers' USER. */
-#ifndef CORE_SHOWCMD_H
-#define CORE_SHOWCMD_H
+#pragma once
 
 #define SW_HIDE            0
 #define SW_SHOWNORMAL      1
@@ -14,5 +13,3 @@
 #define SW_SHOWMINNOACTIVE 7
 #define SW_SHOWNA          8
 #define SW_RESTORE         9
-
-#endif

@@ -2,8 +2,7 @@
    Linux headers of both layers (the Windows build includes the system's
    headers instead). Each layer adds its own handle types: pointers in the
    Win32 layer, 16-bit numbers in the Windows 3.1 layer. */
-#ifndef CORE_WINTYPES_H
-#define CORE_WINTYPES_H
+#pragma once
 
 #include <stddef.h>
 #include <stdint.h>
@@ -67,5 +66,3 @@ typedef int *LPINT;
 #define MAKEINTRESOURCEA(i) ((LPSTR)((uintptr_t)((WORD)(i))))
 #define MAKEINTRESOURCE(i)  MAKEINTRESOURCEA(i)
 #define IS_INTRESOURCE(p)   ((((uintptr_t)(p)) >> 16) == 0)
-
-#endif

@@ -1,7 +1,6 @@
 /* Windows 3.1 resource operations on Linux. A module's resources are the
    compiled resource script embedded in it; these operations read them. */
-#ifndef ZV_WIN16_RESOURCES_H
-#define ZV_WIN16_RESOURCES_H
+#pragma once
 
 #include "win16/handles.h"
 
@@ -39,5 +38,3 @@ BOOL WINAPI FreeResource(HGLOBAL data);
    another copy of the layer (a host), which looks it up in the module. */
 ZV_EXTERN_C __attribute__((visibility("default"))) const unsigned char *ZvModuleResources(
     unsigned long *size);
-
-#endif

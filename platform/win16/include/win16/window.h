@@ -1,8 +1,7 @@
 /* Windows 3.1 USER's window operations on Linux: every X client's windows
    on the display, named by 16-bit handles that mean the same window to every
    process on the display. Without a display no handle names a window. */
-#ifndef ZV_WIN16_WINDOW_H
-#define ZV_WIN16_WINDOW_H
+#pragma once
 
 #include "win16/handles.h"
 
@@ -49,5 +48,3 @@ HWND WINAPI FindWindow(LPCSTR className, LPCSTR title);
 /* The handle of an X window (its XID), for hosts that made it; 0 without
    a display or for an XID that names no window. */
 ZV_EXTERN_C HWND ZvWindowFromXid(unsigned long xid);
-
-#endif

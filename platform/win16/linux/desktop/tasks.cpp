@@ -4,9 +4,7 @@
 // tasks stand for the DOS program.
 #include "win16/tasks.h"
 
-#include <algorithm>
-#include <cstring>
-
+#include "core/bounded.h"
 #include "module/processes.h"
 #include "toplevel.h"
 
@@ -16,10 +14,7 @@ namespace {
 
 int CopyOut(const std::string &text, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
-    size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return static_cast<int>(n);
+    return static_cast<int>(core::CopyText(text, buffer, static_cast<size_t>(size)));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The display's top-level client windows and the process behind each.
-#ifndef ZV_WIN16_TOPLEVEL_H
-#define ZV_WIN16_TOPLEVEL_H
+#pragma once
 
 #include <X11/Xlib.h>
 #include <sys/types.h>
@@ -26,5 +25,3 @@ std::string AnsiTitle(Display *display, Window window);
 pid_t ProcessOfWindow(HWND handle);
 
 }  // namespace zv::toplevel
-
-#endif

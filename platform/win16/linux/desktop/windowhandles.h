@@ -3,8 +3,7 @@
 // answer. A handle is a position in the list; entries are added under a
 // server grab, so two processes never give one window two handles or one
 // handle two windows.
-#ifndef ZV_WIN16_WINDOWHANDLES_H
-#define ZV_WIN16_WINDOWHANDLES_H
+#pragma once
 
 #include <X11/Xlib.h>
 
@@ -30,5 +29,3 @@ HWND HandleOf(Display *display, Window window);
 Window WindowOf(Display *display, HWND handle);
 
 }  // namespace zv::windows
-
-#endif

@@ -1,7 +1,6 @@
 // The layer's own connection to the X display, opened on first use and kept
 // for the life of the process; none when DISPLAY names no display.
-#ifndef ZV_WIN16_X11DISPLAY_H
-#define ZV_WIN16_X11DISPLAY_H
+#pragma once
 
 #include <X11/Xlib.h>
 
@@ -37,5 +36,3 @@ std::vector<unsigned long> CardinalProperty(Display *display, Window window, con
 bool TextProperty(Display *display, Window window, const char *name, std::string &out);
 
 }  // namespace zv::x11
-
-#endif

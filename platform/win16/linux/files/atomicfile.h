@@ -3,8 +3,7 @@
 // the other's change. Only regular files are read or written, only
 // beneath the folder their name belongs to, and no file larger than
 // MaxFileSize; a lock held elsewhere is waited for LockWait at most.
-#ifndef ZV_WIN16_ATOMICFILE_H
-#define ZV_WIN16_ATOMICFILE_H
+#pragma once
 
 #include <functional>
 #include <optional>
@@ -61,5 +60,3 @@ struct Replacement {
 bool ReplaceFile(const Replacement &where, const Edit &edit);
 
 }  // namespace zv::files
-
-#endif

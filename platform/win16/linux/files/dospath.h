@@ -1,6 +1,5 @@
 // Linux paths in DOS form, through the drive map.
-#ifndef ZV_WIN16_DOSPATH_H
-#define ZV_WIN16_DOSPATH_H
+#pragma once
 
 #include <optional>
 #include <string>
@@ -17,5 +16,3 @@ std::optional<std::string> PathToDosName(const DriveMap &map, const std::string 
 std::optional<std::string> PathToDosName(const std::string &path);
 
 }  // namespace zv::drives
-
-#endif

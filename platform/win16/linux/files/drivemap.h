@@ -3,8 +3,7 @@
 // Everything here reads the environment and the disk afresh on every call,
 // so a change of ZVEXT_DRIVES, ZVEXT_WINDIR or the working directory shows
 // at once.
-#ifndef ZV_WIN16_DRIVEMAP_H
-#define ZV_WIN16_DRIVEMAP_H
+#pragma once
 
 #include <array>
 #include <optional>
@@ -83,5 +82,3 @@ std::optional<ProfilePlace> ProfileNameToPlace(const std::string &name);
 bool IsBareName(const std::string &name);
 
 }  // namespace zv::drives
-
-#endif

@@ -1,8 +1,7 @@
 // Opening the files of the private-profile service safely: only regular
 // files, decided without blocking, only beneath the folder a name belongs
 // to, and advisory locks that are waited for a bounded time.
-#ifndef ZV_WIN16_FILEOPEN_H
-#define ZV_WIN16_FILEOPEN_H
+#pragma once
 
 #include <sys/types.h>
 
@@ -71,5 +70,3 @@ Fd Reopen(int handle, int flags);
 bool LockBy(int fd, int operation, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace zv::files
-
-#endif

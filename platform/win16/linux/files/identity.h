@@ -1,7 +1,6 @@
 // What makes a replacement the same file to its users: owner, group, mode
 // with its special bits, and the extended attributes, ACLs among them.
-#ifndef ZV_WIN16_IDENTITY_H
-#define ZV_WIN16_IDENTITY_H
+#pragma once
 
 #include <sys/stat.h>
 
@@ -13,5 +12,3 @@ namespace zv::files {
 bool TakeIdentity(int file, int original, const struct stat &st);
 
 }  // namespace zv::files
-
-#endif

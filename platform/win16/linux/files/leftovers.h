@@ -1,7 +1,6 @@
 // The temporary files a writer makes beside the file it replaces, and the
 // removal of those that writers killed in the middle left behind.
-#ifndef ZV_WIN16_LEFTOVERS_H
-#define ZV_WIN16_LEFTOVERS_H
+#pragma once
 
 #include "fileopen.h"
 
@@ -22,5 +21,3 @@ Fd CreateTemporary(int folder, mode_t mode, std::string &name);
 void RemoveLeftovers(int folder);
 
 }  // namespace zv::files
-
-#endif

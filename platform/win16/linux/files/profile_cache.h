@@ -1,7 +1,6 @@
 // Recently read profile files kept parsed, with an index of their sections
 // and keys, and used again only while the file on disk is the same one.
-#ifndef ZV_WIN16_PROFILE_CACHE_H
-#define ZV_WIN16_PROFILE_CACHE_H
+#pragma once
 
 #include <memory>
 #include <optional>
@@ -36,5 +35,3 @@ void Forget(const std::string &path, const std::string &root);
 size_t KeptFiles();
 
 }  // namespace zv::profiles
-
-#endif

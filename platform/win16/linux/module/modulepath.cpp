@@ -5,9 +5,9 @@
 
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 
+#include "core/bounded.h"
 #include "processes.h"
 
 namespace {
@@ -41,11 +41,8 @@ int WINAPI GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size) {
             return 0;
         }
         if (path.empty()) return 0;
-        size_t room = static_cast<size_t>(size) - 1;
-        size_t n = path.size() < room ? path.size() : room;
-        std::memcpy(buffer, path.data(), n);
-        buffer[n] = '\0';
-        return path.size() <= room ? static_cast<int>(n) : size;
+        size_t n = core::CopyText(path, buffer, static_cast<size_t>(size));
+        return path.size() < static_cast<size_t>(size) ? static_cast<int>(n) : size;
     } catch (...) {
         return 0;
     }

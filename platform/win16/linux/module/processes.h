@@ -1,8 +1,7 @@
 // The 16-bit task and instance handles that stand for the processes behind
 // windows, kept for the life of the process (a handle is used within one
 // call of the library).
-#ifndef ZV_WIN16_PROCESSES_H
-#define ZV_WIN16_PROCESSES_H
+#pragma once
 
 #include <sys/types.h>
 
@@ -40,5 +39,3 @@ pid_t TerminalForeground(pid_t pid);
 std::optional<std::string> ModulePath(pid_t pid);
 
 }  // namespace zv::processes
-
-#endif
