@@ -1,5 +1,5 @@
 # cmake -DIN=file.res -DOUT=file.cpp -P EmbedFile.cmake
-# Writes the definitions that common/embedded.h declares.
+# Writes the definitions that core/embedded.h declares.
 file(READ ${IN} hex HEX)
 string(LENGTH "${hex}" n)
 math(EXPR size "${n} / 2")

@@ -34,7 +34,7 @@ BOOL WINAPI FreeResource(HGLOBAL data);
 #endif
 
 /* The compiled resource data of the module this layer is linked into (see
-   common/embedded.h), exported under this name for the module loader of
+   core/embedded.h), exported under this name for the module loader of
    another copy of the layer (a host), which looks it up in the module. */
 ZV_EXTERN_C __attribute__((visibility("default"))) const unsigned char *ZvModuleResources(
     unsigned long *size);
