@@ -36,7 +36,7 @@ xvfb_start "$out/xvfb.log" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp && xvfb=
 [ -n "${DISPLAY:-}" ] || { echo "bench: no Xvfb" >&2; exit 1; }
 # 96 dpi for GTK as for Wine: no desktop setting overrides the server's.
 export GDK_SCALE=1 GDK_DPI_SCALE=1
-export WINEPREFIX=${WINEPREFIX:-$root/build-bench-win/prefix} WINEDEBUG=-all WINEARCH=win32 \
+export WINEPREFIX=${WINEPREFIX:-$root/build-bench-win/prefix} WINEDEBUG=-all WINEARCH=win32 TMPDIR="$out" \
   WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -d "$WINEPREFIX/drive_c/windows" ]; then
   wineboot -i >/dev/null 2>&1

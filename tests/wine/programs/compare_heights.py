@@ -23,7 +23,9 @@ from xsession import SKIP, Failure, run, run_main, scratch_folder  # noqa: E402
 
 
 def wine(prefix, exe):
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEARCH="win32")
+    # Wine's own temporary folders beside the prefix, as wine_e2e.py keeps them.
+    os.makedirs(prefix + "-tmp", exist_ok=True)
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEARCH="win32", TMPDIR=prefix + "-tmp")
     out = subprocess.run(["wine", exe], env=env, capture_output=True, text=True, timeout=120)
     if out.returncode != 0:
         raise Failure(f"{exe} under Wine ended with {out.returncode}:\n{out.stdout}{out.stderr}")

@@ -17,13 +17,18 @@ FONT_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..
 
 
 def wine_env(prefix):
-    return dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEARCH="win32",
+    # Wine's own temporary folders (wineboot leaves one behind) go beside the
+    # prefix, not into /tmp.
+    tmp = prefix + "-tmp"
+    os.makedirs(tmp, exist_ok=True)
+    return dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEARCH="win32", TMPDIR=tmp,
                 # no Mono or Gecko installer dialogs while the prefix is made
                 WINEDLLOVERRIDES="mscoree,mshtml=")
 
 
 def setup(prefix):
     shutil.rmtree(prefix, ignore_errors=True)
+    shutil.rmtree(prefix + "-tmp", ignore_errors=True)
     env = wine_env(prefix)
     run(["wineboot", "-i"], env=env, timeout=180)
     run(["wineserver", "-w"], env=env, timeout=120)
