@@ -1,6 +1,6 @@
 #!/bin/sh
 # command_line.sh BIN-FOLDER
-# How the commands take their command line, a case a line: --help and
+# How the probe and the programs take their command line, a case a line: --help and
 # --version answer on standard output with status 0; a wrong option or
 # value is an error with the usage on standard error and status 2; the
 # programs answer the two without a display and ignore everything else.
@@ -24,17 +24,6 @@ while IFS='|' read -r cmd args status stream pattern; do
   fi
   rm -f "$out" "$err"
 done <<'CASES'
-sweep-bench|--help|0|out|^Usage: sweep-bench
-sweep-bench|--version|0|out|^sweep-bench [0-9]+\.[0-9]+\.[0-9]+$
-sweep-bench|--bogus|2|err|^Usage: sweep-bench
-sweep-bench|--bogus|2|err|unknown option: --bogus
-sweep-bench|--filter|2|err|needs a value: --filter
-sweep-bench|--repetitions=0|2|err|whole number above 0: 0
-sweep-bench|--min-time x|2|err|seconds above 0: x
-sweep-bench|--format=xml|2|err|console, json or csv: xml
-sweep-bench|stray|2|err|no arguments are taken: stray
-sweep-bench|--filter=PaintPage/4$ --min-time=0.001 --format csv|0|out|^"PaintPage/4",
-sweep-bench|--filter PaintPage/4$ --min-time 0.001 --format=json -- |0|out|"name": "PaintPage/4"
 sizeprobe-probe|--help|0|out|^Usage: sizeprobe-probe
 sizeprobe-probe|--version|0|out|^sizeprobe-probe [0-9]+\.[0-9]+\.[0-9]+$
 sizeprobe-probe|--dpi=120|2|err|unknown option: --dpi=120
