@@ -13,11 +13,8 @@ scripts/build.sh
 out=$PWD/out/compare
 mkdir -p "$out/linux" "$out/wine"
 export WINEPREFIX=${WINEPREFIX:-$out/prefix} WINEDEBUG=-all WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -d "$WINEPREFIX/drive_c/windows" ]; then
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-  bash scripts/wine-fonts.sh
-fi
+# A new prefix: the font script makes it, then gives it the face.
+[ -d "$WINEPREFIX/drive_c/windows" ] || bash scripts/wine-fonts.sh
 wine build-win/bin/SizeprobeLines.exe "$(winepath -w "$out/wine")" | tr -d '\r' >"$out/wine/lines.txt"
 read -r _ width height mm_x mm_y dpi_x dpi_y < <(grep '^screen' "$out/wine/lines.txt")
 echo "compare: pages of ${width}x${height} pixels at $dpi_y dpi (${mm_x}x${mm_y} mm), Wine prefix $WINEPREFIX"
