@@ -246,7 +246,7 @@ COLORREF WINAPI SetBkColor(HDC handle, COLORREF color) {
     auto dc = FindDc(handle);
     if (!dc) return CLR_INVALID;
     COLORREF old = dc->state.bkColor;
-    dc->state.bkColor = color & 0xFFFFFF;
+    dc->state.bkColor = color;  // kept whole; drawing takes the low 24 bits
     return old;
 }
 
@@ -259,7 +259,7 @@ COLORREF WINAPI SetTextColor(HDC handle, COLORREF color) {
     auto dc = FindDc(handle);
     if (!dc) return CLR_INVALID;
     COLORREF old = dc->state.textColor;
-    dc->state.textColor = color & 0xFFFFFF;
+    dc->state.textColor = color;
     return old;
 }
 
