@@ -1,9 +1,9 @@
 #include "transform.h"
 
-#include <climits>
-#include <cstdint>
-#include <cmath>
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace win32 {
