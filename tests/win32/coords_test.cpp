@@ -40,8 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ));
 
 // The metric and English modes' integer extents and the conversions through
-// them. The 1280 x 1024 rows are what gdi32 answers under Wine on a screen of
-// 339 x 271 mm; the others follow the same rule on the devices named.
+// them. The 1280 x 1024 rows of 339 x 271 mm (96 dpi) and the 1024 x 768 rows
+// of 87 x 65 mm (300 dpi) are what gdi32 answers under Wine; the others
+// follow the same rule on the devices named.
 struct ExtentCase {
     int width, height, mmX, mmY;
     int mode;
@@ -90,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtentCase{1024, 768, 271, 203, MM_LOMETRIC, {2710, 2030}, {1024, -768}, {2646, -2643}, {378, 378}},
         // 300 dpi: 87 x 65 mm; 87000 / 254 = 342.5 rounds up.
         ExtentCase{1024, 768, 87, 65, MM_LOENGLISH, {343, 256}, {1024, -768}, {335, -333}, {2985, 3000}},
+        ExtentCase{1024, 768, 87, 65, MM_HIENGLISH, {3425, 2559}, {1024, -768}, {3345, -3332}, {299, 300}},
         ExtentCase{1024, 768, 87, 65, MM_TWIPS, {4932, 3685}, {1024, -768}, {4816, -4798}, {208, 208}},
         // 1280 x 1024 at 300 dpi, 87 mm high: 1000 pixels are 335 units (the
         // exact ratio gives 334).
