@@ -162,6 +162,22 @@ TEST(TwipsPages, HeightAndLeadingAreConvertedFromPixelsEachOnItsOwn) {
     EXPECT_EQ(lines[16].ppem, 57);
 }
 
+TEST(TwipsPages, TwipsGoThroughTheWholeUnitWindowExtent) {
+    // 800 x 600 at 150 dpi is 135 x 102 mm: a window extent of 5783 twips
+    // (5782.68 exactly) over 600 pixels. A 29-pixel tmHeight is 279.52 twips
+    // through it, 280, where the exact ratio gave 279.496; with a leading of
+    // 3 pixels (29 twips) 12.3 points read 251, not 250.
+    std::vector<Line> lines = Render(2, "--dpi 150");
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[3].text, "This 12.3 point font is 251 twips high");
+    EXPECT_EQ(lines[4].y, 974);
+    // 600 dpi: 25 mm high, 1417 twips over 600 pixels (1417.32 exactly): a
+    // figure that goes the other way.
+    lines = Render(2, "--dpi 600");
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[13].text, "This 13.3 point font is 262 twips high");
+}
+
 TEST(TwipsPages, PhysicalResolutionSizesProgramThreeOnly) {
     // A screen of 96 logical dpi whose pixels are really 120 to the inch.
     const char device[] = "--width 960 --height 480 --dpi 96 --physical-mm 203x102";
