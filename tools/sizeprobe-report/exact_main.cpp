@@ -135,7 +135,7 @@ int main(int argc, char **argv) {
         for (const ExactLine &l : ExactPageLines(p, device, tables))
             std::printf(
                 "{\"program\":%d,\"line\":%d,\"text\":%s,\"decipoints\":%ld,\"width_decipoints\":%ld,"
-                "\"scale\":%d,\"ideal_em\":%.4f,\"ideal_height\":%.4f,\"ideal_ave_width\":%.4f,"
+                "\"scale\":%d,\"ideal_em\":%.6f,\"ideal_height\":%.6f,\"ideal_ave_width\":%.4f,"
                 "\"ideal_advance\":%.4f,\"lf_height\":%ld,\"lf_width\":%ld,\"ppem\":%d,\"ascent\":%d,"
                 "\"descent\":%d,\"internal_leading\":%d,\"ave_width\":%d,\"height\":%ld,\"y\":%ld,"
                 "\"advance\":%ld}\n",
