@@ -627,7 +627,8 @@ def build_rows(a, exact, linux, wine, face_tables):
                         row["parts"][build] = parts
                         count[build] += 1
                         for p in parts:
-                            if abs(p["delta_px"]) > abs(worst["px"]):
+                            own = p["what"] not in ("y", "advance") or program == 5
+                            if own and abs(p["delta_px"]) > abs(worst["px"]):
                                 worst = {"px": p["delta_px"], "twips": p["delta_twips"], "build": build}
                 rows.append(row)
             summary.append({"program": program, "dpi": dpi, "lines": len(ex),
@@ -793,8 +794,8 @@ th{background:#f0f0f0}td.l,th.l{text-align:left}tr.part td{background:#fff4e0}
 .note{background:#f6f6f6;border-left:4px solid #999;padding:6px 10px;margin:8px 0}
 figure{display:inline-block;margin:6px;vertical-align:top}figcaption{font-size:12px;color:#444;max-width:380px}
 img.plot{max-width:100%}img.thumb{width:360px;border:1px solid #aaa}
-.pair{display:flex;gap:14px;flex-wrap:wrap;align-items:flex-start}.zoom img{max-width:100%;border:1px solid #aaa}
-details{margin:4px 0}summary{cursor:pointer;font-weight:600}
+.pair{display:flex;gap:14px;flex-wrap:wrap;align-items:flex-start}.zoom{overflow-x:auto;white-space:nowrap}.zoom img{border:1px solid #aaa}
+table.summary td{white-space:nowrap}details{margin:4px 0}summary{cursor:pointer;font-weight:600}
 """
 
 
@@ -830,20 +831,31 @@ def write_html(a, report, out):
              "by more than a pixel and 3 % (glyph advances are hinted, a pixel each either way). The exact column is computed from CreateDeciPointFont's arithmetic, "
              "the page's mapping mode and the face's own tables, without the platform layer.</p>")
 
-    # Summary.
-    p.append("<h2 id='summary'>Summary</h2><table class='summary'><tr><th class='l'>program</th><th>dpi</th>"
-             "<th>lines</th><th>Linux parts</th><th>Wine parts</th><th>largest difference (px)</th>"
-             "<th>(twips)</th><th class='l'>in</th></tr>")
-    for r in s:
-        def parts_cell(v):
-            if v is None:
-                return '<td class="miss">not run</td>'
-            return f'<td class="{"bad" if v else "ok"}">{v}</td>'
-        p.append(f"<tr><td class='l'>Sizeprobe{r['program']} – {esc(PROGRAM_NAMES[r['program']])}</td>"
-                 f"<td>{r['dpi']}</td><td>{r['lines']}</td>{parts_cell(r['parts_linux'])}{parts_cell(r['parts_wine'])}"
-                 f"<td>{num(r['largest_px'], 2) if r['largest_build'] else '0'}</td>"
-                 f"<td>{num(r['largest_twips'], 1) if r['largest_build'] else '0'}</td>"
-                 f"<td class='l'>{esc(r['largest_build'] or '')}</td></tr>")
+    # Summary: a row a program, a column a resolution.
+    p.append("<h2 id='summary'>Summary</h2><p>Each cell: lines drawn; lines where the Linux build and where Wine "
+             "part from the exact column; the largest difference of a line's own height or em (on the width page also its width and "
+             "advance) in pixels and twips; positions, which add up the heights above, are left out.</p>")
+    p.append("<table class='summary'><tr><th class='l'>program</th>" +
+             "".join(f"<th>{d} dpi</th>" for d in report["resolutions"]) + "</tr>")
+    by = {(r["program"], r["dpi"]): r for r in s}
+
+    def parts_text(v, build):
+        if v is None:
+            return f"<span class='miss'>{build} not run</span>"
+        return f"<span class='{'bad' if v else 'ok'}'>{build} {v}</span>"
+
+    for program in a.program_list:
+        p.append(f"<tr><td class='l'>Sizeprobe{program}<br><small>{esc(PROGRAM_NAMES[program])}</small></td>")
+        for dpi in report["resolutions"]:
+            r = by.get((program, dpi))
+            if not r:
+                p.append("<td></td>")
+                continue
+            largest = (f"<br><small>{r['largest_px']:+.2f} px, {r['largest_twips']:+.1f} tw ({esc(r['largest_build'])})"
+                       f"</small>" if r["largest_build"] else "")
+            p.append(f"<td data-program='{program}' data-dpi='{dpi}'>{r['lines']} lines<br>"
+                     f"{parts_text(r['parts_linux'], 'Linux')} · {parts_text(r['parts_wine'], 'Wine')}{largest}</td>")
+        p.append("</tr>")
     p.append("</table>")
     tl = sum(r["parts_linux"] or 0 for r in s)
     tw = sum(r["parts_wine"] or 0 for r in s)
@@ -857,30 +869,54 @@ def write_html(a, report, out):
                  f"alt='{esc(f['title'])}'></a><figcaption>{esc(f['title'])} "
                  f"(<a href='{esc(f['name'])}.svg'>SVG</a>)</figcaption></figure>")
 
-    # Differing lines.
+    # Differing lines: what has no known cause first, then every line by build.
     p.append("<h2 id='differences'>Where the builds part, with causes</h2>")
     p.append("<p>Known causes in Wine: the internal leading taken from the font's own leading (an em a pixel "
-             "short at some sizes); fractional heights realised at the pixel size below; its PostScript printer "
-             "driver ignores widths (on paper only, which this report does not draw). Lines with no known cause "
-             "are marked <span class='unexplained'>unexplained</span>.</p>")
-    p.append("<table><tr><th>build</th><th>program</th><th>dpi</th><th>line</th><th class='l'>text (exact)</th>"
-             "<th class='l'>what</th><th>exact</th><th>drawn</th><th>px</th><th>twips</th>"
-             "<th class='l'>cause</th></tr>")
-    count = 0
-    for row in report["rows"]:
-        for build, parts in sorted(row["parts"].items()):
-            for q in parts:
-                count += 1
-                cause = q.get("cause")
-                cls = "" if cause else " class='unexplained'"
-                p.append(f"<tr{cls}><td>{esc(build)}</td><td>{row['program']}</td><td>{row['dpi']}</td>"
-                         f"<td>{row['line']}</td><td class='l'>{esc(row['exact']['text'])}</td>"
-                         f"<td class='l'>{esc(q['label'])}</td><td>{q['exact']}</td><td>{q['got']}</td>"
-                         f"<td>{num(q['delta_px'], 2)}</td><td>{num(q['delta_twips'], 1)}</td>"
-                         f"<td class='l'>{esc(cause or 'unexplained')}</td></tr>")
-    p.append("</table>")
-    if not count:
-        p.append("<p class='ok'>No line parts from the exact column.</p>")
+             "off at some sizes); heights realised at the pixel size below; its PostScript printer driver ignores "
+             "widths (on paper only, which this report does not draw). A line's position follows the heights "
+             "above it.</p>")
+
+    def changes(parts):
+        return "; ".join(f"{q['label']} {q['exact']} → {q['got']}" for q in parts)
+
+    def causes(parts):
+        seen = []
+        for q in parts:
+            c = q.get("cause") or "unexplained"
+            if c not in seen:
+                seen.append(c)
+        return seen
+
+    head = ("<tr><th>program</th><th>dpi</th><th>line</th><th class='l'>text (exact)</th>"
+            "<th class='l'>exact → drawn</th><th class='l'>cause</th></tr>")
+    unexplained = [(build, row, [q for q in parts if not q.get("cause")]) for row in report["rows"]
+                   for build, parts in sorted(row["parts"].items()) if any(not q.get("cause") for q in parts)]
+    p.append(f"<h3 id='unexplained'>No known cause: {len(unexplained)} lines</h3>")
+    if unexplained:
+        p.append("<table class='unexplained-list'><tr><th>build</th>" + head[4:])
+        for build, row, parts in unexplained:
+            p.append(f"<tr class='unexplained'><td>{esc(build)}</td><td>{row['program']}</td><td>{row['dpi']}</td>"
+                     f"<td>{row['line']}</td><td class='l'>{esc(row['exact']['text'])}</td>"
+                     f"<td class='l'>{esc(changes(parts))}</td><td class='l'>unexplained</td></tr>")
+        p.append("</table>")
+    for build in ("linux", "wine"):
+        groups = {}
+        for row in report["rows"]:
+            if build in row["parts"]:
+                groups.setdefault((row["program"], row["dpi"]), []).append(row)
+        total = sum(len(v) for v in groups.values())
+        p.append(f"<h3>{'Linux build' if build == 'linux' else 'Windows build under Wine'}: {total} lines</h3>")
+        for (program, dpi), rows_ in sorted(groups.items()):
+            p.append(f"<details><summary>Sizeprobe{program} at {dpi} dpi: {len(rows_)} lines</summary>"
+                     f"<table>{head}")
+            for row in rows_:
+                parts = row["parts"][build]
+                cs = causes(parts)
+                cls = " class='unexplained'" if "unexplained" in cs else ""
+                p.append(f"<tr{cls}><td>{program}</td><td>{dpi}</td><td>{row['line']}</td>"
+                         f"<td class='l'>{esc(row['exact']['text'])}</td><td class='l'>{esc(changes(parts))}</td>"
+                         f"<td class='l'>{'<br>'.join(esc(c) for c in cs)}</td></tr>")
+            p.append("</table></details>")
 
     # Zoom.
     p.append("<h2 id='zoom'>Zoom</h2><p>Each pixel of the line's cell (two pixels around it) as a square on the grid; "
