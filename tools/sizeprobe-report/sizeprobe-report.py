@@ -52,7 +52,7 @@ class Usage(Exception):
     pass
 
 
-def parse_args(argv):
+def make_parser():
     ap = argparse.ArgumentParser(prog="sizeprobe-report", description=__doc__.split("\n\n")[0],
                                  epilog=USAGE_EPILOG, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", required=True, metavar="DIR", help="the folder the report is written into")
@@ -69,16 +69,19 @@ def parse_args(argv):
                     help="the face the pages draw in (default %(default)s)")
     ap.add_argument("--zoom", action="append", default=None, metavar="PROGRAM:LINE",
                     help="magnify a line (from 0; 'first' and 'last' work), repeatable "
-                         "(default 1:first and 1:last, at 96 dpi or the first resolution)")
+                         "(default 1:first and 1:last, or the first program's, at 96 dpi or the first resolution)")
     ap.add_argument("--fail-on", default="linux", choices=["linux", "wine"],
                     help="wine: Wine's parting also makes the exit status 1")
 
     def error(message):
-        ap.print_usage(sys.stderr)
         raise Usage(message)
 
     ap.error = error
-    a = ap.parse_args(argv)
+    return ap
+
+
+def parse_args(argv):
+    a = make_parser().parse_args(argv)
     try:
         a.dpi_list = sorted({int(v) for v in a.dpi.split(",") if v.strip()})
     except ValueError:
@@ -94,7 +97,8 @@ def parse_args(argv):
         if not a.build_list or any(b not in ("linux", "wine") for b in a.build_list):
             raise Usage(f"--builds: linux, wine or both, not {a.builds}")
     a.zoom_list = []
-    for z in a.zoom or ["1:first", "1:last"]:
+    first = a.program_list[0]  # page 1 unless it is left out
+    for z in a.zoom or [f"{first}:first", f"{first}:last"]:
         program, _, line = z.partition(":")
         try:
             number = int(program)
@@ -996,6 +1000,7 @@ def main(argv):
         a = parse_args(argv)
     except Usage as e:
         print(f"sizeprobe-report: {e}", file=sys.stderr)
+        make_parser().print_usage(sys.stderr)
         return EXIT_USAGE
     except SystemExit as e:  # --help
         return EXIT_OK if e.code in (0, None) else EXIT_USAGE
