@@ -799,7 +799,7 @@ th{background:#f0f0f0}td.l,th.l{text-align:left}tr.part td{background:#fff4e0}
 figure{display:inline-block;margin:6px;vertical-align:top}figcaption{font-size:12px;color:#444;max-width:380px}
 img.plot{max-width:100%}img.thumb{width:360px;border:1px solid #aaa}
 .pair{display:flex;gap:14px;flex-wrap:wrap;align-items:flex-start}.zoom{overflow-x:auto;white-space:nowrap}.zoom img{border:1px solid #aaa}
-table.summary td{white-space:nowrap}details{margin:4px 0}summary{cursor:pointer;font-weight:600}
+table.summary{font-size:13px}table.summary td{white-space:nowrap;padding:2px 5px}table.summary td.l{white-space:normal}details{margin:4px 0}summary{cursor:pointer;font-weight:600}
 """
 
 
@@ -826,6 +826,13 @@ def write_html(a, report, out):
              f"{esc(', '.join(report['builds']))}. Resolutions: {esc(', '.join(map(str, report['resolutions'])))} dpi, "
              f"each page {esc(report['page_inches'])} inches. Made {esc(report['made'])} in "
              f"{report['seconds']:.1f} s.</p>")
+    faces = []
+    if report.get("linux_face"):
+        faces.append(f"the Linux build draws in {esc(', '.join(report['linux_face']))}")
+    if report.get("wine_face"):
+        faces.append(f"Wine in {esc(', '.join(sorted(set(report['wine_face'].values()))))}")
+    if faces:
+        p.append(f"<p>As realised: {'; '.join(faces)}.</p>")
     for m in report["missing"]:
         where = f" at {m['dpi']} dpi" if m.get("dpi") else ""
         p.append(f"<div class='note'><b>Missing: {esc(m['build'])}{esc(where)}</b>: {esc(m['why'])}</div>")
@@ -836,7 +843,7 @@ def write_html(a, report, out):
              "the page's mapping mode and the face's own tables, without the platform layer.</p>")
 
     # Summary: a row a program, a column a resolution.
-    p.append("<h2 id='summary'>Summary</h2><p>Each cell: lines drawn; lines where the Linux build and where Wine "
+    p.append("<h2 id='summary'>Summary</h2><p>Each cell: the lines where the Linux build (L) and where Wine (W) "
              "part from the exact column; the largest difference of a line's own height or em (on the width page also its width and "
              "advance) in pixels and twips; positions, which add up the heights above, are left out.</p>")
     p.append("<table class='summary'><tr><th class='l'>program</th>" +
@@ -845,20 +852,22 @@ def write_html(a, report, out):
 
     def parts_text(v, build):
         if v is None:
-            return f"<span class='miss'>{build} not run</span>"
-        return f"<span class='{'bad' if v else 'ok'}'>{build} {v}</span>"
+            return f"<span class='miss'>{build} –</span>"
+        return f"<span class='{'bad' if v else 'ok'}'>{build}&nbsp;{v}</span>"
 
     for program in a.program_list:
-        p.append(f"<tr><td class='l'>Sizeprobe{program}<br><small>{esc(PROGRAM_NAMES[program])}</small></td>")
+        lines = next((r["lines"] for r in s if r["program"] == program), 0)
+        p.append(f"<tr><td class='l'>Sizeprobe{program} <small>({lines} lines)</small><br>"
+                 f"<small>{esc(PROGRAM_NAMES[program])}</small></td>")
         for dpi in report["resolutions"]:
             r = by.get((program, dpi))
             if not r:
                 p.append("<td></td>")
                 continue
-            largest = (f"<br><small>{r['largest_px']:+.2f} px, {r['largest_twips']:+.1f} tw ({esc(r['largest_build'])})"
-                       f"</small>" if r["largest_build"] else "")
-            p.append(f"<td data-program='{program}' data-dpi='{dpi}'>{r['lines']} lines<br>"
-                     f"{parts_text(r['parts_linux'], 'Linux')} · {parts_text(r['parts_wine'], 'Wine')}{largest}</td>")
+            largest = (f"<br><small>{r['largest_px']:+.2f}&nbsp;px {r['largest_twips']:+.0f}&nbsp;tw "
+                       f"({'L' if r['largest_build'] == 'linux' else 'W'})</small>" if r["largest_build"] else "")
+            p.append(f"<td data-program='{program}' data-dpi='{dpi}'>"
+                     f"{parts_text(r['parts_linux'], 'L')} · {parts_text(r['parts_wine'], 'W')}{largest}</td>")
         p.append("</tr>")
     p.append("</table>")
     tl = sum(r["parts_linux"] or 0 for r in s)
@@ -1075,6 +1084,7 @@ def main(argv):
                              "mm": [whole_mm(page_size(d)[0], d), whole_mm(page_size(d)[1], d)],
                              "wine_screen": wine.get(d, {}).get("screen")} for d in a.dpi_list},
         "wine_face": {str(d): wine[d]["face"] for d in wine},
+        "linux_face": sorted({t["face"] for d in linux for p in linux[d] for t in linux[d][p]["texts"]}),
         "missing": missing, "summary": summary, "rows": rows, "plots": made_plots, "zoom": zooms,
         "pictures": pictures, "made": time.strftime("%Y-%m-%d %H:%M:%S"),
         "seconds": time.monotonic() - started,
