@@ -60,4 +60,3 @@ LONG FontWidthFromLogical(LONG logicalX, LONG logicalY, LONG aveCharWidth) {
     double y = fabs(static_cast<double>(logicalY));
     return Truncate((x * aveCharWidth) / y + kHalf);
 }
-
