@@ -50,14 +50,14 @@ def traces(render, row_device, program, dpi, work):
 
 def check_small_report(exe, render, work):
     out_dir = os.path.join(work, "small")
-    out = report(exe, "--out", out_dir, "--builds", "linux", "--dpi", "96,120", "--programs", "1,4-6",
+    out = report(exe, "--out", out_dir, "--builds", "linux", "--dpi", "96,120", "--programs", "1-6",
                  "--zoom", "5:last", "--zoom", "1:0")
     with open(os.path.join(out_dir, "report.json")) as f:
         r = json.load(f)
     # Every line of the Linux build is the trace's, field for field.
     checked = 0
     for dpi in (96, 120):
-        for program in (1, 4, 5, 6):
+        for program in range(1, 7):
             rows = [x for x in r["rows"] if x["dpi"] == dpi and x["program"] == program]
             drawn = traces(render, r["devices"][str(dpi)], program, dpi, work)
             if len(rows) != len(drawn) or not rows:
@@ -78,11 +78,22 @@ def check_small_report(exe, render, work):
     for s in r["summary"]:
         if s["parts_linux"] != 0 or s["parts_wine"] is not None or s["lines"] != s["linux_drawn"]:
             raise Failure(f"summary row {s}")
-    # The exact column's own figures for a known line: 12 points at 96 dpi
-    # is 16 pixels, lfHeight -16.
-    first = next(x for x in r["rows"] if x["dpi"] == 96 and x["program"] == 1 and x["line"] == 0)["exact"]
-    if (first["ideal_em"], first["lf_height"], first["ppem"], first["height"]) != (16.0, -16, 16, 16):
-        raise Failure(f"the exact column of 12.0 points at 96 dpi: {first}")
+    # The exact column's own figures for known lines at 96 dpi on 800 x 600
+    # pixels, 212 x 159 mm: 12 points is 16 pixels; in twips the window is
+    # 9014 units high (159 mm), so 160 tenths of a pixel are 2404 tenths of
+    # a twip, lfHeight -240, an em of 15.98 pixels realised at 16 and stated
+    # as 255 - 15 twips; the grid's 36 points are 48 pixels; 9 points wide
+    # at 18 high is half the natural average of 14 pixels: 7.
+    known = [((1, 0), {"ideal_em": 16.0, "lf_height": -16, "ppem": 16, "height": 16, "y": 0}),
+             ((2, 0), {"lf_height": -240, "ppem": 16, "ascent": 14, "descent": 3, "height": 240}),
+             ((4, 9), {"lf_height": -360, "ppem": 48, "height": 360, "y": 3240}),
+             ((5, 2), {"lf_height": -24, "lf_width": 7, "ave_width": 7, "height": 24, "y": 48}),
+             ((6, 5), {"lf_height": -16, "ppem": 96, "height": 16, "y": 40})]
+    for (program, line), want in known:
+        e = next(x for x in r["rows"] if (x["dpi"], x["program"], x["line"]) == (96, program, line))["exact"]
+        wrong = {k: (e[k], v) for k, v in want.items() if e[k] != v}
+        if wrong:
+            raise Failure(f"the exact column of program {program} line {line} at 96 dpi: {wrong}")
     zooms = [z for z in r["zoom"] if z.get("linux")]
     if [(z["program"], z["line"]) for z in zooms] != [(5, 3), (1, 0)]:
         raise Failure(f"zooms: {r['zoom']}")
@@ -147,8 +158,8 @@ def check_browser(chromium, out_dir, work):
     if not m:
         raise Failure(f"chromium gave no result (status {out.returncode}):\n{out.stdout[-2000:]}{out.stderr[-2000:]}")
     images, loaded, cells, shown = int(m.group(1)), int(m.group(2)), int(m.group(3)), m.group(4)
-    # 8 page pictures (4 programs, 2 resolutions), 4 plots, 2 zooms.
-    if images != 14 or loaded != images or cells != 8 or shown != "true" or "lines a build" not in m.group(5):
+    # 12 page pictures (6 programs, 2 resolutions), 6 plots, 2 zooms.
+    if images != 20 or loaded != images or cells != 12 or shown != "true" or "lines a build" not in m.group(5):
         raise Failure(f"in chromium: {m.group(0)}")
     print(f"in chromium: {loaded} of {images} pictures loaded, the summary shown ({cells} cells)")
 
