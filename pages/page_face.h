@@ -1,7 +1,6 @@
 /* The face every test page draws in: "Times New Roman Bold" unless a tool
    names another (the programs keep the default). */
-#ifndef PAGES_PAGE_FACE_H
-#define PAGES_PAGE_FACE_H
+#pragma once
 
 #include <windows.h>
 
@@ -11,5 +10,3 @@ const char *PageFaceName(void);
 /* Replaces it for every page drawn afterwards; NULL or "" restores the
    default. A name longer than a face name holds (31 characters) is cut. */
 void SetPageFaceName(const char *name);
-
-#endif
