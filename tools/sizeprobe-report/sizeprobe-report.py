@@ -1018,7 +1018,13 @@ def main(argv):
             print(f"sizeprobe-report: {name} is not beside the report nor on PATH", file=sys.stderr)
             return EXIT_MISSING
     out = os.path.abspath(a.out)
-    os.makedirs(out, exist_ok=True)
+    try:
+        os.makedirs(out, exist_ok=True)
+        probe = tempfile.NamedTemporaryFile(dir=out, prefix=".write-check-")
+        probe.close()
+    except OSError as e:
+        print(f"sizeprobe-report: cannot write into {out}: {e.strerror}", file=sys.stderr)
+        return EXIT_USAGE
     a.work = tempfile.mkdtemp(prefix="sizeprobe-report-")
     missing = []
     builds = list(a.build_list)
@@ -1037,8 +1043,12 @@ def main(argv):
                 missing.append({"build": "wine", "why": why, "not_asked": True})
     try:
         exact, faces = {}, {}
-        for dpi in a.dpi_list:
-            faces[dpi], exact[dpi] = exact_column(a, dpi, a.work)
+        try:
+            for dpi in a.dpi_list:
+                faces[dpi], exact[dpi] = exact_column(a, dpi, a.work)
+        except RuntimeError as e:  # no exact column (the face is not found): nothing to compare with
+            print(f"sizeprobe-report: {e}", file=sys.stderr)
+            return EXIT_MISSING
         linux, wine = {}, {}
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(2, os.cpu_count() or 2)) as pool:
             wine_job = pool.submit(run_wine, a, exe, missing) if "wine" in builds else None
