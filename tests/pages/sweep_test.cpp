@@ -48,7 +48,7 @@ std::vector<Line> Render(int program, const std::string &options = "", const std
     std::ifstream in(trace);
     std::string s;
     std::regex text(
-        R"re(^\{"op":"(\w+)","x":(-?\d+),"y":(-?\d+),"text":"([^"]*)","device":\[(-?\d+),(-?\d+)\],"face":"([^"]*)","ppem":(\d+),"advance":\d+\}$)re");
+        R"re(^\{"op":"(\w+)","x":(-?\d+),"y":(-?\d+),"text":"([^"]*)","device":\[(-?\d+),(-?\d+)\],"face":"([^"]*)","ppem":(\d+),"advance":\d+,"ascent":(\d+),"descent":(\d+),"internal_leading":(\d+),"ave_width":(\d+),"origin":\[(-?\d+),(-?\d+)\]\}$)re");
     while (std::getline(in, s)) {
         std::smatch m;
         if (!std::regex_match(s, m, text)) {
@@ -64,6 +64,9 @@ std::vector<Line> Render(int program, const std::string &options = "", const std
         l.deviceY = std::stoi(m[6]);
         l.face = m[7];
         l.ppem = std::stoi(m[8]);
+        // The metrics are the realised font's: the cell is the em and its leading.
+        EXPECT_EQ(std::stoi(m[9]) + std::stoi(m[10]) - l.ppem, std::stoi(m[11])) << s;
+        EXPECT_GT(std::stoi(m[12]), 0) << s;
         lines.push_back(l);
     }
     std::remove(trace.c_str());

@@ -108,6 +108,30 @@ TEST(FontMetrics, WidthStretchesTheAverageCharacter) {
     EXPECT_EQ(narrow.tm.tmAveCharWidth, 5);
 }
 
+// The width that is the natural average as the device reports it gives the
+// natural font: the same advances, at sizes where the unrounded average
+// differs from the reported one by up to half a pixel (18 pixels per em:
+// 8.2, 22: 10.0, 29: 13.3, 37: 16.9).
+TEST(FontMetrics, TheNaturalWidthAskedGivesTheNaturalFont) {
+    MemoryDc m;
+    const char text[] = "Font Height: 18.0, Width: 18.0";
+    for (LONG ppem : {18, 22, 29, 37, 75}) {
+        Realised natural = Realise(m.dc, "Times New Roman Bold", -ppem);
+        SIZE plain{}, asked{};
+        HFONT font = MakeFont("Times New Roman Bold", -ppem);
+        HGDIOBJ old = SelectObject(m.dc, font);
+        GetTextExtentPoint32A(m.dc, text, sizeof text - 1, &plain);
+        SelectObject(m.dc, old);
+        DeleteObject(font);
+        font = MakeFont("Times New Roman Bold", -ppem, 0, natural.tm.tmAveCharWidth);
+        old = SelectObject(m.dc, font);
+        GetTextExtentPoint32A(m.dc, text, sizeof text - 1, &asked);
+        SelectObject(m.dc, old);
+        DeleteObject(font);
+        EXPECT_EQ(asked.cx, plain.cx) << ppem << " pixels per em";
+    }
+}
+
 TEST(FontMetrics, HugeRequestsStayBounded) {
     MemoryDc m;
     Realised r = Realise(m.dc, "Times New Roman", -2000000000, 0, 2000000000);

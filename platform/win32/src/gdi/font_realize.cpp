@@ -53,14 +53,15 @@ bool RealizeFont(const DeviceContext &dc, RealizedFont *out) {
     r.descent = static_cast<int>(std::lround(face.winDescent * perUnit));
     int gap = face.hheaAscent - face.hheaDescent + face.lineGap - cell;
     r.externalLeading = gap > 0 ? static_cast<int>(std::lround(gap * perUnit)) : 0;
-    double naturalAvg = face.avgCharWidth * perUnit;
     r.xScale = ppem;
-    r.aveCharWidth = static_cast<int>(std::lround(naturalAvg));
-    if (lf.lfWidth != 0 && naturalAvg > 0 && !beyond) {
-        // Stretch the glyphs so that the average width is the one asked for.
+    r.aveCharWidth = static_cast<int>(std::lround(face.avgCharWidth * perUnit));
+    if (lf.lfWidth != 0 && r.aveCharWidth > 0 && !beyond) {
+        // Stretch the glyphs by the asked width over the natural average as
+        // the device reports it (rounded), so that asking for the natural
+        // width gives the natural font.
         double target = std::fabs(static_cast<double>(lf.lfWidth)) * reqX;
         target = std::min(std::max(1.0, std::round(target)), 4.0 * kMaxPixelsPerEm);
-        r.xScale = ppem * target / naturalAvg;
+        r.xScale = ppem * target / r.aveCharWidth;
         r.aveCharWidth = static_cast<int>(target);
     }
     r.maxCharWidth = RoundToLong(face.maxAdvance * r.xScale / face.unitsPerEm);

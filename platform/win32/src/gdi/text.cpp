@@ -194,6 +194,11 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
         e.face = FaceDescription(*f.match);
         e.ppem = f.ppem;
         e.advance = static_cast<int>(std::lround(width));
+        e.ascent = f.ascent;
+        e.descent = f.descent;
+        e.internalLeading = f.ascent + f.descent - f.ppem;
+        e.aveCharWidth = f.aveCharWidth;
+        e.origin = POINT{static_cast<LONG>(std::lround(left)), static_cast<LONG>(std::lround(baseline))};
         EmitDrawEvent(handle, e);
     }
     return TRUE;
