@@ -245,7 +245,7 @@ IdentifiedRead ReadWholeFileUnless(const std::string &path, const std::string &r
         return r;
     }
     Fd fd = Reopen(handle.get(), O_RDONLY);
-    if (!fd.ok() || !LockBy(fd.get(), LOCK_SH, Clock::now() + LockWait)) return r;
+    if (!fd.ok() || !LockBy(fd.get(), LOCK_SH, Clock::now() + ReaderLockWait())) return r;
     // The identity under the lock, before the text: a change after it shows
     // as another identity next time.
     struct timespec now;
@@ -265,7 +265,7 @@ std::optional<std::string> ReadWholeFile(const std::string &path, const std::str
 }
 
 bool ReplaceFile(const Replacement &where, const Edit &edit) {
-    Clock::time_point deadline = Clock::now() + LockWait;
+    Clock::time_point deadline = Clock::now() + WriterLockWait();
     // A missing root stands for itself until a new file makes it.
     std::string root = RealFolder(where.root).value_or(where.root);
     for (int attempt = 0; attempt < 1000 && Clock::now() < deadline; ++attempt) {

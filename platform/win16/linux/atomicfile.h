@@ -2,7 +2,8 @@
 // readers see the old text or the new one and concurrent writers each see
 // the other's change. Only regular files are read or written, only
 // beneath the folder their name belongs to, and no file larger than
-// MaxFileSize; a lock held elsewhere is waited for LockWait at most.
+// MaxFileSize; a lock held elsewhere is waited for
+// WriterLockWait or ReaderLockWait at most.
 #ifndef ZV_WIN16_ATOMICFILE_H
 #define ZV_WIN16_ATOMICFILE_H
 

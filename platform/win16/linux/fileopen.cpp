@@ -11,6 +11,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace zv::files {
@@ -56,7 +61,36 @@ Fd Reopen(int handle, int flags) {
     return Fd(open(link.c_str(), flags | O_CLOEXEC | O_NOCTTY));
 }
 
-bool LockBy(int fd, int operation, std::chrono::steady_clock::time_point deadline) {
+namespace {
+
+std::chrono::milliseconds WaitSetting(std::chrono::milliseconds fallback) {
+    const char *setting = getenv("ZVEXT_LOCK_WAIT_MS");
+    if (!setting || !*setting) return fallback;
+    char *end = nullptr;
+    long long ms = strtoll(setting, &end, 10);
+    if (*end || ms < 0) return fallback;
+    return std::chrono::milliseconds(ms);
+}
+
+// flock(2) cannot be given a deadline and no signal may cut it short here
+// (the host owns the process's signals), so the blocking call runs on a
+// thread of its own, on a duplicate of the handle: a lock belongs to the
+// open file, which both share. A waiter that gives up leaves the thread to
+// take the lock whenever it comes free and let it go at once by closing
+// the duplicate, the open file's last reference.
+struct Waiter {
+    std::mutex mutex;
+    std::condition_variable done;
+    int fd = -1;
+    bool finished = false, locked = false, abandoned = false;
+};
+
+// Waiting threads left behind on locks that were never freed; past this
+// many, a waiter polls instead of leaving one more.
+std::atomic<int> abandonedWaiters{0};
+constexpr int kMaxAbandoned = 16;
+
+bool PollFor(int fd, int operation, std::chrono::steady_clock::time_point deadline) {
     auto pause = std::chrono::microseconds(100);
     for (;;) {
         if (flock(fd, operation | LOCK_NB) == 0) return true;
@@ -66,6 +100,52 @@ bool LockBy(int fd, int operation, std::chrono::steady_clock::time_point deadlin
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(5000));
     }
+}
+
+void Wait(std::shared_ptr<Waiter> w, int operation) {
+    int r;
+    do r = flock(w->fd, operation);
+    while (r != 0 && errno == EINTR);
+    std::lock_guard<std::mutex> guard(w->mutex);
+    w->finished = true;
+    w->locked = r == 0;
+    if (w->abandoned) {
+        close(w->fd);
+        --abandonedWaiters;
+    }
+    w->done.notify_one();
+}
+
+}  // namespace
+
+std::chrono::milliseconds WriterLockWait() { return WaitSetting(std::chrono::milliseconds(10000)); }
+std::chrono::milliseconds ReaderLockWait() { return WaitSetting(std::chrono::milliseconds(2000)); }
+
+bool LockBy(int fd, int operation, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (flock(fd, operation | LOCK_NB) == 0) return true;
+        if (errno != EINTR) break;
+    }
+    if (errno != EWOULDBLOCK) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (abandonedWaiters.load() >= kMaxAbandoned) return PollFor(fd, operation, deadline);
+    auto w = std::make_shared<Waiter>();
+    w->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (w->fd < 0) return PollFor(fd, operation, deadline);
+    try {
+        std::thread(Wait, w, operation).detach();
+    } catch (...) {
+        close(w->fd);
+        return PollFor(fd, operation, deadline);
+    }
+    std::unique_lock<std::mutex> guard(w->mutex);
+    if (!w->done.wait_until(guard, deadline, [&] { return w->finished; })) {
+        w->abandoned = true;
+        ++abandonedWaiters;
+        return false;
+    }
+    close(w->fd);
+    return w->locked;
 }
 
 }  // namespace zv::files
