@@ -69,8 +69,9 @@ TEST(ParsedProfile, IndexAnswersAsTheTextReader) {
 TEST_F(Profiles, OwnWritesAreReadBack) {
     Spit(root + "/a.ini", "[S]\nk=old\n");
     LetTheClockMove();
+    size_t before = zv::profiles::KeptFiles();
     EXPECT_EQ(Value("S", "k", "-", "C:\\a.ini"), "old");
-    EXPECT_EQ(zv::profiles::KeptFiles(), 1u);
+    EXPECT_EQ(zv::profiles::KeptFiles(), std::min(before + 1, size_t(16)));
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "new", "C:\\a.ini"));
     EXPECT_EQ(Value("S", "k", "-", "C:\\a.ini"), "new");
     ASSERT_TRUE(WritePrivateProfileString("S", "k", NULL, "C:\\a.ini"));

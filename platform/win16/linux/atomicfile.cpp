@@ -33,28 +33,36 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Reads straight into the string, sized for the file's length and one byte
+bool Grow(std::string &text, size_t size) {
+    text.resize(size);
+    return true;
+}
+bool Grow(MappedBytes &text, size_t size) { return text.Resize(size); }
+char *Bytes(std::string &text) { return text.data(); }
+char *Bytes(MappedBytes &text) { return static_cast<char *>(text.data()); }
+
+// Reads straight into the buffer, sized for the file's length and one byte
 // more, so that the end shows without growing it; a file that grew since
 // its length was taken still reads whole, up to the size limit.
-bool ReadAll(int fd, std::string &text) {
+template <class Buffer>
+bool ReadAll(int fd, Buffer &text) {
     struct stat st;
     if (fstat(fd, &st) != 0 || st.st_size > MaxFileSize) return false;
     size_t have = 0;
-    text.resize(st.st_size > 0 ? size_t(st.st_size) + 1 : 4096);
+    if (!Grow(text, st.st_size > 0 ? size_t(st.st_size) + 1 : 4096)) return false;
     for (;;) {
         if (have == text.size()) {
             if (text.size() > size_t(MaxFileSize)) return false;
-            text.resize(std::min(text.size() * 2, size_t(MaxFileSize) + 1));
+            if (!Grow(text, std::min(text.size() * 2, size_t(MaxFileSize) + 1))) return false;
         }
-        ssize_t n = pread(fd, &text[have], text.size() - have, off_t(have));
+        ssize_t n = pread(fd, Bytes(text) + have, text.size() - have, off_t(have));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
         have += size_t(n);
     }
     if (have > size_t(MaxFileSize)) return false;
-    text.resize(have);
-    return true;
+    return Grow(text, have);
 }
 
 bool WriteAt(int fd, const char *data, size_t size, off_t at) {
@@ -261,7 +269,7 @@ IdentifiedRead ReadWholeFileUnless(const std::string &path, const std::string &r
 std::optional<std::string> ReadWholeFile(const std::string &path, const std::string &root) {
     IdentifiedRead r = ReadWholeFileUnless(path, root, nullptr);
     if (r.status != IdentifiedRead::Read) return std::nullopt;
-    return std::move(r.text);
+    return std::string(static_cast<const char *>(r.text.data()), r.text.size());
 }
 
 bool ReplaceFile(const Replacement &where, const Edit &edit) {

@@ -7,6 +7,8 @@
 #ifndef ZV_WIN16_ATOMICFILE_H
 #define ZV_WIN16_ATOMICFILE_H
 
+#include "mappedbuffer.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,7 +35,7 @@ struct FileIdentity {
 // A read that is skipped when the file there still has a known identity.
 struct IdentifiedRead {
     enum Status { Failed, Unchanged, Read } status = Failed;
-    std::string text;          // Read: the whole content
+    MappedBytes text;          // Read: the whole content
     FileIdentity identity;     // Read: of the text read; Unchanged: the known one
     long long readAt = 0;      // Read: the system clock before the read, nanoseconds
     bool coarseTimes = false;  // the file system keeps whole seconds only

@@ -6,15 +6,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -77,18 +76,38 @@ std::chrono::milliseconds WaitSetting(std::chrono::milliseconds fallback) {
 // thread of its own, on a duplicate of the handle: a lock belongs to the
 // open file, which both share. A waiter that gives up leaves the thread to
 // take the lock whenever it comes free and let it go at once by closing
-// the duplicate, the open file's last reference.
+// the duplicate, the open file's last reference. The thread allocates
+// nothing (its record comes from a fixed pool), so it costs the host no
+// allocator arena of its own, and it has a small stack.
 struct Waiter {
     std::mutex mutex;
     std::condition_variable done;
-    int fd = -1;
+    int fd = -1, operation = 0;
+    bool busy = false;  // taken from the pool
     bool finished = false, locked = false, abandoned = false;
 };
 
-// Waiting threads left behind on locks that were never freed; past this
-// many, a waiter polls instead of leaving one more.
-std::atomic<int> abandonedWaiters{0};
-constexpr int kMaxAbandoned = 16;
+// Beyond this many waits at once, left behind on locks never freed among
+// them, a waiter polls instead.
+constexpr size_t kWaiters = 32;
+Waiter waiters[kWaiters];
+std::mutex poolLock;
+
+Waiter *TakeWaiter() {
+    std::lock_guard<std::mutex> guard(poolLock);
+    for (Waiter &w : waiters)
+        if (!w.busy) {
+            w.busy = true;
+            w.finished = w.locked = w.abandoned = false;
+            return &w;
+        }
+    return nullptr;
+}
+
+void GiveBack(Waiter *w) {
+    std::lock_guard<std::mutex> guard(poolLock);
+    w->busy = false;
+}
 
 bool PollFor(int fd, int operation, std::chrono::steady_clock::time_point deadline) {
     auto pause = std::chrono::microseconds(100);
@@ -102,18 +121,30 @@ bool PollFor(int fd, int operation, std::chrono::steady_clock::time_point deadli
     }
 }
 
-void Wait(std::shared_ptr<Waiter> w, int operation) {
+void *Wait(void *arg) {
+    Waiter *w = static_cast<Waiter *>(arg);
     int r;
-    do r = flock(w->fd, operation);
+    do r = flock(w->fd, w->operation);
     while (r != 0 && errno == EINTR);
     std::lock_guard<std::mutex> guard(w->mutex);
     w->finished = true;
     w->locked = r == 0;
+    w->done.notify_one();
     if (w->abandoned) {
         close(w->fd);
-        --abandonedWaiters;
+        GiveBack(w);
     }
-    w->done.notify_one();
+    return nullptr;
+}
+
+// Starts the waiting thread; false when none can be had.
+bool StartWaiter(Waiter *w, pthread_t &thread) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setstacksize(&attr, 128 * 1024);
+    bool ok = pthread_create(&thread, &attr, Wait, w) == 0;
+    pthread_attr_destroy(&attr);
+    return ok;
 }
 
 }  // namespace
@@ -128,24 +159,28 @@ bool LockBy(int fd, int operation, std::chrono::steady_clock::time_point deadlin
     }
     if (errno != EWOULDBLOCK) return false;
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    if (abandonedWaiters.load() >= kMaxAbandoned) return PollFor(fd, operation, deadline);
-    auto w = std::make_shared<Waiter>();
+    Waiter *w = TakeWaiter();
+    if (!w) return PollFor(fd, operation, deadline);
+    w->operation = operation;
     w->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (w->fd < 0) return PollFor(fd, operation, deadline);
-    try {
-        std::thread(Wait, w, operation).detach();
-    } catch (...) {
-        close(w->fd);
+    pthread_t thread;
+    if (w->fd < 0 || !StartWaiter(w, thread)) {
+        if (w->fd >= 0) close(w->fd);
+        GiveBack(w);
         return PollFor(fd, operation, deadline);
     }
     std::unique_lock<std::mutex> guard(w->mutex);
     if (!w->done.wait_until(guard, deadline, [&] { return w->finished; })) {
         w->abandoned = true;
-        ++abandonedWaiters;
+        pthread_detach(thread);
         return false;
     }
+    guard.unlock();
+    pthread_join(thread, nullptr);
     close(w->fd);
-    return w->locked;
+    bool locked = w->locked;
+    GiveBack(w);
+    return locked;
 }
 
 }  // namespace zv::files

@@ -6,7 +6,9 @@
 #include "atomicfile.h"
 #include "common/inifile.h"
 
+#include <algorithm>
 #include <list>
+#include <new>
 #include <mutex>
 #include <utility>
 
@@ -19,7 +21,6 @@ namespace {
 constexpr long long kFineMargin = 50LL * 1000000;      // 50 ms
 constexpr long long kCoarseMargin = 2LL * 1000000000;  // 2 s
 constexpr size_t kMaxFiles = 16;
-constexpr size_t kMaxBytes = 32u << 20;
 
 struct Kept {
     std::string path, root;
@@ -36,41 +37,132 @@ std::list<Kept>::iterator Lookup(const std::string &path, const std::string &roo
     return kept.end();
 }
 
+// The newest copy first, then older ones while they fit in the budget.
 void Keep(Kept entry) {
+    if (entry.parsed->Footprint() > KeptBytes) return;
     kept.push_front(std::move(entry));
     size_t bytes = 0, files = 0;
     for (auto it = kept.begin(); it != kept.end();) {
-        bytes += it->parsed->text().size();
-        if (++files > kMaxFiles || bytes > kMaxBytes)
+        size_t size = it->parsed->Footprint();
+        if (files + 1 > kMaxFiles || bytes + size > KeptBytes) {
             it = kept.erase(it);
-        else
+        } else {
+            ++files;
+            bytes += size;
             ++it;
+        }
     }
 }
 
 }  // namespace
 
-ParsedProfile::ParsedProfile(std::string text) : text_(std::move(text)) {
-    std::string_view view = text_;
-    std::unordered_map<std::string, std::string_view> *section = nullptr;
-    core::ini::Line line;
+namespace {
+
+using core::ini::Line;
+using core::ini::LineKind;
+
+// 2^bits slots for n names, at most two thirds of them used.
+unsigned BitsFor(size_t n) {
+    unsigned bits = 3;
+    while ((size_t(1) << bits) < n + n / 2 + 1) ++bits;
+    return bits;
+}
+
+uint32_t EntryHash(uint32_t section, uint32_t key) {
+    uint64_t x = ((uint64_t(section) << 32) | key) * 0x9E3779B97F4A7C15ull;
+    return uint32_t(x >> 32);
+}
+
+Line LineAt(std::string_view text, uint32_t at) {
+    Line line;
+    size_t pos = at;
+    core::ini::NextLine(text, pos, line);
+    return line;
+}
+
+}  // namespace
+
+ParsedProfile::ParsedProfile(files::MappedBytes text) : text_(std::move(text)) { Index(); }
+
+ParsedProfile::ParsedProfile(std::string_view text) {
+    if (!text_.Resize(text.size())) throw std::bad_alloc();
+    std::copy(text.begin(), text.end(), static_cast<char *>(text_.data()));
+    Index();
+}
+
+void ParsedProfile::Index() {
+    std::string_view view = text();
+    Line line;
+    size_t sections = 0, entries = 0;
     for (size_t pos = 0; core::ini::NextLine(view, pos, line);) {
-        if (line.kind == core::ini::LineKind::Section) {
-            // Only the first section of a name is read; later ones add nothing.
-            auto [it, fresh] = index_.try_emplace(core::ini::FoldedName(line.name));
-            section = fresh ? &it->second : nullptr;
-        } else if (line.kind == core::ini::LineKind::Entry && section) {
-            section->try_emplace(core::ini::FoldedName(line.name), line.value);
+        sections += line.kind == LineKind::Section;
+        entries += line.kind == LineKind::Entry;
+    }
+    // The names of the sections seen, only while indexing.
+    files::MappedArray<Slot> names;
+    unsigned nameBits = BitsFor(sections);
+    bits_ = BitsFor(entries);
+    if ((sections && !headers_.Resize(sections)) || !names.Resize(size_t(1) << nameBits) ||
+        !entries_.Resize(size_t(1) << bits_))
+        throw std::bad_alloc();
+    size_t nameMask = (size_t(1) << nameBits) - 1, entryMask = entries_.size() - 1;
+    bool first = false;  // in the first section of its name
+    uint32_t section = 0;
+    for (size_t pos = 0; core::ini::NextLine(view, pos, line);) {
+        uint32_t at = uint32_t(line.begin);
+        if (line.kind == LineKind::Section) {
+            uint32_t h = core::ini::NameHash(line.name);
+            size_t i = size_t((h * 0x9E3779B1u) >> (32 - nameBits));
+            first = true;
+            for (; names[i].line; i = (i + 1) & nameMask)
+                if (names[i].hash == h &&
+                    core::ini::SameName(LineAt(view, names[i].line - 1).name, line.name)) {
+                    first = false;
+                    break;
+                }
+            if (!first) continue;
+            names[i] = Slot{at + 1, h};
+            headers_[headerCount_++] = at;
+            section = h;
+        } else if (line.kind == LineKind::Entry && first) {
+            uint32_t h = EntryHash(section, core::ini::NameHash(line.name));
+            size_t i = SlotOf(h);
+            bool fresh = true;
+            for (; entries_[i].line; i = (i + 1) & entryMask)
+                if (entries_[i].hash == h &&
+                    core::ini::SameName(LineAt(view, entries_[i].line - 1).name, line.name) &&
+                    SectionOf(entries_[i].line - 1) == headers_[headerCount_ - 1]) {
+                    fresh = false;  // the first entry of a key is the one read
+                    break;
+                }
+            if (fresh) entries_[i] = Slot{at + 1, h};
         }
     }
 }
 
+uint32_t ParsedProfile::SectionOf(uint32_t at) const {
+    const uint32_t *begin = headers_.data(), *end = begin + headerCount_;
+    return *(std::upper_bound(begin, end, at) - 1);
+}
+
 std::optional<std::string_view> ParsedProfile::Find(std::string_view section, std::string_view key) const {
-    auto s = index_.find(core::ini::FoldedName(core::ini::Trim(section)));
-    if (s == index_.end()) return std::nullopt;
-    auto k = s->second.find(core::ini::FoldedName(core::ini::Trim(key)));
-    if (k == s->second.end()) return std::nullopt;
-    return k->second;
+    section = core::ini::Trim(section);
+    key = core::ini::Trim(key);
+    std::string_view view = text();
+    uint32_t h = EntryHash(core::ini::NameHash(section), core::ini::NameHash(key));
+    size_t mask = entries_.size() - 1;
+    for (size_t i = SlotOf(h); entries_[i].line; i = (i + 1) & mask) {
+        if (entries_[i].hash != h) continue;
+        Line entry = LineAt(view, entries_[i].line - 1);
+        if (core::ini::SameName(entry.name, key) &&
+            core::ini::SameName(LineAt(view, SectionOf(entries_[i].line - 1)).name, section))
+            return entry.value;
+    }
+    return std::nullopt;
+}
+
+size_t ParsedProfile::Footprint() const {
+    return text_.Footprint() + headers_.Footprint() + entries_.Footprint();
 }
 
 std::shared_ptr<const ParsedProfile> ReadParsed(const std::string &path, const std::string &root) {

@@ -3,26 +3,50 @@
 #ifndef ZV_WIN16_PROFILE_CACHE_H
 #define ZV_WIN16_PROFILE_CACHE_H
 
+#include "mappedbuffer.h"
+
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace zv::profiles {
 
-// A profile file's text and, for the first section of each name, the value
-// of the first entry of each key in it: what the text reader finds.
+// A profile file's text and an index of it, for the first section of each
+// name the first entry of each key in it: what the text reader finds. The
+// index holds offsets into the text, never copies of it, so a copy takes
+// about as much memory again as the file at most (2.3 times the file in all
+// for a file of nothing but one-key sections).
 class ParsedProfile {
 public:
-    explicit ParsedProfile(std::string text);
-    const std::string &text() const { return text_; }
+    // Keeps text and indexes it; std::bad_alloc when memory runs out.
+    explicit ParsedProfile(files::MappedBytes text);
+    explicit ParsedProfile(std::string_view text);
+    std::string_view text() const { return {static_cast<const char *>(text_.data()), text_.size()}; }
     std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+    // The memory the copy holds, text and index.
+    size_t Footprint() const;
 
 private:
-    std::string text_;
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string_view>> index_;
+    struct Slot {
+        uint32_t line;  // where the line starts, plus one; 0 for a free slot
+        uint32_t hash;
+    };
+    void Index();
+    size_t SlotOf(uint32_t hash) const { return size_t((hash * 0x9E3779B1u) >> (32 - bits_)); }
+    // The start of the header of the section the line at `at` belongs to.
+    uint32_t SectionOf(uint32_t at) const;
+
+    files::MappedBytes text_;
+    files::MappedArray<uint32_t> headers_;  // the first header of each name, in file order
+    size_t headerCount_ = 0;
+    files::MappedArray<Slot> entries_;  // open addressing over (section, key)
+    unsigned bits_ = 0;                 // entries_ has 2^bits_ slots
 };
+
+// The budget of the kept copies, all together; a larger copy is not kept.
+constexpr size_t KeptBytes = size_t(64) << 20;
 
 // The file at path beneath root, parsed: the kept copy while the file there
 // has the identity it had when read, otherwise read again; null when it
