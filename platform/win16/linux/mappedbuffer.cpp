@@ -38,6 +38,9 @@ bool MappedBytes::Resize(size_t size) {
     else
         p = mremap(data_, Pages(size_), Pages(size), MREMAP_MAYMOVE);
     if (p == MAP_FAILED) return false;
+    // Large tables are reached at random: huge pages spare most of the
+    // address translations, where the system allows them.
+    if (size >= (size_t(2) << 20)) madvise(p, Pages(size), MADV_HUGEPAGE);
     data_ = p;
     size_ = size;
     return true;

@@ -106,38 +106,65 @@ void ParsedProfile::Index() {
         !entries_.Resize(size_t(1) << bits_))
         throw std::bad_alloc();
     size_t nameMask = (size_t(1) << nameBits) - 1, entryMask = entries_.size() - 1;
+    // The tables of a large file are far larger than the caches, so lines
+    // are taken a batch at a time: the slot each needs is fetched early,
+    // while the lines before it are put in.
+    struct Item {
+        uint32_t at, hash;
+        size_t slot;
+        std::string_view name;
+        bool section;
+    };
+    constexpr size_t kBatch = 32;
+    Item batch[kBatch];
+    size_t pending = 0;
     bool first = false;  // in the first section of its name
-    uint32_t section = 0;
-    for (size_t pos = 0; core::ini::NextLine(view, pos, line);) {
-        uint32_t at = uint32_t(line.begin);
-        if (line.kind == LineKind::Section) {
-            uint32_t h = core::ini::NameHash(line.name);
-            size_t i = size_t((h * 0x9E3779B1u) >> (32 - nameBits));
+    auto insert = [&](const Item &item) {
+        if (item.section) {
+            size_t i = item.slot;
             first = true;
             for (; names[i].line; i = (i + 1) & nameMask)
-                if (names[i].hash == h &&
-                    core::ini::SameName(LineAt(view, names[i].line - 1).name, line.name)) {
+                if (names[i].hash == item.hash &&
+                    core::ini::SameName(LineAt(view, names[i].line - 1).name, item.name)) {
                     first = false;
-                    break;
+                    return;
                 }
-            if (!first) continue;
-            names[i] = Slot{at + 1, h};
-            headers_[headerCount_++] = at;
-            section = h;
-        } else if (line.kind == LineKind::Entry && first) {
-            uint32_t h = EntryHash(section, core::ini::NameHash(line.name));
-            size_t i = SlotOf(h);
-            bool fresh = true;
-            for (; entries_[i].line; i = (i + 1) & entryMask)
-                if (entries_[i].hash == h &&
-                    core::ini::SameName(LineAt(view, entries_[i].line - 1).name, line.name) &&
-                    SectionOf(entries_[i].line - 1) == headers_[headerCount_ - 1]) {
-                    fresh = false;  // the first entry of a key is the one read
-                    break;
-                }
-            if (fresh) entries_[i] = Slot{at + 1, h};
+            names[i] = Slot{item.at + 1, item.hash};
+            headers_[headerCount_++] = item.at;
+            return;
+        }
+        if (!first) return;
+        size_t i = item.slot;
+        for (; entries_[i].line; i = (i + 1) & entryMask)
+            if (entries_[i].hash == item.hash &&
+                core::ini::SameName(LineAt(view, entries_[i].line - 1).name, item.name) &&
+                SectionOf(entries_[i].line - 1) == headers_[headerCount_ - 1])
+                return;  // the first entry of a key is the one read
+        entries_[i] = Slot{item.at + 1, item.hash};
+    };
+    uint32_t section = 0;
+    bool inSection = false;
+    for (size_t pos = 0; core::ini::NextLine(view, pos, line);) {
+        Item item{uint32_t(line.begin), 0, 0, line.name, line.kind == LineKind::Section};
+        if (item.section) {
+            section = item.hash = core::ini::NameHash(line.name);
+            item.slot = size_t((item.hash * 0x9E3779B1u) >> (32 - nameBits));
+            inSection = true;
+            __builtin_prefetch(&names[item.slot], 1);
+        } else if (line.kind == LineKind::Entry && inSection) {
+            item.hash = EntryHash(section, core::ini::NameHash(line.name));
+            item.slot = SlotOf(item.hash);
+            __builtin_prefetch(&entries_[item.slot], 1);
+        } else {
+            continue;
+        }
+        batch[pending++] = item;
+        if (pending == kBatch) {
+            for (const Item &b : batch) insert(b);
+            pending = 0;
         }
     }
+    for (size_t i = 0; i < pending; ++i) insert(batch[i]);
 }
 
 uint32_t ParsedProfile::SectionOf(uint32_t at) const {
