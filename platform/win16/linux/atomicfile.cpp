@@ -106,11 +106,14 @@ Outcome WriteBeside(int folder, const std::string &name, int original, const str
     Fd fd = CreateTemporary(folder, 0600, temp);
     if (!fd.ok())
         return errno == EACCES || errno == EPERM || errno == EROFS ? Outcome::CannotKeep : Outcome::Failed;
+    // The identity after the text: a write by a user without the privilege
+    // to keep them clears the set-user and set-group bits.
     Outcome outcome = Outcome::Done;
-    if (!TakeIdentity(fd.get(), original, st))
+    if (!WriteAt(fd.get(), text.data(), text.size(), 0))
+        outcome = Outcome::Failed;
+    else if (!TakeIdentity(fd.get(), original, st))
         outcome = Outcome::CannotKeep;
-    else if (!WriteAt(fd.get(), text.data(), text.size(), 0) || fsync(fd.get()) != 0 ||
-             renameat(folder, temp.c_str(), folder, name.c_str()) != 0)
+    else if (fsync(fd.get()) != 0 || renameat(folder, temp.c_str(), folder, name.c_str()) != 0)
         outcome = Outcome::Failed;
     if (outcome != Outcome::Done) {
         unlinkat(folder, temp.c_str(), 0);
@@ -120,15 +123,26 @@ Outcome WriteBeside(int folder, const std::string &name, int original, const str
     return Outcome::Done;
 }
 
+// The mode the file had, set-user and set-group bits among them, which
+// the kernel clears when a user without the privilege to keep them writes
+// (only the owner may set them again).
+bool KeepMode(int fd, const struct stat &st) {
+    struct stat now;
+    if (fstat(fd, &now) != 0) return false;
+    return (now.st_mode & 07777) == (st.st_mode & 07777) || fchmod(fd, st.st_mode & 07777) == 0 ||
+           errno == EPERM;
+}
+
 // Writes text over old in the open file itself, from the first byte that
-// differs. A failure puts back what it can of the old text.
-bool WriteInPlace(int fd, const std::string &old, const std::string &text) {
+// differs, and puts back its mode. A failure puts back what it can of the
+// old text.
+bool WriteInPlace(int fd, const struct stat &st, const std::string &old, const std::string &text) {
     size_t same = size_t(
         std::mismatch(old.begin(), old.begin() + off_t(std::min(old.size(), text.size())), text.begin())
             .first -
         old.begin());
     bool ok = WriteAt(fd, text.data() + same, text.size() - same, off_t(same)) &&
-              ftruncate(fd, off_t(text.size())) == 0 && fsync(fd) == 0;
+              ftruncate(fd, off_t(text.size())) == 0 && KeepMode(fd, st) && fsync(fd) == 0;
     if (!ok) {
         (void)!WriteAt(fd, old.data() + same, old.size() - same, off_t(same));
         (void)!ftruncate(fd, off_t(old.size()));
@@ -202,7 +216,7 @@ Step ChangeExisting(Fd handle, const std::string &root, const Edit &edit, Clock:
         Outcome outcome = WriteBeside(folder.get(), name, fd.get(), st, text);
         if (outcome != Outcome::CannotKeep) return outcome == Outcome::Done ? Step::Done : Step::Failed;
     }
-    return WriteInPlace(fd.get(), old, text) ? Step::Done : Step::Failed;
+    return WriteInPlace(fd.get(), st, old, text) ? Step::Done : Step::Failed;
 }
 
 Step CreateNew(const Replacement &where, const std::string &root, const Edit &edit) {
