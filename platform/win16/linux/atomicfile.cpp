@@ -280,6 +280,11 @@ IdentifiedRead ReadWholeFileUnless(const std::string &path, const std::string &r
     return r;
 }
 
+bool StillSame(const std::string &path, const FileIdentity &known) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityOf(st) == known;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string &path, const std::string &root) {
     IdentifiedRead r = ReadWholeFileUnless(path, root, nullptr);
     if (r.status != IdentifiedRead::Read) return std::nullopt;

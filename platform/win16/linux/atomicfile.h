@@ -46,6 +46,10 @@ struct IdentifiedRead {
 IdentifiedRead ReadWholeFileUnless(const std::string &path, const std::string &root,
                                    const FileIdentity *known);
 
+// Whether the name path leads to a regular file with the identity known,
+// by the one look at the disk that tells.
+bool StillSame(const std::string &path, const FileIdentity &known);
+
 using Edit = std::function<bool(const std::string &old, std::string &text)>;
 
 struct Replacement {

@@ -10,12 +10,14 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace zv::files {
 
@@ -24,10 +26,54 @@ void Fd::reset() {
     fd_ = -1;
 }
 
+namespace {
+
+// Folders resolved before, each kept with the folder it named.
+struct KeptFolder {
+    std::string folder, real;
+    dev_t device;
+    ino_t inode;
+};
+constexpr size_t kKeptFolders = 64;
+std::mutex keptLock;
+std::vector<KeptFolder> keptFolders;
+
+}  // namespace
+
+// A folder's real path changes only when its name comes to lead to another
+// folder, so one stat tells a kept answer from a stale one; "/" is always
+// itself.
 std::optional<std::string> RealFolder(const std::string &folder) {
+    if (folder == "/") return folder;
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    {
+        std::lock_guard<std::mutex> guard(keptLock);
+        for (const KeptFolder &k : keptFolders)
+            if (k.folder == folder && k.device == st.st_dev && k.inode == st.st_ino) return k.real;
+    }
     char buf[PATH_MAX];
     if (!realpath(folder.c_str(), buf)) return std::nullopt;
+    struct stat real;
+    // Kept only when nothing changed while it was resolved.
+    if (stat(buf, &real) == 0 && real.st_dev == st.st_dev && real.st_ino == st.st_ino) {
+        std::lock_guard<std::mutex> guard(keptLock);
+        auto same = [&](const KeptFolder &k) { return k.folder == folder; };
+        keptFolders.erase(std::remove_if(keptFolders.begin(), keptFolders.end(), same), keptFolders.end());
+        if (keptFolders.size() >= kKeptFolders) keptFolders.erase(keptFolders.begin());
+        keptFolders.push_back(KeptFolder{folder, buf, st.st_dev, st.st_ino});
+    }
     return std::string(buf);
+}
+
+std::optional<std::string> KeptRealFolder(const std::string &folder) {
+    if (folder == "/") return folder;
+    {
+        std::lock_guard<std::mutex> guard(keptLock);
+        for (const KeptFolder &k : keptFolders)
+            if (k.folder == folder) return k.real;
+    }
+    return RealFolder(folder);
 }
 
 std::optional<std::string> PathOf(int fd) {

@@ -49,8 +49,14 @@ private:
     int fd_;
 };
 
-// The real path of folder, links resolved; nothing when it is not there.
+// The real path of folder, links resolved; nothing when it is not there
+// or not a folder. Answers are kept while the name leads to the same folder.
 std::optional<std::string> RealFolder(const std::string &folder);
+
+// The answer RealFolder gave for folder last, without looking at the disk,
+// when there is one; otherwise RealFolder's. For where the answer is only
+// a guess that a check of the file itself confirms.
+std::optional<std::string> KeptRealFolder(const std::string &folder);
 
 // The path the kernel has for an open file.
 std::optional<std::string> PathOf(int fd);

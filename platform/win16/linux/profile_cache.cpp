@@ -209,6 +209,14 @@ std::shared_ptr<const ParsedProfile> ReadParsed(const std::string &path, const s
     return parsed;
 }
 
+std::shared_ptr<const ParsedProfile> ReadKept(const std::string &path, const std::string &root) {
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = Lookup(path, root);
+    if (it == kept.end() || !files::StillSame(path, it->identity)) return nullptr;
+    kept.splice(kept.begin(), kept, it);
+    return kept.front().parsed;
+}
+
 void Forget(const std::string &path, const std::string &root) {
     std::lock_guard<std::mutex> guard(lock);
     auto it = Lookup(path, root);

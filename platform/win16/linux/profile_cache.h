@@ -53,6 +53,12 @@ constexpr size_t KeptBytes = size_t(64) << 20;
 // cannot be read.
 std::shared_ptr<const ParsedProfile> ReadParsed(const std::string &path, const std::string &root);
 
+// The copy kept of the file at path beneath root while the name leads to
+// the very file it was read from, unchanged; null otherwise. Only a read
+// through ReadParsed checks where a name leads, so the copy answers a name
+// whose links still lead to that file.
+std::shared_ptr<const ParsedProfile> ReadKept(const std::string &path, const std::string &root);
+
 // Drops the copy kept of that file (after this process changed it).
 void Forget(const std::string &path, const std::string &root);
 
