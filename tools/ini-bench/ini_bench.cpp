@@ -125,6 +125,11 @@ bool Bench(const Layout &layout, int reads, int writes) {
         fprintf(stderr, "ini-bench: cannot write %s\n", layout.file);
         return false;
     }
+    // A file changed a moment ago is read again on every read for a while
+    // (its next change could keep its identity); the reads are of a
+    // settled file.
+    for (auto made = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - made < std::chrono::milliseconds(150);) {}
     // A relative path: the file in the working directory, not the Windows one.
     std::string path = std::string(".\\") + layout.file;
     int last = layout.sections * layout.keysPerSection - 50;
