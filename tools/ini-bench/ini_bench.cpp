@@ -12,9 +12,10 @@
 //
 //   ini-bench --memory
 // (Linux: it reads /proc) reads, each once and first, files of growing
-// density: the 100x100 and 1x10000 layouts, a million one-key sections and
-// 32 MiB of them (the densest layout a real file has), and prints a line a
-// file:
+// density: the 100x100 and 1x10000 layouts, a million one-key sections,
+// 32 MiB of them (the densest layout a real file has) and 32 MiB files of
+// other dense layouts (sections alone, short keys, a key repeated), and
+// prints a line a file:
 //   memory<TAB>NAME<TAB>file_MB<TAB>seconds<TAB>peak_MB<TAB>peak/file<TAB>after_MB
 // peak and after being the process's resident memory above what it was
 // before the read, at its highest during the read and once it returned.
@@ -182,22 +183,42 @@ bool ResetPeak() {
     return fclose(out) == 0 && ok;
 }
 
-// n one-key sections, then the section T holding z=last; n < 0: as many as
-// fit in the size limit with that last section.
-bool MakeSections(const char *file, long n) {
+// Lines made by line(i, buffer) for i = 0, 1, ... (n of them, or as many
+// as fit in the size limit when n < 0), then the section T holding z=last.
+template <class Line>
+bool MakeLines(const char *file, long n, Line line) {
     FILE *out = fopen(file, "wb");
     if (!out) return false;
     const long limit = (32L << 20) - 16;
     long size = 0;
     for (long i = 0; n < 0 ? size < limit : i < n; ++i) {
-        char line[32];
-        int len = snprintf(line, sizeof line, "[%lx]\r\nk=1\r\n", i);
+        char text[32];
+        int len = line(i, text);
         if (n < 0 && size + len > limit) break;
-        fwrite(line, 1, size_t(len), out);
+        fwrite(text, 1, size_t(len), out);
         size += len;
     }
     fputs("[T]\r\nz=last\r\n", out);
     return fclose(out) == 0;
+}
+
+// The densest layouts: one-key sections; sections of short names alone;
+// one section of short keys; one of a few keys, one of them given many
+// times. Each is followed by the section T.
+bool MakeDense(const char *name, const char *file) {
+    if (!strcmp(name, "1e6-sections"))
+        return MakeLines(file, 1000000, [&](long i, char *t) { return sprintf(t, "[%lx]\r\nk=1\r\n", i); });
+    if (!strcmp(name, "32MiB-sections"))
+        return MakeLines(file, -1, [&](long i, char *t) { return sprintf(t, "[%lx]\r\nk=1\r\n", i); });
+    if (!strcmp(name, "32MiB-bare-sections"))
+        return MakeLines(file, -1, [&](long i, char *t) { return sprintf(t, "[%lx]\n", i); });
+    if (!strcmp(name, "32MiB-short-keys"))
+        return MakeLines(file, -1, [&](long i, char *t) {
+            return i == 0 ? sprintf(t, "[s]\n") : sprintf(t, "%lx=\n", i);
+        });
+    return MakeLines(file, -1, [&](long i, char *t) {
+        return i == 0 ? sprintf(t, "[s]\n") : i < 200000 ? sprintf(t, "%lx=\n", i) : sprintf(t, "a=\n");
+    });
 }
 
 int Memory() {
@@ -212,13 +233,15 @@ int Memory() {
         {"100x100", "bench100x100.ini", "Section99", "Key9999", "Value number 9999"},
         {"1x10000", "bench1x10000.ini", "Section0", "Key9999", "Value number 9999"},
         {"1e6-sections", "sections1e6.ini", "T", "z", "last"},
+        {"32MiB-bare-sections", "bare.ini", "T", "z", "last"},
+        {"32MiB-short-keys", "keys.ini", "T", "z", "last"},
+        {"32MiB-repeated-keys", "repeated.ini", "T", "z", "last"},
         {"32MiB-sections", "worst.ini", "T", "z", "last"},
     };
     for (const Case &c : cases) {
-        bool made = !strcmp(c.name, "100x100") ? MakeFile(Layouts[0])
-                    : !strcmp(c.name, "1x10000")
-                        ? MakeFile(Layouts[1])
-                        : MakeSections(c.file, !strcmp(c.name, "1e6-sections") ? 1000000 : -1);
+        bool made = !strcmp(c.name, "100x100")   ? MakeFile(Layouts[0])
+                    : !strcmp(c.name, "1x10000") ? MakeFile(Layouts[1])
+                                                 : MakeDense(c.name, c.file);
         if (!made) {
             fprintf(stderr, "ini-bench: cannot write %s\n", c.file);
             return 1;

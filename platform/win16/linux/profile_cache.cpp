@@ -61,10 +61,10 @@ namespace {
 using core::ini::Line;
 using core::ini::LineKind;
 
-// 2^bits slots for n names, at most two thirds of them used.
+// 2^bits slots for n names, at most three quarters of them used.
 unsigned BitsFor(size_t n) {
     unsigned bits = 3;
-    while ((size_t(1) << bits) < n + n / 2 + 1) ++bits;
+    while ((size_t(1) << bits) < n + n / 3 + 1) ++bits;
     return bits;
 }
 
@@ -90,6 +90,31 @@ ParsedProfile::ParsedProfile(std::string_view text) {
     Index();
 }
 
+// A table starts at the size the names expected need, but at no more than
+// limit slots: a file of many lines of few names must not cost a table for
+// every line.
+bool ParsedProfile::Table::Start(size_t expected, size_t limit) {
+    bits_ = BitsFor(expected);
+    while (bits_ > 3 && (size_t(1) << bits_) > limit) --bits_;
+    used_ = 0;
+    return slots_.Resize(size_t(1) << bits_);
+}
+
+bool ParsedProfile::Table::Put(size_t i, Slot slot) {
+    slots_[i] = slot;
+    if (++used_ * 4 <= slots_.size() * 3) return true;
+    files::MappedArray<Slot> old = std::move(slots_);
+    ++bits_;
+    if (!slots_.Resize(size_t(1) << bits_)) return false;
+    for (size_t k = 0; k < old.size(); ++k) {
+        if (!old[k].line) continue;
+        size_t at = First(old[k].hash);
+        while (slots_[at].line) at = Next(at);
+        slots_[at] = old[k];
+    }
+    return true;
+}
+
 void ParsedProfile::Index() {
     std::string_view view = text();
     Line line;
@@ -98,20 +123,18 @@ void ParsedProfile::Index() {
         sections += line.kind == LineKind::Section;
         entries += line.kind == LineKind::Entry;
     }
-    // The names of the sections seen, only while indexing.
-    files::MappedArray<Slot> names;
-    unsigned nameBits = BitsFor(sections);
-    bits_ = BitsFor(entries);
-    if ((sections && !headers_.Resize(sections)) || !names.Resize(size_t(1) << nameBits) ||
-        !entries_.Resize(size_t(1) << bits_))
+    // The names of the sections seen, only while indexing. Neither table
+    // starts larger than twice the file.
+    Table names;
+    size_t limit = std::max(view.size() / (sizeof(Slot) / 2), size_t(8));
+    if ((sections && !headers_.Resize(sections)) || !names.Start(sections, limit) ||
+        !entries_.Start(entries, limit))
         throw std::bad_alloc();
-    size_t nameMask = (size_t(1) << nameBits) - 1, entryMask = entries_.size() - 1;
     // The tables of a large file are far larger than the caches, so lines
     // are taken a batch at a time: the slot each needs is fetched early,
     // while the lines before it are put in.
     struct Item {
         uint32_t at, hash;
-        size_t slot;
         std::string_view name;
         bool section;
     };
@@ -121,40 +144,37 @@ void ParsedProfile::Index() {
     bool first = false;  // in the first section of its name
     auto insert = [&](const Item &item) {
         if (item.section) {
-            size_t i = item.slot;
-            first = true;
-            for (; names[i].line; i = (i + 1) & nameMask)
+            size_t i = names.First(item.hash);
+            first = false;
+            for (; names[i].line; i = names.Next(i))
                 if (names[i].hash == item.hash &&
-                    core::ini::SameName(LineAt(view, names[i].line - 1).name, item.name)) {
-                    first = false;
+                    core::ini::SameName(LineAt(view, names[i].line - 1).name, item.name))
                     return;
-                }
-            names[i] = Slot{item.at + 1, item.hash};
+            first = true;
             headers_[headerCount_++] = item.at;
+            if (!names.Put(i, Slot{item.at + 1, item.hash})) throw std::bad_alloc();
             return;
         }
         if (!first) return;
-        size_t i = item.slot;
-        for (; entries_[i].line; i = (i + 1) & entryMask)
+        size_t i = entries_.First(item.hash);
+        for (; entries_[i].line; i = entries_.Next(i))
             if (entries_[i].hash == item.hash &&
                 core::ini::SameName(LineAt(view, entries_[i].line - 1).name, item.name) &&
                 SectionOf(entries_[i].line - 1) == headers_[headerCount_ - 1])
                 return;  // the first entry of a key is the one read
-        entries_[i] = Slot{item.at + 1, item.hash};
+        if (!entries_.Put(i, Slot{item.at + 1, item.hash})) throw std::bad_alloc();
     };
     uint32_t section = 0;
     bool inSection = false;
     for (size_t pos = 0; core::ini::NextLine(view, pos, line);) {
-        Item item{uint32_t(line.begin), 0, 0, line.name, line.kind == LineKind::Section};
+        Item item{uint32_t(line.begin), 0, line.name, line.kind == LineKind::Section};
         if (item.section) {
             section = item.hash = core::ini::NameHash(line.name);
-            item.slot = size_t((item.hash * 0x9E3779B1u) >> (32 - nameBits));
             inSection = true;
-            __builtin_prefetch(&names[item.slot], 1);
+            __builtin_prefetch(names.Address(item.hash), 1);
         } else if (line.kind == LineKind::Entry && inSection) {
             item.hash = EntryHash(section, core::ini::NameHash(line.name));
-            item.slot = SlotOf(item.hash);
-            __builtin_prefetch(&entries_[item.slot], 1);
+            __builtin_prefetch(entries_.Address(item.hash), 1);
         } else {
             continue;
         }
@@ -165,6 +185,8 @@ void ParsedProfile::Index() {
         }
     }
     for (size_t i = 0; i < pending; ++i) insert(batch[i]);
+    // The headers of later sections of a name are not kept.
+    if (!headers_.Resize(headerCount_)) throw std::bad_alloc();
 }
 
 uint32_t ParsedProfile::SectionOf(uint32_t at) const {
@@ -177,8 +199,7 @@ std::optional<std::string_view> ParsedProfile::Find(std::string_view section, st
     key = core::ini::Trim(key);
     std::string_view view = text();
     uint32_t h = EntryHash(core::ini::NameHash(section), core::ini::NameHash(key));
-    size_t mask = entries_.size() - 1;
-    for (size_t i = SlotOf(h); entries_[i].line; i = (i + 1) & mask) {
+    for (size_t i = entries_.First(h); entries_[i].line; i = entries_.Next(i)) {
         if (entries_[i].hash != h) continue;
         Line entry = LineAt(view, entries_[i].line - 1);
         if (core::ini::SameName(entry.name, key) &&

@@ -29,20 +29,37 @@ public:
     size_t Footprint() const;
 
 private:
+    // Open addressing over names: a slot holds where a line starts, plus
+    // one (0 for a free slot), and the hash of its name. It grows as names
+    // come, so its size follows the names a file has, not its lines.
     struct Slot {
-        uint32_t line;  // where the line starts, plus one; 0 for a free slot
-        uint32_t hash;
+        uint32_t line, hash;
+    };
+    class Table {
+    public:
+        bool Start(size_t expected, size_t limit);
+        size_t First(uint32_t hash) const { return size_t((hash * 0x9E3779B1u) >> (32 - bits_)); }
+        size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
+        const Slot &operator[](size_t i) const { return slots_[i]; }
+        // Puts slot into the free slot i found by probing; false when the
+        // table ran out of memory to grow.
+        bool Put(size_t i, Slot slot);
+        const Slot *Address(uint32_t hash) const { return &slots_[First(hash)]; }
+        size_t Footprint() const { return slots_.Footprint(); }
+
+    private:
+        files::MappedArray<Slot> slots_;
+        unsigned bits_ = 0;
+        size_t used_ = 0;
     };
     void Index();
-    size_t SlotOf(uint32_t hash) const { return size_t((hash * 0x9E3779B1u) >> (32 - bits_)); }
     // The start of the header of the section the line at `at` belongs to.
     uint32_t SectionOf(uint32_t at) const;
 
     files::MappedBytes text_;
     files::MappedArray<uint32_t> headers_;  // the first header of each name, in file order
     size_t headerCount_ = 0;
-    files::MappedArray<Slot> entries_;  // open addressing over (section, key)
-    unsigned bits_ = 0;                 // entries_ has 2^bits_ slots
+    Table entries_;  // over (section, key)
 };
 
 // The budget of the kept copies, all together; a larger copy is not kept.
