@@ -392,10 +392,43 @@ std::optional<ProfilePlace> ProfileNameToPlace(const DriveMap &map, const std::s
     return Locate(map, cwd, windowsFolder, name, {true});
 }
 
+namespace {
+
+// The exact places of the names looked up last. An exact place depends on
+// nothing but the name, the map, the working directory, the Windows folder
+// and the drives' folders as kept, so it is found again only when one of
+// them is new.
+struct Remembered {
+    std::string name, cwd, windows;
+    std::shared_ptr<const DriveMap> map;
+    unsigned long long folders = 0;
+    std::optional<ProfilePlace> place;
+};
+constexpr size_t kRemembered = 8;
+std::mutex rememberedLock;
+Remembered remembered[kRemembered];
+size_t nextRemembered = 0;
+
+}  // namespace
+
 std::optional<ProfilePlace> ProfileNameToPlace(const std::string &name, bool exact) {
     std::string cwd = NeedsWorkingDirectory(name) ? WorkingDirectory() : std::string();
     std::string windows = IsBareName(name) ? WindowsFolder() : std::string();
-    return Locate(*KeptDriveMap(), cwd, windows, name, {true, exact});
+    std::shared_ptr<const DriveMap> map = KeptDriveMap();
+    if (!exact) return Locate(*map, cwd, windows, name, {true, false});
+    unsigned long long folders = files::KeptFoldersChanges();
+    {
+        std::lock_guard<std::mutex> guard(rememberedLock);
+        for (const Remembered &r : remembered)
+            if (r.map == map && r.folders == folders && r.name == name && r.cwd == cwd &&
+                r.windows == windows)
+                return r.place;
+    }
+    std::optional<ProfilePlace> place = Locate(*map, cwd, windows, name, {true, true});
+    std::lock_guard<std::mutex> guard(rememberedLock);
+    remembered[nextRemembered] = Remembered{name, cwd, windows, map, folders, place};
+    nextRemembered = (nextRemembered + 1) % kRemembered;
+    return place;
 }
 
 }  // namespace zv::drives

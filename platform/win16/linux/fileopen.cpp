@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -37,6 +38,7 @@ struct KeptFolder {
 constexpr size_t kKeptFolders = 64;
 std::mutex keptLock;
 std::vector<KeptFolder> keptFolders;
+std::atomic<unsigned long long> keptChanges{0};
 
 }  // namespace
 
@@ -62,6 +64,7 @@ std::optional<std::string> RealFolder(const std::string &folder) {
         keptFolders.erase(std::remove_if(keptFolders.begin(), keptFolders.end(), same), keptFolders.end());
         if (keptFolders.size() >= kKeptFolders) keptFolders.erase(keptFolders.begin());
         keptFolders.push_back(KeptFolder{folder, buf, st.st_dev, st.st_ino});
+        ++keptChanges;
     }
     return std::string(buf);
 }
@@ -75,6 +78,8 @@ std::optional<std::string> KeptRealFolder(const std::string &folder) {
     }
     return RealFolder(folder);
 }
+
+unsigned long long KeptFoldersChanges() { return keptChanges.load(); }
 
 std::optional<std::string> PathOf(int fd) {
     char buf[PATH_MAX + 1];

@@ -58,6 +58,9 @@ std::optional<std::string> RealFolder(const std::string &folder);
 // a guess that a check of the file itself confirms.
 std::optional<std::string> KeptRealFolder(const std::string &folder);
 
+// A count of the changes to the answers kept: equal counts, equal answers.
+unsigned long long KeptFoldersChanges();
+
 // The path the kernel has for an open file.
 std::optional<std::string> PathOf(int fd);
 
