@@ -5,6 +5,7 @@
 #include "profile_fixture.h"
 
 #include "common/inifile.h"
+#include "fileopen.h"
 #include "profile_cache.h"
 
 #include <fcntl.h>
@@ -64,6 +65,43 @@ TEST(ParsedProfile, IndexAnswersAsTheTextReader) {
         SCOPED_TRACE(std::string(q[0]) + "/" + q[1]);
         EXPECT_EQ(parsed.Find(q[0], q[1]), core::ini::FindValue(text, q[0], q[1]));
     }
+}
+
+TEST(ParsedProfile, LargeIndexAnswersAsTheTextReader) {
+    // Enough names for the tables to grow several times, sections given
+    // twice and keys given twice in other case, entries before any section.
+    std::string text = "before=none\n";
+    for (int s = 0; s < 300; ++s) {
+        text += "[Sec" + std::to_string(s % 200) + "]\n";  // 100 sections come twice
+        for (int k = 0; k < 60; ++k)
+            text += "key" + std::to_string(k) + "=" + std::to_string(s * 1000 + k) + "\n";
+        text += "KEY7=again\n";
+    }
+    zv::profiles::ParsedProfile parsed(text);
+    for (int s = 0; s < 210; ++s)
+        for (const std::string &k : {std::string("KEY7"), std::string("key59"), std::string("key60"),
+                                     std::string("before"), "key" + std::to_string(s % 60)}) {
+            std::string section = "sec" + std::to_string(s);
+            ASSERT_EQ(parsed.Find(section, k), core::ini::FindValue(text, section, k)) << section << "/" << k;
+        }
+}
+
+TEST_F(Profiles, CopyAboveTheBudgetIsNotKept) {
+    // The densest layout, 32 MiB of one-key sections: its copy holds more
+    // than the budget.
+    std::string text;
+    for (long i = 0; text.size() < size_t(zv::files::MaxFileSize) - 32; ++i)
+        text += "[" + std::to_string(i) + "]\nk=1\n";
+    text.resize(text.rfind('['));
+    text += "[T]\nz=last\n";
+    Spit(root + "/dense.ini", text);
+    Spit(root + "/small.ini", "[T]\nz=small\n");
+    LetTheClockMove();
+    EXPECT_EQ(Value("T", "z", "-", "C:\\small.ini"), "small");
+    EXPECT_EQ(Value("T", "z", "-", "C:\\dense.ini"), "last");
+    EXPECT_EQ(zv::profiles::ReadKept(root + "/dense.ini", root), nullptr);
+    EXPECT_NE(zv::profiles::ReadKept(root + "/small.ini", root), nullptr) << "the smaller copy stays";
+    EXPECT_EQ(Value("T", "z", "-", "C:\\dense.ini"), "last");
 }
 
 TEST_F(Profiles, OwnWritesAreReadBack) {
