@@ -118,17 +118,14 @@ bool ParsedProfile::Table::Put(size_t i, Slot slot) {
 void ParsedProfile::Index() {
     std::string_view view = text();
     Line line;
-    size_t sections = 0, entries = 0;
-    for (size_t pos = 0; core::ini::NextLine(view, pos, line);) {
-        sections += line.kind == LineKind::Section;
-        entries += line.kind == LineKind::Entry;
-    }
-    // The names of the sections seen, only while indexing. Neither table
-    // starts larger than twice the file.
-    Table names;
+    // No more sections than "[" and no more entries than lines; neither
+    // table starts larger than twice the file.
+    size_t lines = size_t(std::count(view.begin(), view.end(), '\n')) + 1;
+    size_t brackets = size_t(std::count(view.begin(), view.end(), '['));
     size_t limit = std::max(view.size() / (sizeof(Slot) / 2), size_t(8));
-    if ((sections && !headers_.Resize(sections)) || !names.Start(sections, limit) ||
-        !entries_.Start(entries, limit))
+    // The names of the sections seen, only while indexing.
+    Table names;
+    if (!names.Start(std::min(lines, brackets), limit) || !entries_.Start(lines, limit))
         throw std::bad_alloc();
     // The tables of a large file are far larger than the caches, so lines
     // are taken a batch at a time: the slot each needs is fetched early,
@@ -151,6 +148,8 @@ void ParsedProfile::Index() {
                     core::ini::SameName(LineAt(view, names[i].line - 1).name, item.name))
                     return;
             first = true;
+            if (headerCount_ == headers_.size() && !headers_.Resize(std::max(headerCount_ * 2, size_t(64))))
+                throw std::bad_alloc();
             headers_[headerCount_++] = item.at;
             if (!names.Put(i, Slot{item.at + 1, item.hash})) throw std::bad_alloc();
             return;
