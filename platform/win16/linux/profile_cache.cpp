@@ -159,8 +159,8 @@ void ParsedProfile::Index() {
         for (; entries_[i].line; i = entries_.Next(i))
             if (entries_[i].hash == item.hash &&
                 core::ini::SameName(LineAt(view, entries_[i].line - 1).name, item.name) &&
-                SectionOf(entries_[i].line - 1) == headers_[headerCount_ - 1])
-                return;  // the first entry of a key is the one read
+                entries_[i].line - 1 > headers_[headerCount_ - 1])
+                return;  // in this section (lines come in order): the first entry of a key is the one read
         if (!entries_.Put(i, Slot{item.at + 1, item.hash})) throw std::bad_alloc();
     };
     uint32_t section = 0;
