@@ -3,7 +3,7 @@
 # The packages in a clean Debian 12 root, as a user meets them: apt installs
 # sizeprobe, libzvext1 and libzvext-dev with what they depend on; a program
 # opens its window under Xvfb (a screenshot is kept in OUT-FOLDER), a page is
-# rendered, zvhost runs a script with the library it finds through the
+# rendered, the size report is written, zvhost runs a script with the library it finds through the
 # loader's path, the manual pages are found, a C host builds through
 # pkg-config; then apt purges the three and no file of theirs is left.
 #
@@ -102,7 +102,7 @@ SH
 in_root sh /tmp/window.sh || fail "sizeprobe2 did not open its window"
 cp "$root/tmp/window.xwd" "$out/sizeprobe2-window.xwd"
 
-echo "clean root: a rendered page, a script, the manual, a host of one's own"
+echo "clean root: a rendered page, the size report, a script, the manual, a host of one's own"
 in_root sizeprobe-render --program 4 --png /tmp/page4.png --trace /tmp/page4.jsonl ||
   fail "sizeprobe-render"
 in_root file /tmp/page4.png | grep -q 'PNG image data, 800 x 600' || fail "the rendered page is no 800x600 PNG"
@@ -112,7 +112,11 @@ printf '%s\n' 'word = "stressed"' 'REVERSE(word)' 'print word' 'VAL()' >"$root/t
 in_root sh -c 'cd /tmp && zvhost script.zv' >"$work/script.out" || fail "zvhost script.zv"
 printf '%s\n' 'str desserts' 'str desserts' 'error 0xFEFE' | diff - "$work/script.out" || fail "the script's output"
 in_root zvhost --errstr 1 | grep -qx 'ZVEXT Error.  Requires Zorvan version 1.3 or later' || fail "zvhost --errstr"
-for page in sizeprobe1 sizeprobe4 sizeprobe-render zvhost; do
+in_root sizeprobe-report --out /tmp/report --builds linux --dpi 96 --programs 1,4 >"$work/report.log" 2>&1 ||
+  { tail -20 "$work/report.log"; fail "sizeprobe-report"; }
+[ -s "$root/tmp/report/index.html" ] || fail "sizeprobe-report wrote no index.html"
+rm -rf "$out/report" && cp -r "$root/tmp/report" "$out/report"
+for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-report sizeprobe-exact zvhost; do
   in_root man -w "$page" >/dev/null || fail "man finds no page for $page"
 done
 cat >"$root/tmp/host.c" <<'C'
@@ -148,4 +152,4 @@ in_root ldconfig -p | grep -q libzvext && fail "the loader's cache still lists l
 echo "clean root: installed, used and purged without a trace"
 INNER
 convert "xwd:$out/sizeprobe2-window.xwd" "$out/sizeprobe2-window.png" 2>/dev/null && rm -f "$out/sizeprobe2-window.xwd"
-echo "clean root: screenshot and page in $out"
+echo "clean root: screenshot, page and report in $out"
