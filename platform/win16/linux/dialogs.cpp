@@ -77,9 +77,8 @@ bool Initialised() {
 }
 
 void KeepAbove(GtkWidget *dialog, HWND owner) {
-    Display *ours = zv::x11::Connection();
-    Window ownerWindow = owner ? zv::windows::WindowOf(ours, owner) : None;
-    if (ownerWindow == None) return;
+    xcb_window_t ownerWindow = owner ? zv::windows::WindowOf(owner) : xcb_window_t{XCB_WINDOW_NONE};
+    if (ownerWindow == XCB_WINDOW_NONE) return;
     GdkDisplay *gdkDisplay = gtk_widget_get_display(dialog);
     if (!GDK_IS_X11_DISPLAY(gdkDisplay)) return;
     gtk_widget_realize(dialog);
