@@ -1,6 +1,7 @@
 # Sourced by the test command: starts the servers the tests need on this
 # machine only, and stops them again. Nothing here touches a system server.
-#   Xvfb on a free display          -> DISPLAY
+#   Xvfb on a free display          -> DISPLAY (no window manager)
+#   a second Xvfb with openbox       -> SIZEPROBE_WM_DISPLAY (the desktop suites)
 #   a private cupsd on loopback      -> CUPS_SERVER (127.0.0.1:port)
 #     with a cups-pdf queue as its default printer
 #                                    -> SIZEPROBE_TEST_QUEUE, SIZEPROBE_TEST_PDF_DIR,
@@ -8,6 +9,8 @@
 #     and a stopped queue           -> SIZEPROBE_TEST_STOPPED_QUEUE
 SERVICES_DIR=""
 XVFB_PID=""
+WM_XVFB_PID=""
+WM_PID=""
 CUPSD_PID=""
 CUPS_PDF_CONF=""
 
@@ -32,6 +35,27 @@ services_start_xvfb() {
     if kill -0 $XVFB_PID 2>/dev/null; then export DISPLAY=:$d; break; fi
   done
   echo "services: Xvfb on ${DISPLAY:-none}" >&2
+}
+
+# A display with a real window manager, as users have: openbox from Debian,
+# with its default settings. The server picks a free display number itself.
+services_start_wm_display() {
+  command -v openbox >/dev/null || { echo "services: no openbox" >&2; return 0; }
+  local fifo="$SERVICES_DIR/wm-displayfd" number=""
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$SERVICES_DIR/xvfb-wm.log" 2>&1 &
+  WM_XVFB_PID=$!
+  read -r -t 10 number <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$number" ] || { echo "services: the window manager's Xvfb did not start" >&2; return 0; }
+  DISPLAY=:$number openbox --sm-disable >"$SERVICES_DIR/openbox.log" 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do
+    DISPLAY=:$number xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  export SIZEPROBE_WM_DISPLAY=:$number
+  echo "services: Xvfb with openbox on $SIZEPROBE_WM_DISPLAY" >&2
 }
 
 # A cupsd of our own: its own configuration, spool, logs and port, started in
@@ -140,12 +164,15 @@ CONF
 services_start() {
   SERVICES_DIR=$(mktemp -d /tmp/sp-services.XXXXXX)
   services_start_xvfb
+  services_start_wm_display
   services_start_cups
 }
 
 services_stop() {
   [ -n "$CUPSD_PID" ] && kill "$CUPSD_PID" 2>/dev/null && wait "$CUPSD_PID" 2>/dev/null
   [ -n "$CUPS_PDF_CONF" ] && rm -f "$CUPS_PDF_CONF"
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  [ -n "$WM_XVFB_PID" ] && kill "$WM_XVFB_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   [ -n "$SERVICES_DIR" ] && rm -rf "$SERVICES_DIR"
   return 0

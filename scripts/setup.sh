@@ -10,7 +10,7 @@ packages=(
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
-  xvfb xauth x11-utils xdotool imagemagick poppler-utils python3 python3-fonttools
+  xvfb xauth x11-utils x11-xserver-utils xdotool openbox imagemagick poppler-utils python3 python3-fonttools
   desktop-file-utils
   cups cups-client cups-bsd libcups2-dev printer-driver-cups-pdf
   wine wine32:i386 wine64

@@ -89,7 +89,9 @@ void KeepAbove(GtkWidget *dialog, HWND owner) {
 // No exception leaves it: running out of memory is the dialog's failure.
 BOOL RunChooser(LPOPENFILENAME record, bool save) {
     try {
-        if (!record || !record->lpstrFile || record->nMaxFile == 0 || !Initialised()) return FALSE;
+        if (!record || !record->lpstrFile || record->nMaxFile == 0 || !zv::x11::Connection() ||
+            !Initialised())
+            return FALSE;
         std::string title =
             record->lpstrTitle ? core::cp1252::ToUtf8(record->lpstrTitle) : (save ? "Save As" : "Open");
         GtkWidget *dialog = gtk_file_chooser_dialog_new(

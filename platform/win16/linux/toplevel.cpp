@@ -1,7 +1,7 @@
 // The top-level walk: GetDesktopWindow, GetWindow and GetWindowWord. With a
-// display, the X clients' top-level windows; without one, every process of
-// the user stands for one top-level pseudo-window, which no other operation
-// takes for a window.
+// display, the X clients' top-level windows; while a display named cannot be
+// reached, none; without one, every process of the user stands for one
+// top-level pseudo-window, which no other operation takes for a window.
 #include "toplevel.h"
 
 #include <windows.h>
@@ -35,7 +35,7 @@ std::vector<pid_t> pseudoProcesses;           // without a display: the processe
 // 16-bit count wraps past 65,535 children; its 32-bit length does not, and
 // every child is one unit of it.
 std::vector<std::vector<xcb_window_t>> ChildrenOf(const std::vector<xcb_window_t> &parents) {
-    xcb_connection_t *c = x11::Connection();
+    xcb_connection_t *c = x11::Current();
     std::vector<xcb_query_tree_cookie_t> cookies;
     cookies.reserve(parents.size());
     for (xcb_window_t w : parents) cookies.push_back(xcb_query_tree(c, w));
@@ -55,7 +55,7 @@ enum class Kind { Client, Other, Excluded };
 // Which of the windows are clients, which may be frames (neither marked
 // nor excluded), and which are neither (override-redirect, InputOnly).
 std::vector<Kind> Classify(const std::vector<xcb_window_t> &windows) {
-    xcb_connection_t *c = x11::Connection();
+    xcb_connection_t *c = x11::Current();
     const xcb_atom_t marks[] = {x11::Atom("WM_STATE"), XCB_ATOM_WM_CLASS, XCB_ATOM_WM_NAME,
                                 x11::Atom(windows::kHandleProperty)};
     struct Asked {
@@ -134,7 +134,7 @@ void BuildWalk() {
     walkProcess.clear();
     pseudoProcesses.clear();
     processes::RefreshProcessTable();
-    if (x11::Connection()) {
+    if (x11::Connection() && !xcb_connection_has_error(x11::Current())) {
         std::vector<xcb_window_t> clients = ClientWindows();
         std::vector<HWND> handles = windows::HandlesOf(clients);
         std::vector<pid_t> pids = ProcessesOf(clients);
@@ -145,6 +145,8 @@ void BuildWalk() {
         }
         return;
     }
+    // A display named but lost has no windows to walk.
+    if (x11::DisplayNamed()) return;
     pseudoProcesses = processes::UserProcesses();
     if (pseudoProcesses.size() > kPseudoCapacity) pseudoProcesses.resize(kPseudoCapacity);
     for (size_t i = 0; i < pseudoProcesses.size(); ++i) walk.push_back(static_cast<HWND>(kPseudoFirst + i));
@@ -154,7 +156,7 @@ void BuildWalk() {
 
 std::vector<xcb_window_t> ClientWindows() {
     std::vector<xcb_window_t> clients;
-    if (!x11::Connection()) return clients;
+    if (!x11::Current()) return clients;
     std::vector<xcb_window_t> level = ChildrenOf({x11::Root()})[0];
     std::reverse(level.begin(), level.end());  // topmost first
     xcb_window_t manager = ManagerWindow();
@@ -191,7 +193,7 @@ std::vector<xcb_window_t> ClientWindows() {
 
 std::vector<std::string> AnsiTitles(const std::vector<xcb_window_t> &windows) {
     std::vector<std::string> utf8, legacy;
-    if (!x11::Connection()) return std::vector<std::string>(windows.size());
+    if (!x11::Current()) return std::vector<std::string>(windows.size());
     // Both asked before either is awaited would need one more list; two
     // batches are two round trips.
     std::vector<bool> hasUtf8 = TextProperties(windows, x11::Atom("_NET_WM_NAME"), utf8);
@@ -203,7 +205,7 @@ std::vector<std::string> AnsiTitles(const std::vector<xcb_window_t> &windows) {
 
 std::vector<std::string> ClassNames(const std::vector<xcb_window_t> &windows) {
     std::vector<std::string> hints;
-    if (!x11::Connection()) return std::vector<std::string>(windows.size());
+    if (!x11::Current()) return std::vector<std::string>(windows.size());
     TextProperties(windows, XCB_ATOM_WM_CLASS, hints);
     // WM_CLASS is the instance name and the class name, each ended by a NUL.
     for (std::string &h : hints) {
@@ -215,7 +217,7 @@ std::vector<std::string> ClassNames(const std::vector<xcb_window_t> &windows) {
 
 std::vector<pid_t> ProcessesOf(const std::vector<xcb_window_t> &windows) {
     std::vector<pid_t> pids(windows.size(), 0);
-    xcb_connection_t *c = x11::Connection();
+    xcb_connection_t *c = x11::Current();
     if (!c || windows.empty()) return pids;
     // Every client's process in one request: the windows' clients are found
     // by the id base each window's id holds.
@@ -270,6 +272,7 @@ pid_t ProcessOfWindow(HWND handle) {
     }
     auto walked = walkProcess.find(handle);
     if (walked != walkProcess.end()) return walked->second;
+    if (!x11::Connection()) return 0;
     xcb_window_t window = windows::WindowOf(handle);
     if (window == XCB_WINDOW_NONE) return 0;
     return ProcessesOf({window})[0];

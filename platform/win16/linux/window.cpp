@@ -27,7 +27,7 @@ uint32_t WmState(xcb_window_t window) {
 }
 
 bool IsTopLevel(xcb_window_t window) {
-    xcb_connection_t *c = x11::Connection();
+    xcb_connection_t *c = x11::Current();
     xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
     if (!tree) return false;
     bool rootChild = tree->parent == tree->root;
@@ -43,7 +43,7 @@ struct Seen {
 };
 
 Seen Look(xcb_window_t window) {
-    xcb_connection_t *c = x11::Connection();
+    xcb_connection_t *c = x11::Current();
     Seen seen;
     xcb_get_window_attributes_reply_t *a =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
@@ -56,7 +56,7 @@ Seen Look(xcb_window_t window) {
 // True when a window manager redirects the root's children (it holds the
 // root's SubstructureRedirect).
 bool ManagerPresent() {
-    xcb_connection_t *c = x11::Connection();
+    xcb_connection_t *c = x11::Current();
     xcb_get_window_attributes_reply_t *a =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, x11::Root()), nullptr);
     bool present = a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
@@ -73,7 +73,7 @@ template <typename Reached>
 void AwaitManager(xcb_window_t window, Reached reached) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (std::chrono::steady_clock::now() < end) {
-        if (!x11::Connection() || reached(Look(window))) return;
+        if (xcb_connection_has_error(x11::Current()) || reached(Look(window))) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
@@ -86,7 +86,7 @@ void AskIconic(xcb_window_t window) {
     message.window = window;
     message.type = x11::Atom("WM_CHANGE_STATE");
     message.data.data32[0] = kIconicState;
-    xcb_send_event(x11::Connection(), 0, x11::Root(),
+    xcb_send_event(x11::Current(), 0, x11::Root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
 }
@@ -94,7 +94,7 @@ void AskIconic(xcb_window_t window) {
 // Unmaps a top-level window and tells the window manager, as a client
 // withdraws its own window.
 void Withdraw(xcb_window_t window) {
-    xcb_connection_t *c = x11::Connection();
+    xcb_connection_t *c = x11::Current();
     xcb_unmap_window(c, window);
     xcb_unmap_notify_event_t notice{};
     notice.response_type = XCB_UNMAP_NOTIFY;
@@ -124,7 +124,7 @@ void SetLegacyName(xcb_window_t window, const std::string &utf8, const char *ans
         type = x11::Atom("COMPOUND_TEXT");
         value = "\x1b%G" + utf8 + "\x1b%@";
     }
-    xcb_change_property(x11::Connection(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, type, 8,
+    xcb_change_property(x11::Current(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, type, 8,
                         static_cast<uint32_t>(value.size()), value.data());
 }
 
@@ -134,7 +134,7 @@ void SetLegacyName(xcb_window_t window, const std::string &utf8, const char *ans
 // handle that names no window.
 BOOL WINAPI IsWindow(HWND window) {
     try {
-        return window != 0 && windows::WindowOf(window) != XCB_WINDOW_NONE;
+        return window != 0 && x11::Connection() && windows::WindowOf(window) != XCB_WINDOW_NONE;
     } catch (...) {
         return FALSE;
     }
@@ -142,13 +142,14 @@ BOOL WINAPI IsWindow(HWND window) {
 
 void WINAPI SetWindowText(HWND handle, LPCSTR text) {
     try {
-        xcb_window_t window = handle ? windows::WindowOf(handle) : xcb_window_t{XCB_WINDOW_NONE};
+        xcb_window_t window =
+            handle && x11::Connection() ? windows::WindowOf(handle) : xcb_window_t{XCB_WINDOW_NONE};
         if (window == XCB_WINDOW_NONE || window == x11::Root()) return;
         const char *ansi = text ? text : "";
         std::string utf8 = core::cp1252::ToUtf8(ansi);
         // The legacy name, and the UTF-8 name that current window managers show.
         SetLegacyName(window, utf8, ansi);
-        xcb_change_property(x11::Connection(), XCB_PROP_MODE_REPLACE, window, x11::Atom("_NET_WM_NAME"),
+        xcb_change_property(x11::Current(), XCB_PROP_MODE_REPLACE, window, x11::Atom("_NET_WM_NAME"),
                             x11::Atom("UTF8_STRING"), 8, static_cast<uint32_t>(utf8.size()), utf8.data());
         x11::Sync();
     } catch (...) {
@@ -158,9 +159,10 @@ void WINAPI SetWindowText(HWND handle, LPCSTR text) {
 
 BOOL WINAPI ShowWindow(HWND handle, int command) {
     try {
-        xcb_window_t window = handle ? windows::WindowOf(handle) : xcb_window_t{XCB_WINDOW_NONE};
+        xcb_window_t window =
+            handle && x11::Connection() ? windows::WindowOf(handle) : xcb_window_t{XCB_WINDOW_NONE};
         if (window == XCB_WINDOW_NONE || window == x11::Root()) return FALSE;
-        xcb_connection_t *c = x11::Connection();
+        xcb_connection_t *c = x11::Current();
         Seen before = Look(window);
         // An iconic window is visible, though its manager has unmapped it.
         BOOL wasVisible = before.mapped || before.state == kIconicState;
@@ -199,6 +201,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
 
 HWND WINAPI FindWindow(LPCSTR className, LPCSTR title) {
     try {
+        if (!x11::Connection()) return 0;
         std::vector<xcb_window_t> clients = toplevel::ClientWindows();
         std::vector<std::string> titles, classes;
         if (title) titles = toplevel::AnsiTitles(clients);

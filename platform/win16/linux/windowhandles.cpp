@@ -36,7 +36,7 @@ std::vector<HWND> CarriedHandles(const std::vector<xcb_window_t> &windows) {
 
 std::vector<HWND> HandlesOf(const std::vector<xcb_window_t> &windows) {
     std::vector<HWND> handles(windows.size(), 0);
-    xcb_connection_t *c = x11::Connection();
+    xcb_connection_t *c = x11::Current();
     if (!c) return handles;
     xcb_window_t root = x11::Root();
     xcb_atom_t tableAtom = x11::Atom(kTableProperty), mark = x11::Atom(kHandleProperty);
@@ -106,7 +106,7 @@ std::vector<HWND> HandlesOf(const std::vector<xcb_window_t> &windows) {
 HWND HandleOf(xcb_window_t window) { return HandlesOf({window})[0]; }
 
 xcb_window_t WindowOf(HWND handle) {
-    xcb_connection_t *c = x11::Connection();
+    xcb_connection_t *c = x11::Current();
     if (!c) return XCB_WINDOW_NONE;
     if (handle == kDesktop) return x11::Root();
     if (handle < kFirstHandle || handle > kLastHandle) return XCB_WINDOW_NONE;

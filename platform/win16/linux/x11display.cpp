@@ -12,8 +12,10 @@ xcb_connection_t *connection = nullptr;
 xcb_window_t root = XCB_WINDOW_NONE;
 std::map<std::string, xcb_atom_t> atoms;
 
+// A broken connection is forgotten, not freed: a caller in the middle of an
+// operation may still hold it, and xcb answers every request on it with a
+// failure. One small leak a lost server.
 void Drop() {
-    if (connection) xcb_disconnect(connection);
     connection = nullptr;
     root = XCB_WINDOW_NONE;
     atoms.clear();
@@ -25,20 +27,28 @@ void DrainQueue() {
     while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) std::free(event);
 }
 
-}  // namespace
-
-xcb_connection_t *Connection() {
-    // A process that starts without DISPLAY never gets one later.
+// A process that starts without DISPLAY never gets one later.
+const std::string &DisplayName() {
     static const std::string name = [] {
         const char *d = std::getenv("DISPLAY");
         return std::string(d ? d : "");
     }();
+    return name;
+}
+
+}  // namespace
+
+bool DisplayNamed() { return !DisplayName().empty(); }
+
+xcb_connection_t *Connection() {
+    const std::string &name = DisplayName();
     if (name.empty()) return nullptr;
     if (connection && xcb_connection_has_error(connection)) Drop();
     if (!connection) {
         int screenNumber = 0;
         connection = xcb_connect(name.c_str(), &screenNumber);
         if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
             Drop();
             return nullptr;
         }
@@ -53,6 +63,8 @@ xcb_connection_t *Connection() {
     DrainQueue();
     return connection;
 }
+
+xcb_connection_t *Current() { return connection; }
 
 xcb_window_t Root() { return connection ? root : xcb_window_t{XCB_WINDOW_NONE}; }
 

@@ -19,6 +19,15 @@ namespace zv::x11 {
 // broken is dropped first, so this call tries once to open a new one.
 xcb_connection_t *Connection();
 
+// The connection the latest Connection() handed out, without trying again:
+// for the steps of one operation, which begins with Connection(). Null when
+// that found none.
+xcb_connection_t *Current();
+
+// True when the process started with a display named (DISPLAY set), whether
+// or not the server can be reached now.
+bool DisplayNamed();
+
 // The root window of the connection's screen (None without a connection).
 xcb_window_t Root();
 
