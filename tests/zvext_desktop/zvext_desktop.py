@@ -86,6 +86,20 @@ def handle_of(title):
 
 
 def case_windows():
+    # Another program's window, open throughout: the window manager's list
+    # of clients is not empty, and the server does not reset (which would
+    # empty the handle table) when the case's own clients have gone.
+    other = subprocess.Popen(["xmessage", "-geometry", "+600+500", "ZVEXT other"], env=ENV)
+    try:
+        wait_for("the other window", lambda: run(["xdotool", "search", "--name", "^xmessage$"], check=False).strip(),
+                 10)
+        windows_of_a_desktop()
+    finally:
+        other.kill()
+        other.wait()
+
+
+def windows_of_a_desktop():
     window = TestWindow("ZVEXT test window")
     try:
         h = handle_of("ZVEXT test window")
@@ -115,10 +129,11 @@ def case_windows():
         # minimised one is still visible.
         zvhost(f'SETWINDOWTEXT({h}, "ZVEXT hidden")\n')
         name = os.path.basename(TEST_WINDOW)
+        expect("hidden", zvhost(f"SHOWWINDOW({h}, WINDOW_HIDE)\n"), ["int 1"])
+        time.sleep(0.5)  # the window manager has let go of it by now
         expect("hidden, found and running", zvhost(
-            f"SHOWWINDOW({h}, WINDOW_HIDE)\n"
             'print FINDWINDOW("ZVEXT hidden")\n'
-            f'ISRUNNING("{name}")\n'), ["int 1", f"int {h}", "int 1"])
+            f'ISRUNNING("{name}")\n'), [f"int {h}", "int 1"])
         expect("minimised, restored", zvhost(
             f"SHOWWINDOW({h}, WINDOW_SHOW)\n"
             f"SHOWWINDOW({h}, 6)\n"
@@ -139,8 +154,7 @@ def case_windows():
             f'SETWINDOWTEXT({h}, "taken over")\nSHOWWINDOW({h}, WINDOW_HIDE)\nprint FINDWINDOW("ZVEXT successor")\n'
         )[:2], ["int 0", "int 0"])
         expect("successor untouched", successor.prop("WM_NAME"), 'WM_NAME(STRING) = "ZVEXT successor"')
-        if not reused:
-            print(f"note: the server gave the successor {successor.xid}, not {window.xid}")
+        print(f"note: the successor's id {successor.xid} is {'the' if reused else 'not the'} old one's")
     finally:
         successor.close()
     # The host's own window: hidden and shown again by one call each.
