@@ -273,21 +273,27 @@ class Dialog:
                                         stderr=subprocess.PIPE)
         Dialog.started.append(self.process)
 
+    def pids(self):
+        """zvhost and the dialog program it runs."""
+        children = subprocess.run(["pgrep", "-P", str(self.process.pid)], capture_output=True, text=True).stdout
+        return [self.process.pid] + [int(p) for p in children.split()]
+
+    def visible_windows(self):
+        windows = []
+        for pid in self.pids():
+            windows += subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                                      capture_output=True, text=True).stdout.split()
+        return windows
+
     def window(self, title):
         def probe():
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                                 capture_output=True, text=True).stdout.split()
-            for wid in out:
+            for wid in self.visible_windows():
                 name = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True,
                                       text=True).stdout.strip()
                 if name == title:
                     return wid
             return None
         return wait_for(f"the {title!r} dialog", probe, 30)
-
-    def visible_windows(self):
-        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                              capture_output=True, text=True).stdout.split()
 
     def keys(self, wid, *chords, text=None):
         run(["xdotool", "windowfocus", "--sync", wid], check=False)
@@ -366,6 +372,55 @@ def dialogs():
         expect("FILEOPENBOX outside every drive", d.answer(), ["int -1"])
     finally:
         ENV["ZVEXT_DRIVES"] = "Z=/"
+    typed_patterns_and_names(folder, dos_folder)
+
+
+def still_open(d, what):
+    time.sleep(1.0)
+    if d.process.poll() is not None:
+        raise Failure(f"{what}: the dialog closed and answered {d.answer()}")
+
+
+def typed_patterns_and_names(folder, dos_folder):
+    # A typed pattern filters the list; the dialog stays open for the choice.
+    for script, title, pattern, name in (("FILEOPENBOX()\n", "Open", "*.png", "picture.png"),
+                                         ("FILESAVEBOX()\n", "Save As", "*.txt", "typed.txt")):
+        d = Dialog(script, folder)
+        wid = d.window(title)
+        d.keys(wid, "Return", text=pattern if title == "Save As" else os.path.join(folder, pattern))
+        still_open(d, f"{title} with {pattern} typed")
+        screenshot(os.path.join(SHOTS, f"typed-pattern-{title.split()[0].lower()}.png"))
+        d.keys(wid, "ctrl+a", "Return", text=name if title == "Save As" else os.path.join(folder, name))
+        expect(f"{title} after the pattern", d.answer(), [f"str {dos_folder}\\{name}"])
+
+    # Brackets in a pattern are themselves: "[a].txt" lists "[a].txt" only,
+    # so the first file of the list is that one.
+    literal = os.path.realpath(tempfile.mkdtemp(prefix="zvliteral-"))
+    for name in ("[a].txt", "a.txt"):
+        open(os.path.join(literal, name), "w").close()
+    d = Dialog('FILEOPENBOX("Bracketed", "[a].txt")\n', literal)
+    wid = d.window("Open")
+    time.sleep(1.0)
+    screenshot(os.path.join(SHOTS, "literal-pattern.png"))
+    d.keys(wid, "Down", "Return")
+    expect("FILEOPENBOX with a bracketed pattern", d.answer(), [f"str Z:{literal.replace('/', chr(92))}\\[a].txt"])
+
+    # A name with no Windows-1252 form is refused inside the dialog.
+    with open(os.path.join(folder, "\u65e5\u672c.txt"), "w") as f:
+        f.write("x\n")
+    d = Dialog("FILEOPENBOX()\n", folder)
+    wid = d.window("Open")
+    d.keys(wid, "Return", text=os.path.join(folder, "\u65e5\u672c.txt"))
+    still_open(d, "a name without an ANSI form")
+    screenshot(os.path.join(SHOTS, "name-refused.png"))
+    message = [w for w in d.visible_windows() if w != wid]
+    if not message:
+        raise Failure("no message tells why the name was refused")
+    d.keys(message[0], "Return")  # its OK
+    time.sleep(0.5)
+    screenshot(os.path.join(SHOTS, "name-refused-after.png"))
+    d.keys(wid, "alt+c")  # Cancel
+    expect("FILEOPENBOX after the refused name", d.answer(), ["int -1"])
 
 
 class Server:
