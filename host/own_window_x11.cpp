@@ -7,7 +7,9 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "win16/window.h"
 
@@ -36,7 +38,21 @@ uint16_t OpenOwnWindow(const std::string &title) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<uint32_t>(title.size()), title.data());
     xcb_map_window(connection, window);
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_flush(connection);
+    // Shown as an application's window is before its first call: once mapped,
+    // which a window manager does after it has taken the window in (at most
+    // a second's wait).
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    bool mapped = false;
+    while (!mapped && std::chrono::steady_clock::now() < end && !xcb_connection_has_error(connection)) {
+        xcb_generic_event_t *event = xcb_poll_for_event(connection);
+        if (!event) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        mapped = (event->response_type & 0x7F) == XCB_MAP_NOTIFY;
+        std::free(event);
+    }
     return ZvWindowFromXid(window);
 }
 

@@ -472,9 +472,12 @@ def case_lost():
                     f'ISRUNNING("{os.path.basename(TEST_WINDOW)}")\n')
         host = subprocess.Popen([HOST, "--own-window", "ZVEXT lost", script], env=ENV, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
-        time.sleep(0.7)
+        # Killed once the first answer is out, started again once the
+        # answers without a server are.
+        answers = [host.stdout.readline().decode().strip()]
         server.stop()
-        time.sleep(1.5)
+        while len(answers) < 9 and answers[-1]:
+            answers.append(host.stdout.readline().decode().strip())
         server = Server(server.number)
         os.environ["DISPLAY"] = server.display
         window = TestWindow("ZVEXT after")
@@ -482,8 +485,9 @@ def case_lost():
             out, err = host.communicate(timeout=30)
         finally:
             window.close()
+        out = "\n".join(answers) + "\n" + out.decode()
         expect("zvhost's status after the lost display", (host.returncode, err.decode(errors="replace")), (0, ""))
-        expect("answers around the lost display", out.decode().splitlines(),
+        expect("answers around the lost display", out.splitlines(),
                ["int 1", "int 0", "int 0", "int 0", "int 0", "int 0", "int 0", "int 0", "int -1", "int 0", "int 1"])
     finally:
         ENV = saved

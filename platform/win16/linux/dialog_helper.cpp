@@ -2,13 +2,16 @@
 // GetSaveFileName run as a program of their own, so that a display lost while
 // it is open ends this program (GTK cannot go on without its display), never
 // the library's host.
-//   zvext-dialog open|save [--overwrite-prompt] [--owner XID] [--title T]
-//                [--name N] [--filter-index K] -- DESCRIPTION PATTERNS ...
+//   zvext-dialog open|save [--parent PID] [--overwrite-prompt] [--owner XID]
+//                [--title T] [--name N] [--filter-index K] -- DESCRIPTION PATTERNS ...
+// With --parent, the dialog ends with that process (the host that asked).
 // Texts are ANSI (Windows-1252). The chosen file's path goes to the standard
 // output, ended by a NUL, with status 0; cancelled, status 1; anything else
 // is a failure.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
@@ -106,7 +109,11 @@ int main(int argc, char **argv) {
         bool more = i + 1 < argc;
         if (a == "--overwrite-prompt")
             overwritePrompt = true;
-        else if (a == "--owner" && more)
+        else if (a == "--parent" && more) {
+            // Ends with its host, also one that died before this line.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != static_cast<pid_t>(std::strtol(argv[++i], nullptr, 10))) return 5;
+        } else if (a == "--owner" && more)
             owner = std::strtoul(argv[++i], nullptr, 0);
         else if (a == "--title" && more)
             title = core::cp1252::ToUtf8(argv[++i]);

@@ -93,7 +93,7 @@ bool RunHelper(const std::vector<std::string> &args, std::string &path) {
 BOOL RunChooser(LPOPENFILENAME record, bool save) {
     try {
         if (!record || !record->lpstrFile || record->nMaxFile == 0 || !zv::x11::Connection()) return FALSE;
-        std::vector<std::string> args{save ? "save" : "open"};
+        std::vector<std::string> args{save ? "save" : "open", "--parent", std::to_string(getpid())};
         if (record->Flags & OFN_OVERWRITEPROMPT) args.emplace_back("--overwrite-prompt");
         xcb_window_t owner =
             record->hwndOwner ? zv::windows::WindowOf(record->hwndOwner) : xcb_window_t{XCB_WINDOW_NONE};

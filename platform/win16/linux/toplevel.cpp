@@ -28,6 +28,7 @@ constexpr size_t kPseudoCapacity = 0x7FFF;
 constexpr int kFrameDepth = 2;
 
 std::vector<HWND> walk;                       // the latest walk, in order
+size_t walkCursor = 0;                        // where the latest step of it was
 std::unordered_map<HWND, pid_t> walkProcess;  // its windows' processes
 std::vector<pid_t> pseudoProcesses;           // without a display: the processes walked
 
@@ -53,31 +54,31 @@ std::vector<std::vector<xcb_window_t>> ChildrenOf(const std::vector<xcb_window_t
 enum class Kind { Client, Other, Excluded };
 
 // Which of the windows are clients, which may be frames (neither marked
-// nor excluded), and which are neither (override-redirect, InputOnly).
+// nor excluded), and which are neither (override-redirect, InputOnly, gone).
+// Two requests a window: its attributes and the names of its properties.
 std::vector<Kind> Classify(const std::vector<xcb_window_t> &windows) {
     xcb_connection_t *c = x11::Current();
     const xcb_atom_t marks[] = {x11::Atom("WM_STATE"), XCB_ATOM_WM_CLASS, XCB_ATOM_WM_NAME,
                                 x11::Atom(windows::kHandleProperty)};
-    struct Asked {
-        xcb_get_window_attributes_cookie_t attributes;
-        xcb_get_property_cookie_t properties[4];
-    };
-    std::vector<Asked> asked(windows.size());
-    for (size_t k = 0; k < windows.size(); ++k) {
-        asked[k].attributes = xcb_get_window_attributes(c, windows[k]);
-        // Only whether each property is there: no items asked for.
-        for (int m = 0; m < 4; ++m) asked[k].properties[m] = x11::AskProperty(windows[k], marks[m], 0);
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    std::vector<xcb_list_properties_cookie_t> properties;
+    attributes.reserve(windows.size());
+    properties.reserve(windows.size());
+    for (xcb_window_t w : windows) {
+        attributes.push_back(xcb_get_window_attributes(c, w));
+        properties.push_back(xcb_list_properties(c, w));
     }
     std::vector<Kind> kinds(windows.size(), Kind::Excluded);
     for (size_t k = 0; k < windows.size(); ++k) {
-        xcb_get_window_attributes_reply_t *a =
-            xcb_get_window_attributes_reply(c, asked[k].attributes, nullptr);
+        xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(c, attributes[k], nullptr);
         bool plain = a && !a->override_redirect && a->_class != XCB_WINDOW_CLASS_INPUT_ONLY;
         std::free(a);
         bool marked = false;
-        for (int m = 0; m < 4; ++m) {
-            x11::Property p;
-            if (marks[m] != XCB_ATOM_NONE && x11::TakeProperty(asked[k].properties[m], p)) marked = true;
+        if (xcb_list_properties_reply_t *list = xcb_list_properties_reply(c, properties[k], nullptr)) {
+            const xcb_atom_t *atoms = xcb_list_properties_atoms(list);
+            for (int i = 0; i < xcb_list_properties_atoms_length(list) && !marked; ++i)
+                marked = std::find(std::begin(marks), std::end(marks), atoms[i]) != std::end(marks);
+            std::free(list);
         }
         if (plain) kinds[k] = marked ? Kind::Client : Kind::Other;
     }
@@ -161,33 +162,62 @@ std::vector<xcb_window_t> ClientWindows() {
     std::reverse(level.begin(), level.end());  // topmost first
     xcb_window_t manager = ManagerWindow();
     level.erase(std::remove(level.begin(), level.end(), manager), level.end());
-    // Each root child in stacking order, or the clients its frame holds.
-    std::vector<std::vector<xcb_window_t>> found(level.size());
-    std::vector<size_t> origin(level.size());
-    for (size_t k = 0; k < level.size(); ++k) origin[k] = k;
-    for (int depth = 0; depth <= kFrameDepth && !level.empty(); ++depth) {
-        std::vector<Kind> kinds = Classify(level);
-        std::vector<xcb_window_t> frames;
-        std::vector<size_t> frameOrigin;
-        for (size_t k = 0; k < level.size(); ++k) {
-            if (kinds[k] == Kind::Client)
-                found[origin[k]].push_back(level[k]);
-            else if (kinds[k] == Kind::Other && depth < kFrameDepth) {
-                frames.push_back(level[k]);
-                frameOrigin.push_back(origin[k]);
-            }
-        }
-        std::vector<std::vector<xcb_window_t>> inside = ChildrenOf(frames);
-        level.clear();
-        origin.clear();
+    std::vector<Kind> kinds = Classify(level);
+    std::unordered_set<xcb_window_t> taken;
+    for (size_t k = 0; k < level.size(); ++k)
+        if (kinds[k] == Kind::Client && taken.insert(level[k]).second) clients.push_back(level[k]);
+
+    // The clients inside frames: a window manager that keeps a list of its
+    // clients names them all (the stacking list topmost first, where it keeps
+    // one), which saves walking every frame's decorations.
+    x11::Property listed;
+    if (x11::ReadProperty(x11::Root(), "_NET_CLIENT_LIST_STACKING", listed) ||
+        x11::ReadProperty(x11::Root(), "_NET_CLIENT_LIST", listed)) {
+        std::vector<uint32_t> items = listed.Items();
+        std::vector<xcb_window_t> inFrames(items.rbegin(), items.rend());
+        std::vector<Kind> listedKinds = Classify(inFrames);
+        for (size_t k = 0; k < inFrames.size(); ++k)
+            if (listedKinds[k] == Kind::Client && taken.insert(inFrames[k]).second)
+                clients.push_back(inFrames[k]);
+        return clients;
+    }
+    // Without such a list, each frame is searched for its client, a level at
+    // a time, until one is found in it.
+    std::vector<xcb_window_t> frames;
+    for (size_t k = 0; k < level.size(); ++k)
+        if (kinds[k] == Kind::Other) frames.push_back(level[k]);
+    std::vector<std::vector<xcb_window_t>> search(frames.size());
+    for (size_t f = 0; f < frames.size(); ++f) search[f] = {frames[f]};
+    std::vector<std::vector<xcb_window_t>> found(frames.size());
+    for (int depth = 1; depth <= kFrameDepth; ++depth) {
+        std::vector<xcb_window_t> parents, children;
+        std::vector<size_t> ownerOf;
         for (size_t f = 0; f < frames.size(); ++f)
-            for (xcb_window_t child : inside[f]) {
-                level.push_back(child);
-                origin.push_back(frameOrigin[f]);
-            }
+            if (found[f].empty()) parents.insert(parents.end(), search[f].begin(), search[f].end());
+        if (parents.empty()) break;
+        std::vector<std::vector<xcb_window_t>> inside = ChildrenOf(parents);
+        // Which frame each parent belongs to, in the order they were listed.
+        size_t at = 0;
+        for (size_t f = 0; f < frames.size(); ++f) {
+            if (!found[f].empty()) continue;
+            for (size_t i = 0; i < search[f].size(); ++i, ++at)
+                for (xcb_window_t child : inside[at]) {
+                    children.push_back(child);
+                    ownerOf.push_back(f);
+                }
+            search[f].clear();
+        }
+        std::vector<Kind> childKinds = Classify(children);
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (childKinds[i] == Kind::Client)
+                found[ownerOf[i]].push_back(children[i]);
+            else if (childKinds[i] == Kind::Other)
+                search[ownerOf[i]].push_back(children[i]);
+        }
     }
     for (const std::vector<xcb_window_t> &group : found)
-        clients.insert(clients.end(), group.begin(), group.end());
+        for (xcb_window_t w : group)
+            if (taken.insert(w).second) clients.push_back(w);
     return clients;
 }
 
@@ -290,12 +320,20 @@ HWND WINAPI GetWindow(HWND window, UINT relation) {
         using toplevel::walk;
         if (window == windows::kDesktop && relation == GW_CHILD) {
             toplevel::BuildWalk();
+            toplevel::walkCursor = 0;
             return walk.empty() ? 0 : walk.front();
         }
-        auto it = std::find(walk.begin(), walk.end(), window);
+        // A walk steps from the window it was last at: found at once.
+        using toplevel::walkCursor;
+        auto it = walkCursor < walk.size() && walk[walkCursor] == window
+                      ? walk.begin() + static_cast<std::ptrdiff_t>(walkCursor)
+                      : std::find(walk.begin(), walk.end(), window);
         if (it == walk.end()) return 0;
         switch (relation) {
-        case GW_HWNDNEXT: return it + 1 == walk.end() ? 0 : *(it + 1);
+        case GW_HWNDNEXT:
+            if (it + 1 == walk.end()) return 0;
+            walkCursor = static_cast<size_t>(it + 1 - walk.begin());
+            return *(it + 1);
         case GW_HWNDPREV: return it == walk.begin() ? 0 : *(it - 1);
         case GW_HWNDFIRST: return walk.front();
         case GW_HWNDLAST: return walk.back();
