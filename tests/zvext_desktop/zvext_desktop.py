@@ -112,6 +112,7 @@ def windows_of_a_desktop():
         expect("_NET_WM_NAME", window.prop("_NET_WM_NAME"),
                '_NET_WM_NAME(UTF8_STRING) = "Fenêtre renommée"')
         expect("FINDWINDOW of the new title", handle_of("Fen\xeatre renomm\xe9e"), h)
+        expect("FINDWINDOW without regard to case", handle_of("FEN\xcaTRE RENOMM\xc9E"), h)
         screenshot(os.path.join(SHOTS, "renamed-window.png"))
         # Hidden and shown: the answer is whether it was visible before.
         expect("SHOWWINDOW hide, hide, show, show", zvhost(

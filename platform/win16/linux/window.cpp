@@ -207,7 +207,8 @@ HWND WINAPI FindWindow(LPCSTR className, LPCSTR title) {
         if (title) titles = toplevel::AnsiTitles(clients);
         if (className) classes = toplevel::ClassNames(clients);
         for (size_t k = 0; k < clients.size(); ++k) {
-            if (title && titles[k] != title) continue;
+            // Titles compare without regard to case, as the platform's do.
+            if (title && lstrcmpi(titles[k].c_str(), title) != 0) continue;
             if (className && lstrcmpi(classes[k].c_str(), className) != 0) continue;
             return windows::HandleOf(clients[k]);
         }
