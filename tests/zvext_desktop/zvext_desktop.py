@@ -56,8 +56,9 @@ def expect(what, got, wanted):
 
 
 class TestWindow:
-    def __init__(self, title, terminal=None, program=None):
+    def __init__(self, title, terminal=None, program=None, framed=False):
         args = [program or TEST_WINDOW, title] + (["--terminal"] + terminal if terminal else [])
+        args += ["--framed"] if framed else []
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True, env=ENV)
         self.xid = self.process.stdout.readline().strip()
         if not self.xid:
@@ -158,6 +159,16 @@ def windows_of_a_desktop():
         print(f"note: the successor's id {successor.xid} is {'the' if reused else 'not the'} old one's")
     finally:
         successor.close()
+    if not MANAGED:
+        # A frame made without a window manager's list of clients: its client
+        # is found inside it, and the frame itself is none.
+        framed = TestWindow("ZVEXT framed", terminal=None, program=None, framed=True)
+        try:
+            f = handle_of("ZVEXT framed")
+            expect("the framed client renamed", zvhost(f'SETWINDOWTEXT({f}, "ZVEXT framed 2")\n'), ["int 1"])
+            expect("its WM_NAME", framed.prop("WM_NAME"), 'WM_NAME(STRING) = "ZVEXT framed 2"')
+        finally:
+            framed.close()
     # The host's own window: hidden and shown again by one call each.
     expect("own window hidden and shown", zvhost(
         'h = FINDWINDOW("ZVEXT own window")\n'
