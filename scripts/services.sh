@@ -1,6 +1,6 @@
 # Sourced by the test command: starts the servers the tests need on this
 # machine only, and stops them again. Nothing here touches a system server.
-#   Xvfb on a free display          -> DISPLAY (no window manager)
+#   Xvfb on a display it chooses    -> DISPLAY (no window manager)
 #   a second Xvfb with openbox       -> SIZEPROBE_WM_DISPLAY (the desktop suites)
 #   a private cupsd on loopback      -> CUPS_SERVER (127.0.0.1:port)
 #     with a cups-pdf queue as its default printer
@@ -8,11 +8,11 @@
 #                                       SIZEPROBE_TEST_CUPS_LOG (its logs)
 #     and a stopped queue           -> SIZEPROBE_TEST_STOPPED_QUEUE
 SERVICES_DIR=""
-XVFB_PID=""
-WM_XVFB_PID=""
-WM_PID=""
 CUPSD_PID=""
 CUPS_PDF_CONF=""
+WM_XVFB_PID=""
+WM_PID=""
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 services_free_port() {
   local port
@@ -26,36 +26,30 @@ services_free_port() {
 }
 
 services_start_xvfb() {
-  local d
-  for d in $(seq 91 140); do
-    [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ] && continue
-    Xvfb :$d -screen 0 1280x1024x24 -nolisten tcp >"$SERVICES_DIR/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$d ] && break; sleep 0.1; done
-    if kill -0 $XVFB_PID 2>/dev/null; then export DISPLAY=:$d; break; fi
-  done
+  xvfb_start "$SERVICES_DIR/xvfb.log" -screen 0 1280x1024x24 -nolisten tcp || unset DISPLAY
   echo "services: Xvfb on ${DISPLAY:-none}" >&2
 }
 
 # A display with a real window manager, as users have: openbox from Debian,
-# with its default settings. The server picks a free display number itself.
+# with its default settings, on a second Xvfb (DISPLAY stays the bare one).
 services_start_wm_display() {
   command -v openbox >/dev/null || { echo "services: no openbox" >&2; return 0; }
-  local fifo="$SERVICES_DIR/wm-displayfd" number=""
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$SERVICES_DIR/xvfb-wm.log" 2>&1 &
-  WM_XVFB_PID=$!
-  read -r -t 10 number <"$fifo" || true
-  rm -f "$fifo"
-  [ -n "$number" ] || { echo "services: the window manager's Xvfb did not start" >&2; return 0; }
-  DISPLAY=:$number openbox --sm-disable >"$SERVICES_DIR/openbox.log" 2>&1 &
-  WM_PID=$!
-  for _ in $(seq 100); do
-    DISPLAY=:$number xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-  export SIZEPROBE_WM_DISPLAY=:$number
-  echo "services: Xvfb with openbox on $SIZEPROBE_WM_DISPLAY" >&2
+  local bare_display=${DISPLAY:-} bare_pid=$XVFB_PID
+  if xvfb_start "$SERVICES_DIR/xvfb-wm.log" -screen 0 1280x1024x24 -nolisten tcp; then
+    WM_XVFB_PID=$XVFB_PID
+    export SIZEPROBE_WM_DISPLAY=$DISPLAY
+    openbox --sm-disable >"$SERVICES_DIR/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.1
+    done
+    echo "services: Xvfb with openbox on $SIZEPROBE_WM_DISPLAY" >&2
+  else
+    echo "services: the window manager's Xvfb did not start" >&2
+  fi
+  XVFB_PID=$bare_pid
+  if [ -n "$bare_display" ]; then export DISPLAY=$bare_display; else unset DISPLAY; fi
 }
 
 # A cupsd of our own: its own configuration, spool, logs and port, started in

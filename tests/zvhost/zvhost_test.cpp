@@ -1,12 +1,12 @@
 // zvhost end to end: the library through the host, as a script sees it.
 #include "run_host.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -56,7 +56,8 @@ TEST(ZvHost, RefusedConstant) {
 }
 
 TEST(ZvHost, StringFunctions) {
-    std::string script = ::testing::TempDir() + "strings_" + std::to_string(getpid()) + ".zv";
+    zvtest::ScratchFolder scratch{"sp-zvhost-"};
+    std::string script = scratch.Path("strings.zv");
     std::ofstream(script) << "# the string functions\n"
                              "s = \"Hello World\"\n"
                              "f = \"world\"\n"
@@ -141,7 +142,8 @@ TEST(ZvHost, FrameAnswers) {
 }
 
 TEST(ZvHost, ScriptErrorsCarryTheLineNumber) {
-    std::string script = ::testing::TempDir() + "bad_" + std::to_string(getpid()) + ".zv";
+    zvtest::ScratchFolder scratch{"sp-zvhost-"};
+    std::string script = scratch.Path("bad.zv");
     std::ofstream(script) << "print VAL(\"A\")\n\nx = NOSUCH(1)\nprint 2\n";
     HostRun o = RunHost({script});
     EXPECT_EQ(o.status, 2);
@@ -156,7 +158,8 @@ TEST(ZvHost, ScriptErrorsCarryTheLineNumber) {
 // The command line as getopt_long reads it, and the script file's checks:
 // each row's status, and text its output and its messages must hold.
 TEST(ZvHost, CommandLine) {
-    std::string dir = ::testing::TempDir() + "cmdline_" + std::to_string(getpid());
+    zvtest::ScratchFolder scratch{"sp-zvhost-"};
+    std::string dir = scratch.Path("cmdline");
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     std::ofstream(dir + "/-dash.zv") << "print 7\n";
     std::string big = dir + "/big.zv", fifo = dir + "/fifo.zv";
@@ -192,7 +195,6 @@ TEST(ZvHost, CommandLine) {
         EXPECT_NE(o.out.find(c.out), std::string::npos) << what << ": " << o.out;
         EXPECT_NE(o.err.find(c.err), std::string::npos) << what << ": " << o.err;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ZvHost, CatchesLibraryFaults) {
@@ -208,7 +210,8 @@ TEST(ZvHost, CatchesLibraryFaults) {
         EXPECT_EQ(o.status, 3) << c.line;
         EXPECT_NE(o.err.find(c.fault), std::string::npos) << o.err;
     }
-    std::string script = ::testing::TempDir() + "grow_" + std::to_string(getpid()) + ".zv";
+    zvtest::ScratchFolder scratch{"sp-zvhost-"};
+    std::string script = scratch.Path("grow.zv");
     std::ofstream(script) << "t = \"abc\"\nGROW(t)\n";
     HostRun grow = RunHost({"--library", FAULTY_SO, script});
     EXPECT_EQ(grow.status, 3);

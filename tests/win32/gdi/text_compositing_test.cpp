@@ -1,0 +1,109 @@
+// Text drawn straight onto a bitmap, glyph by glyph, against cairo drawing
+// the same line through a mask: the same pixels wherever the glyphs do not
+// overlap, and where they do, no more than their edges' antialiasing apart.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/cp1252.h"
+
+#include "font_realize.h"
+#include "glyph_cache.h"
+#include "memory_dc.h"
+#include "dc.h"
+
+namespace {
+
+struct Case {
+    int height;  // lfHeight, pixels
+    int width;   // lfWidth
+    const char *text;
+    int x;  // where the line starts, device pixels
+};
+
+TEST(TextCompositing, MatchesTheRasterisersLineOutsideOverlaps) {
+    const Case cases[] = {
+        // At the left edge, where an advance's rounding error once put a
+        // glyph a pixel off.
+        {-19, 0, "This 13.9 point font is 19 pixels high", 0},
+        {-19, 0, "This 13.9 point font is 19 pixels high", 7},
+        {-9, 0, "This 6.8 point font is 9 pixels high", 3},
+        {-96, 0, "Thy fiji WAVE", 7},
+        {-30, 20, "Stretched: This 22.5 point", 1},
+        {-12, 0, "\xC0\xE9\xFC \x80 5\xB0", 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        MemoryDc m(800, 200);
+        LOGFONTA lf{};
+        lf.lfHeight = c.height;
+        lf.lfWidth = c.width;
+        lf.lfWeight = FW_BOLD;
+        std::strcpy(lf.lfFaceName, "Times New Roman");
+        HFONT font = CreateFontIndirectA(&lf);
+        HGDIOBJ old = SelectObject(m.dc, font);
+        SetBkMode(m.dc, TRANSPARENT);
+        int length = static_cast<int>(std::strlen(c.text));
+        ASSERT_TRUE(TextOutA(m.dc, c.x, 40, c.text, length));
+
+        // The reference: the whole line through cairo, on the same white.
+        auto dc = win32::FindDc(m.dc);
+        win32::RealizedFont f;
+        ASSERT_TRUE(win32::RealizeFont(*dc, &f));
+        cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m.width, m.height);
+        cairo_t *cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        win32::SetFont(cr, f);
+        std::string utf8;
+        for (int i = 0; i < length; ++i)
+            core::cp1252::AppendUtf8(utf8, core::cp1252::ToUnicode(static_cast<unsigned char>(c.text[i])));
+        cairo_move_to(cr, c.x, 40 + f.ascent);
+        cairo_show_text(cr, utf8.c_str());
+        cairo_surface_flush(s);
+
+        // How many of the line's glyphs cover each pixel.
+        std::vector<int> covered(size_t(m.width) * m.height);
+        win32::FontGlyphs &glyphs = win32::GlyphsFor(f);
+        double pen = c.x;
+        for (int i = 0; i < length; ++i) {
+            const win32::CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(c.text[i]));
+            const win32::GlyphImage &im = g.image;
+            for (int y = 0; y < im.height; ++y)
+                for (int x = 0; x < im.width; ++x) {
+                    int px = int(std::floor(pen + 0.5)) + im.left + x, py = 40 + f.ascent + im.top + y;
+                    if (im.alpha[size_t(y) * im.width + x] && px >= 0 && px < m.width && py >= 0 &&
+                        py < m.height)
+                        ++covered[size_t(py) * m.width + size_t(px)];
+                }
+            pen += g.advance;
+        }
+        const uint32_t *ref = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(s));
+        int inked = 0, differ = 0;
+        for (int y = 0; y < m.height; ++y)
+            for (int x = 0; x < m.width; ++x) {
+                uint32_t want = ref[y * m.width + x] & 0xFFFFFF, got = m.Pixel(x, y);
+                if (want != 0xFFFFFF) ++inked;
+                if (want == got) continue;
+                ++differ;
+                EXPECT_GE(covered[size_t(y) * m.width + x], 2)
+                    << "pixel " << x << "," << y << " " << std::hex << got << " not " << want;
+            }
+        EXPECT_GT(inked, 20);
+        EXPECT_LT(differ * 20, inked);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        SelectObject(m.dc, old);
+        DeleteObject(font);
+    }
+}
+
+}  // namespace
