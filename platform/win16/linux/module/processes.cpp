@@ -184,15 +184,17 @@ std::vector<int> HeldTerminals(pid_t pid) {
 namespace {
 
 pid_t FindTerminalForeground(pid_t pid) {
+    // An emulator's shell is its child on the terminal; a process with no
+    // child on one holds no terminal worth a look at its descriptors.
+    auto child = terminalOfParent.find(pid);
+    if (child == terminalOfParent.end()) return 0;
     std::vector<int> held = HeldTerminals(pid);
     if (held.empty()) return 0;
     for (int terminal : held) {
         auto it = foregroundOfTerminal.find(terminal);
         if (it != foregroundOfTerminal.end()) return it->second;
     }
-    // Where fdinfo names no terminal: the terminal of a child.
-    auto child = terminalOfParent.find(pid);
-    if (child == terminalOfParent.end()) return 0;
+    // Where fdinfo names no terminal: the terminal of the child.
     auto it = foregroundOfTerminal.find(child->second);
     return it == foregroundOfTerminal.end() ? 0 : it->second;
 }
