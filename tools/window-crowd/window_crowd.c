@@ -42,9 +42,9 @@ int main(int argc, char **argv) {
     for (long n = 0; n < count; ++n) {
         xcb_window_t w = xcb_generate_id(c);
         uint32_t background = screen->white_pixel;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, (int16_t)(n % 1000), (int16_t)(n / 1000 % 700),
-                          8, 8, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
-                          &background);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, (int16_t)(n % 1000),
+                          (int16_t)(n / 1000 % 700), 8, 8, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL, &background);
         if (prefix) {
             char title[256];
             int length = snprintf(title, sizeof title, "%s %ld", prefix, n);
@@ -62,8 +62,7 @@ int main(int argc, char **argv) {
     printf("ready\n");
     fflush(stdout);
     char buffer[64];
-    while (fread(buffer, 1, sizeof buffer, stdin) > 0) {
-    }
+    while (fread(buffer, 1, sizeof buffer, stdin) > 0) {}
     xcb_disconnect(c);
     return 0;
 }

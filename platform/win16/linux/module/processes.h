@@ -32,9 +32,9 @@ std::optional<std::string> Executable(pid_t pid);
 void RefreshProcessTable();
 
 // For a process that holds a pseudo-terminal's master side open (a terminal
-// emulator, with its shell as a child on it), that terminal's foreground process (its process group's
-// leader); 0 otherwise, also for a program that merely has a child on a
-// terminal. Kept until the next refresh (read now when there is none).
+// emulator, with its shell as a child on it), that terminal's foreground
+// process (its process group's leader); 0 otherwise, also for a program that
+// merely has a child on a terminal. Kept until the next refresh (read now when there is none).
 pid_t TerminalForeground(pid_t pid);
 
 // A process's executable as an upper-case DOS-form path, as Windows 3.1
