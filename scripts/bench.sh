@@ -3,7 +3,9 @@
 # build-bench-win/), then runs paint-bench and ini-bench natively and the
 # Windows builds under Wine in turn, on an Xvfb of its own at 96 dpi, for
 # several rounds with the order alternating, and prints per figure both
-# medians and their ratio. Not part of the test command.
+# medians and their ratio (for INI reads and writes also the median and
+# mean time a call), then the memory of first INI reads (ini-bench
+# --memory). Not part of the test command.
 #   bash scripts/bench.sh [ROUNDS]     (default 5; PAINTS=N paints a page, default 1000)
 #   WINEPREFIX: the Wine prefix to use (default build-bench-win/prefix, made
 #   with the face of scripts/wine-fonts.sh)
@@ -78,6 +80,9 @@ def figures(side):
                 runs.setdefault(("paint", f"page {f[1]}"), []).append(float(f[2]))
             elif f[0] == "ini":
                 runs.setdefault((f"ini {f[1]}", f[2]), []).append(float(f[3]))
+                # Per call: the median and the mean of the round, microseconds.
+                runs.setdefault((f"ini {f[1]} med us", f[2]), []).append(float(f[4]))
+                runs.setdefault((f"ini {f[1]} mean us", f[2]), []).append(float(f[5]))
     return {k: statistics.median(v) for k, v in runs.items()}, sorted(dpi)
 lin, lin_dpi = figures("linux")
 win, win_dpi = figures("wine")
@@ -86,6 +91,16 @@ print(f"{rounds} rounds, order alternating; screen dpi: Linux {','.join(lin_dpi)
 print(f"{'figure':<20}{'what':<10}{'Linux':>12}{'Wine':>12}{'Linux/Wine':>12}")
 for key in lin:
     a, b = lin[key], win.get(key)
+    if key[0].endswith(" us"):  # a time: the ratio is how many times faster Linux is
+        ratio = f"{b / a:.2f}x" if b and a else "-"
+        print(f"{key[0]:<20}{key[1]:<10}{a:>12.2f}{(b or 0):>12.2f}{ratio:>12}")
+        continue
     ratio = f"{a / b:.2f}x" if b else "-"
     print(f"{key[0]:<20}{key[1]:<10}{a:>12.0f}{(b or 0):>12.0f}{ratio:>12}")
+print("(rows in us: microseconds a call, the ratio Wine's time over Linux's)")
 PY
+
+# The memory of a first read, Linux only (it reads /proc): file, seconds,
+# peak and after in MB above the process's memory before the read.
+echo "first reads on Linux: file MB, seconds, peak MB above base, peak/file, MB kept after"
+(cd "$out/ini" && "$root/build-bench/bin/ini-bench" --memory | cut -f2-)
