@@ -179,23 +179,27 @@ void RunOutsideTable(const uint8_t *data, size_t size) {
 // reading, a command name with blanks and parentheses, names outside ASCII
 // and one longer than a result, entries that are no process, and enough
 // plain ones, listed out of order, for the walk's sorting and tables to
-// take their longer paths.
+// take their longer paths. Terminal emulators hold their pseudo-terminal's
+// master side, one telling its number in fdinfo, one not.
 struct FixtureProcess {
     int pid, ppid, tty, foreground;
     bool mine;
     const char *command;
     const char *exe;  // relative to the sandbox, "/..." outside it, "" none, nullptr no stat
+    // A terminal emulator's master side: the pseudo-terminal's index, or
+    // -1 for a master whose fdinfo tells none; -2 holds none.
+    int heldTerminal = -2;
 };
 const FixtureProcess kFixtureProcesses[] = {
     {1, 0, 0, -1, false, "init", "/sbin/init"},
     {200, 1, 0, -1, true, "edit", "PROGS/EDIT.EXE"},
-    {201, 1, 0, -1, true, "xterm", "PROGS/XTerm"},
+    {201, 1, 0, -1, true, "xterm", "PROGS/XTerm", 2},
     {202, 201, (136 << 8) | 2, 203, true, "sh", "PROGS/SH"},
     {203, 202, (136 << 8) | 2, 203, true, "a (b) c", "PROGS/dos prog.exe"},
     {204, 1, 0, -1, true, "old", "PROGS/OLD.EXE (deleted)"},
     {205, 2, 0, -1, true, "kworker/0:1", ""},
     {206, 1, (4 << 8) | 1, 206, true, "getty", "PROGS/GETTY"},
-    {207, 1, 0, -1, true, "tmux", "PROGS/TMUX"},
+    {207, 1, 0, -1, true, "tmux", "PROGS/TMUX", -1},
     {208, 207, (136 << 8) | 5, 209, true, "bash", "/bin/bash"},
     {209, 208, (136 << 8) | 5, 209, true, "vi", "/usr/bin/vi"},
     {210, 207, (136 << 8) | 6, -1, true, "idle", "PROGS/IDLE"},
@@ -236,6 +240,18 @@ void MakeFixtureProcess(const std::string &root, const FixtureProcess &p) {
         WriteFile(exe, "");
     }
     if (symlink(exe.c_str(), (dir + "/exe").c_str()) != 0) std::abort();
+    // Descriptors: standard input on /dev/null, then the master side if held.
+    mkdir((dir + "/fd").c_str(), 0700);
+    mkdir((dir + "/fdinfo").c_str(), 0700);
+    if (symlink("/dev/null", (dir + "/fd/0").c_str()) != 0) std::abort();
+    WriteFile(dir + "/fdinfo/0", "pos:\t0\nflags:\t0100000\n");
+    if (p.heldTerminal == -2) return;
+    if (symlink(p.heldTerminal >= 0 ? "/dev/ptmx" : "/dev/pts/ptmx", (dir + "/fd/5").c_str()) != 0)
+        std::abort();
+    WriteFile(
+        dir + "/fdinfo/5",
+        "pos:\t0\nflags:\t0100002\n" +
+            (p.heldTerminal >= 0 ? "tty-index:\t" + std::to_string(p.heldTerminal) + "\n" : std::string()));
 }
 
 void ServeProcessFixture() {
