@@ -48,6 +48,13 @@ void IncludeBox(DeviceBox *box, const DeviceBox &more) {
     box->bottom = std::max(box->bottom, more.bottom);
 }
 
+DeviceBox Intersect(const DeviceBox &a, const DeviceBox &b) {
+    DeviceBox r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) return DeviceBox{};
+    return r;
+}
+
 void NoteDrawn(BitmapObject &bitmap, const DeviceBox &box) {
     FillRecord &f = bitmap.fill;
     if (!f.uniform) return;

@@ -92,6 +92,9 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     case TA_RIGHT: left = dx - width; break;
     default: break;
     }
+    // The line starts on a whole pixel, rounded here once: its ink, its box
+    // and cairo's glyphs all start from it.
+    left = std::floor(left + 0.5);
     double baseline = dy + f.ascent;  // TA_TOP: y is the top of the cell
     switch (s.textAlign & TA_BASELINE) {
     case TA_BASELINE: baseline = dy; break;
@@ -130,28 +133,36 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     if (cairo_t *cr = BeginDeviceWithin(*dc, drawn)) {
         if (s.bkMode == OPAQUE && width > 0) {
             SetSourceColor(cr, s.bkColor);
-            cairo_rectangle(cr, left, baseline - f.ascent, width, f.ascent + f.descent);
+            DeviceRectangle(*dc, cr, left, baseline - f.ascent, width, f.ascent + f.descent);
             cairo_fill(cr);
         }
         SetSourceColor(cr, s.textColor);
         if (direct) {
             cairo_surface_flush(bitmap->surface);
-            CompositeGlyphs(*bitmap, glyphs, text, length, static_cast<long>(left),
-                            static_cast<long>(baseline), s.textColor);
+            ForEachClipBox(*dc, *bitmap, [&](const DeviceBox &clip) {
+                CompositeGlyphs(*bitmap, glyphs, text, length, left, baseline, s.textColor, clip);
+            });
             cairo_surface_mark_dirty(bitmap->surface);
         } else if (length > 0) {
-            std::vector<cairo_glyph_t> run(static_cast<size_t>(length));
+            // Only the glyphs that may reach the device: the others' places
+            // could leave the range of cairo's fixed point.
+            DeviceBox area = DeviceArea(*dc);
+            double reach = 4 * std::max<double>(f.ppem, f.xScale) + 64;
+            std::vector<cairo_glyph_t> run;
+            run.reserve(static_cast<size_t>(length));
             double pen = left;
-            for (int i = 0; i < length; ++i) {
+            bool rowInside = baseline > area.top - reach && baseline < area.bottom + reach;
+            for (int i = 0; i < length && rowInside; ++i) {
                 const CachedGlyph &g = glyphs.Glyph(static_cast<unsigned char>(text[i]));
-                run[size_t(i)] = cairo_glyph_t{g.index, pen, baseline};
+                if (pen > area.left - reach && pen < area.right + reach)
+                    run.push_back(cairo_glyph_t{g.index, pen, baseline});
                 pen += g.advance;
             }
             SetFont(cr, f);
-            cairo_show_glyphs(cr, run.data(), length);
+            cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
         }
         for (const Bar &b : bars) {
-            cairo_rectangle(cr, left, b.top, width, b.thickness);
+            DeviceRectangle(*dc, cr, left, b.top, width, b.thickness);
             cairo_fill(cr);
         }
         EndDevice(cr);

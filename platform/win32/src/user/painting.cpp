@@ -2,6 +2,7 @@
 // client area shows, WM_PAINT's BeginPaint/EndPaint and the class brush.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "device.h"
 #include "display_screen.h"
@@ -22,13 +23,15 @@ bool ToCairoRect(const RECT *rect, cairo_rectangle_int_t *out) {
 
 }  // namespace
 
-void FillWithClassBrush(Window *w, cairo_t *cr) {
-    COLORREF color = RGB(255, 255, 255);
-    if (!GetBrushColor(w->cls.record.hbrBackground, &color)) return;
-    cairo_save(cr);
-    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
-    cairo_paint(cr);
-    cairo_restore(cr);
+bool EraseWithClassBrush(Window *w, HDC dc) {
+    HBRUSH brush = w->cls.record.hbrBackground;
+    if (!GetBrushColor(brush, nullptr)) return false;
+    // The paint context clips the fill to the update region; on the
+    // backing store it is a solid fill of the pixels.
+    HGDIOBJ old = SelectObject(dc, brush);
+    PatBlt(dc, 0, 0, w->clientWidth, w->clientHeight, PATCOPY);
+    SelectObject(dc, old);
+    return true;
 }
 
 void Invalidate(Window *w, const cairo_rectangle_int_t *rect, bool erase) {
@@ -47,17 +50,21 @@ void Invalidate(Window *w, const cairo_rectangle_int_t *rect, bool erase) {
 void ResizeClient(Window *w, int width, int height) {
     int oldWidth = w->clientWidth, oldHeight = w->clientHeight;
     bool first = !w->sized;
-    cairo_surface_t *backing =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
-    cairo_t *cr = cairo_create(backing);
-    FillWithClassBrush(w, cr);
-    if (w->backing) {
-        cairo_set_source_surface(cr, w->backing, 0, 0);
-        cairo_paint(cr);
-        cairo_surface_destroy(w->backing);
+    std::shared_ptr<BitmapObject> backing = CreateSurfaceBitmap(std::max(width, 1), std::max(height, 1));
+    if (backing) {
+        COLORREF color;
+        if (GetBrushColor(w->cls.record.hbrBackground, &color))
+            FillBitmap(*backing, DeviceBox{0, 0, backing->width, backing->height}, SolidPixel(color));
+        if (w->backing) {
+            cairo_t *cr = cairo_create(backing->surface);
+            cairo_set_source_surface(cr, w->backing->surface, 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(backing->surface);
+            NoteDrawn(*backing, DeviceBox{0, 0, w->backing->width, w->backing->height});
+        }
     }
-    cairo_destroy(cr);
-    w->backing = backing;
+    w->backing = std::move(backing);
     w->clientWidth = width;
     w->clientHeight = height;
     w->sized = true;
@@ -164,26 +171,17 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
         cairo_region_destroy(region);
         return nullptr;
     }
-    cairo_t *cr = nullptr;
     if (w->backing) {
-        cr = cairo_create(w->backing);
+        std::vector<DeviceBox> clip;
         int n = cairo_region_num_rectangles(region);
         for (int i = 0; i < n; ++i) {
             cairo_rectangle_int_t r;
             cairo_region_get_rectangle(region, i, &r);
-            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            clip.push_back(DeviceBox{r.x, r.y, r.x + r.width, r.y + r.height});
         }
-        cairo_clip(cr);
-        SetDeviceTarget(dc, cr);
+        SetDeviceSurface(dc, w->backing, clip);
     }
-    SetDeviceDeleteHook(
-        dc,
-        [](HDC, void *data) {
-            if (data) cairo_destroy(static_cast<cairo_t *>(data));
-        },
-        cr);
     w->paintDc = dc;
-    w->paintCr = cr;
     w->paintRegion = region;
 
     cairo_rectangle_int_t e;
@@ -199,9 +197,7 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
     if (paint == nullptr) return FALSE;
     Window *w = FindWindowRecord(hwnd);
     if (w && w->paintDc == paint->hdc) {
-        if (w->paintCr) cairo_surface_flush(w->backing);
         w->paintDc = nullptr;
-        w->paintCr = nullptr;
         DeleteDC(paint->hdc);
         if (w->area && w->paintRegion) gtk_widget_queue_draw_region(w->area, w->paintRegion);
         if (w->paintRegion) cairo_region_destroy(w->paintRegion);
