@@ -16,6 +16,7 @@
 
 #include "font_realize.h"
 #include "glyph_cache.h"
+#include "glyph_composite.h"
 #include "memory_dc.h"
 #include "dc.h"
 
@@ -103,6 +104,35 @@ TEST(TextCompositing, MatchesTheRasterisersLineOutsideOverlaps) {
         cairo_surface_destroy(s);
         SelectObject(m.dc, old);
         DeleteObject(font);
+    }
+}
+
+// Every coverage over every channel value, at every place in a run (the
+// vector lanes and the scalar tail): each channel is the source and the
+// destination weighted by the coverage, each product rounded to the nearest.
+TEST(TextCompositing, SpanWeighsEachChannelByItsCoverage) {
+    const uint32_t solids[] = {0xff000000u, 0xff123456u, 0xffffffffu, 0xff80ff01u};
+    for (uint32_t solid : solids) {
+        for (uint32_t value = 0; value < 256; value += 5) {
+            // 256 coverages, then a tail of three that no group of four holds.
+            std::vector<uint8_t> cover(259);
+            for (size_t i = 0; i < cover.size(); ++i) cover[i] = static_cast<uint8_t>(i < 256 ? i : 255 - i);
+            std::vector<uint32_t> dst(cover.size());
+            for (size_t i = 0; i < dst.size(); ++i)
+                dst[i] = 0xff000000u | (value << 16) | ((255 - value) << 8) | ((value + i) & 0xff);
+            std::vector<uint32_t> before = dst;
+            win32::CompositeSpan(dst.data(), cover.data(), static_cast<long>(dst.size()), solid);
+            for (size_t i = 0; i < dst.size(); ++i) {
+                uint32_t want = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    uint32_t s = (solid >> shift) & 0xff, d = (before[i] >> shift) & 0xff, m = cover[i];
+                    uint32_t c = (s * m + 127) / 255 + (d * (255 - m) + 127) / 255;
+                    want |= c << shift;
+                }
+                ASSERT_EQ(dst[i], want) << std::hex << "solid " << solid << " dst " << before[i]
+                                        << " coverage " << std::dec << int(cover[i]);
+            }
+        }
     }
 }
 
