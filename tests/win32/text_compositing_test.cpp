@@ -107,30 +107,43 @@ TEST(TextCompositing, MatchesTheRasterisersLineOutsideOverlaps) {
     }
 }
 
-// Every coverage over every channel value, at every place in a run (the
-// vector lanes and the scalar tail): each channel is the source and the
+// Every coverage over every channel value, in runs of every length the
+// compositor treats apart (single pixels, groups of four and eight with the
+// pixels left over, long runs): each channel is the source and the
 // destination weighted by the coverage, each product rounded to the nearest.
 TEST(TextCompositing, SpanWeighsEachChannelByItsCoverage) {
     const uint32_t solids[] = {0xff000000u, 0xff123456u, 0xffffffffu, 0xff80ff01u};
+    const long lengths[] = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 259};
     for (uint32_t solid : solids) {
-        for (uint32_t value = 0; value < 256; value += 5) {
-            // 256 coverages, then a tail of three that no group of four holds.
-            std::vector<uint8_t> cover(259);
-            for (size_t i = 0; i < cover.size(); ++i) cover[i] = static_cast<uint8_t>(i < 256 ? i : 255 - i);
-            std::vector<uint32_t> dst(cover.size());
-            for (size_t i = 0; i < dst.size(); ++i)
-                dst[i] = 0xff000000u | (value << 16) | ((255 - value) << 8) | ((value + i) & 0xff);
-            std::vector<uint32_t> before = dst;
-            win32::CompositeSpan(dst.data(), cover.data(), static_cast<long>(dst.size()), solid);
-            for (size_t i = 0; i < dst.size(); ++i) {
-                uint32_t want = 0;
-                for (int shift = 0; shift < 32; shift += 8) {
-                    uint32_t s = (solid >> shift) & 0xff, d = (before[i] >> shift) & 0xff, m = cover[i];
-                    uint32_t c = (s * m + 127) / 255 + (d * (255 - m) + 127) / 255;
-                    want |= c << shift;
+        for (long length : lengths) {
+            for (uint32_t value = 0; value < 256; value += 15) {
+                // All 256 coverages pass through each place of the run in turn,
+                // between runs of 0 and of 255 as inside a glyph.
+                for (uint32_t first = 0; first < 256; first += length) {
+                    std::vector<uint8_t> cover(static_cast<size_t>(length));
+                    for (long i = 0; i < length; ++i) {
+                        uint32_t m = (first + i) & 0xff;
+                        cover[size_t(i)] = static_cast<uint8_t>(i % 11 == 3 ? 0 : i % 13 == 5 ? 255 : m);
+                    }
+                    std::vector<uint32_t> dst(static_cast<size_t>(length));
+                    for (long i = 0; i < length; ++i)
+                        dst[size_t(i)] =
+                            0xff000000u | (value << 16) | ((255 - value) << 8) | ((value + i) & 0xff);
+                    std::vector<uint32_t> before = dst;
+                    win32::CompositeSpan(dst.data(), cover.data(), length, solid);
+                    for (size_t i = 0; i < dst.size(); ++i) {
+                        uint32_t want = 0;
+                        for (int shift = 0; shift < 32; shift += 8) {
+                            uint32_t s = (solid >> shift) & 0xff, d = (before[i] >> shift) & 0xff,
+                                     m = cover[i];
+                            uint32_t c = (s * m + 127) / 255 + (d * (255 - m) + 127) / 255;
+                            want |= c << shift;
+                        }
+                        ASSERT_EQ(dst[i], want)
+                            << std::hex << "solid " << solid << " dst " << before[i] << " coverage "
+                            << std::dec << int(cover[i]) << " at " << i << " of " << length;
+                    }
                 }
-                ASSERT_EQ(dst[i], want) << std::hex << "solid " << solid << " dst " << before[i]
-                                        << " coverage " << std::dec << int(cover[i]);
             }
         }
     }

@@ -24,6 +24,12 @@ DeviceBox GlyphInkBox(FontGlyphs &glyphs, const char *text, int length, double x
 void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text, int length, double x,
                      double y, COLORREF color, const DeviceBox &clip);
 
+// Sees every line CompositeGlyphs is given, before it draws it (for the
+// compositing benchmark, which draws the same lines again); null: none.
+using CompositeObserver = void (*)(FontGlyphs &glyphs, const char *text, int length, double x, double y,
+                                   COLORREF color, const DeviceBox &clip);
+void SetCompositeObserver(CompositeObserver observer);
+
 // One run of pixels through its coverage: each channel becomes
 // solid * m / 255 + dst * (255 - m) / 255, each product rounded to the
 // nearest (the compositor's rounding), for the pixel's coverage m.

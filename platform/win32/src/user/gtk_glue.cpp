@@ -25,6 +25,7 @@ void OnSizeAllocate(GtkWidget *widget, GdkRectangle *allocation, gpointer data) 
 
 gboolean OnDraw(GtkWidget *widget, cairo_t *cr, gpointer data) {
     Window *w = FindWindowRecord(HandleOf(data));
+    if (w) w->shownPending = false;
     if (w && w->backing) {
         // One backing pixel on one device pixel, so the page stays sharp.
         double scale = Scale(widget);

@@ -104,6 +104,23 @@ bool HasPendingPaint(HWND *window) {
     return false;
 }
 
+void PresentPaintedWindows() {
+    bool any = false;
+    for (Window *w : AllWindows()) {
+        if (!w->shownPending) continue;
+        w->shownPending = false;
+        GdkWindow *window = w->area ? gtk_widget_get_window(w->area) : nullptr;
+        if (window == nullptr) continue;
+        // GTK 3 keeps this for exactly this use: the expose now, not at the
+        // frame clock's next tick.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_window_process_updates(window, FALSE);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        any = true;
+    }
+    if (any) gdk_display_flush(gdk_display_get_default());
+}
+
 }  // namespace win32
 
 using namespace win32;
@@ -199,7 +216,10 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
     if (w && w->paintDc == paint->hdc) {
         w->paintDc = nullptr;
         DeleteDC(paint->hdc);
-        if (w->area && w->paintRegion) gtk_widget_queue_draw_region(w->area, w->paintRegion);
+        if (w->area && w->paintRegion) {
+            gtk_widget_queue_draw_region(w->area, w->paintRegion);
+            w->shownPending = true;
+        }
         if (w->paintRegion) cairo_region_destroy(w->paintRegion);
         w->paintRegion = nullptr;
         LogEvent("paint window=%s width=%d height=%d", w->cls.name.c_str(), w->clientWidth, w->clientHeight);

@@ -39,7 +39,8 @@ struct Window {
     bool erasePending = false;
     HDC paintDc = nullptr;  // between BeginPaint and EndPaint
     cairo_region_t *paintRegion = nullptr;
-    int modal = 0;  // message boxes it owns that are open
+    bool shownPending = false;  // painted since GTK last drew the client area
+    int modal = 0;              // message boxes it owns that are open
     bool destroying = false;
 };
 
@@ -74,6 +75,9 @@ void ResizeClient(Window *w, int width, int height);
 // the class has none.
 bool EraseWithClassBrush(Window *w, HDC dc);
 bool HasPendingPaint(HWND *window);
+// Delivers GTK's expose of every window painted since it was last shown,
+// at once instead of at the next frame, and sends it to the display.
+void PresentPaintedWindows();
 
 // Runs one round of GTK's main loop; blocks for an event when asked to.
 void PumpEvents(bool block);

@@ -1,0 +1,101 @@
+// glyph-bench: the compositing of each program's glyphs alone. Each page is
+// painted once into a 1280 x 1024 memory bitmap while the lines handed to
+// the compositor are recorded; then the bitmap is filled white and the
+// recorded lines composited again, timed, N times (the fill untimed).
+// Prints the records of tools/bench-report/bench_report.h: per page the
+// glyph-box pixels (the pixels of every glyph's image inside the bitmap) and
+// the microseconds of each page's compositing.
+//
+//   glyph-bench [N]       (default 1000)
+#include <windows.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_report.h"
+#include "bitmap_fill.h"
+#include "dc.h"
+#include "glyph_composite.h"
+#include "program_table.h"
+
+namespace {
+
+struct Line {
+    win32::FontGlyphs *glyphs;
+    std::string text;
+    double x, y;
+    COLORREF color;
+    win32::DeviceBox clip;
+};
+
+std::vector<Line> recorded;
+
+void Record(win32::FontGlyphs &glyphs, const char *text, int length, double x, double y, COLORREF color,
+            const win32::DeviceBox &clip) {
+    recorded.push_back(Line{&glyphs, std::string(text, static_cast<size_t>(length)), x, y, color, clip});
+}
+
+long GlyphBoxPixels(const win32::BitmapObject &b) {
+    long pixels = 0;
+    for (const Line &line : recorded) {
+        double pen = line.x;
+        for (unsigned char c : line.text) {
+            const win32::CachedGlyph &g = line.glyphs->ImagedGlyph(c);
+            long ox = static_cast<long>(std::floor(pen + 0.5)) + g.image.left;
+            long oy = static_cast<long>(std::floor(line.y + 0.5)) + g.image.top;
+            win32::DeviceBox box =
+                win32::Intersect(win32::DeviceBox{ox, oy, ox + g.image.width, oy + g.image.height},
+                                 win32::DeviceBox{0, 0, b.width, b.height});
+            pixels += (box.right - box.left) * (box.bottom - box.top);
+            pen += g.advance;
+        }
+    }
+    return pixels;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    int rounds = argc > 1 ? std::atoi(argv[1]) : 1000;
+    if (argc > 2 || rounds <= 0) {
+        std::fprintf(stderr, "usage: glyph-bench [N]\n");
+        return 2;
+    }
+    const int width = 1280, height = 1024;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    SelectObject(dc, bitmap);
+    auto object = win32::FindAs<win32::BitmapObject>(bitmap, win32::ObjectKind::Bitmap);
+    std::vector<double> times(static_cast<size_t>(rounds));
+    for (int i = 0; i < ProgramCount; ++i) {
+        const ProgramEntry *program = &ProgramTable[i];
+        PatBlt(dc, 0, 0, width, height, WHITENESS);
+        recorded.clear();
+        win32::SetCompositeObserver(Record);
+        int saved = SaveDC(dc);
+        PaintProgramPage(program, nullptr, dc, width, height);
+        RestoreDC(dc, saved);
+        win32::SetCompositeObserver(nullptr);
+        char what[32];
+        std::snprintf(what, sizeof what, "page %d", program->number);
+        BenchInfo("glyph-box pixels", "%s %ld", what, GlyphBoxPixels(*object));
+        for (int k = 0; k < rounds; ++k) {
+            win32::FillBitmap(*object, win32::DeviceBox{0, 0, width, height},
+                              win32::SolidPixel(RGB(255, 255, 255)));
+            auto start = std::chrono::steady_clock::now();
+            for (const Line &line : recorded)
+                win32::CompositeGlyphs(*object, *line.glyphs, line.text.data(),
+                                       static_cast<int>(line.text.size()), line.x, line.y, line.color,
+                                       line.clip);
+            times[size_t(k)] =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
+        BenchTimes("glyphs", what, times.data(), rounds);
+    }
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return 0;
+}
