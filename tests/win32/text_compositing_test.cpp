@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "glyph_composite.h"
 #include "memory_dc.h"
 #include "dc.h"
+#include "objects.h"
 
 namespace {
 
@@ -146,6 +148,60 @@ TEST(TextCompositing, SpanWeighsEachChannelByItsCoverage) {
                 }
             }
         }
+    }
+}
+
+// A line composited whole equals its glyphs composited one row at a time
+// through the span, wherever it lies: across the bitmap's edges, where the
+// compositor cannot take whole groups past a run's end, and cut by a clip,
+// outside which no pixel changes.
+TEST(TextCompositing, LineEqualsItsGlyphsRowByRowAcrossEdgesAndClips) {
+    struct Case {
+        int height;
+        double x, y;
+        win32::DeviceBox clip;
+    };
+    const int w = 203, h = 90;  // a width no multiple of eight
+    const Case cases[] = {
+        {-13, 2, 20, {0, 0, w, h}},       {-13, 160, 20, {0, 0, w, h}},  // past the right edge
+        {-40, -9, 85, {0, 0, w, h}},      {-40, 120, 30, {0, 0, w, h}},  // bottom, left, right
+        {-29, 3, 40, {17, 5, 101, 33}},   {-96, -30, 80, {0, 0, w, h}},  // a clip; large glyphs
+        {-19, 150, 60, {150, 0, 157, h}},                                // a clip narrower than a group
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " at " << c.x << "," << c.y);
+        MemoryDc m(w, h);
+        HFONT font = MakeFont("Times New Roman", c.height, FW_BOLD);
+        HGDIOBJ old = SelectObject(m.dc, font);
+        auto dc = win32::FindDc(m.dc);
+        win32::RealizedFont f;
+        ASSERT_TRUE(win32::RealizeFont(*dc, &f));
+        win32::FontGlyphs &glyphs = win32::GlyphsFor(f);
+        const char *text = "Wavy fiji lines, WAVE";
+        int length = static_cast<int>(std::strlen(text));
+        // A background that is not one colour, so that every pixel's own value counts.
+        for (int i = 0; i < w * h; ++i) m.bits[i] = 0xff000000u | (uint32_t(i) * 2654435761u >> 8);
+        std::vector<uint32_t> want(m.bits, m.bits + w * h);
+        double pen = c.x;
+        for (int i = 0; i < length; ++i) {
+            const win32::CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
+            const win32::GlyphImage &im = g.image;
+            long ox = long(std::floor(pen + 0.5)) + im.left, oy = long(std::floor(c.y + 0.5)) + im.top;
+            pen += g.advance;
+            long x0 = std::max({0L, c.clip.left, ox}), x1 = std::min({long(w), c.clip.right, ox + im.width});
+            long y0 = std::max({0L, c.clip.top, oy}), y1 = std::min({long(h), c.clip.bottom, oy + im.height});
+            for (long y = y0; y < y1 && x0 < x1; ++y)
+                win32::CompositeSpan(&want[size_t(y * w + x0)],
+                                     &im.alpha[size_t((y - oy) * im.width + (x0 - ox))], x1 - x0,
+                                     0xff102030u);
+        }
+        auto bitmap = win32::FindAs<win32::BitmapObject>(m.bitmap, win32::ObjectKind::Bitmap);
+        win32::CompositeGlyphs(*bitmap, glyphs, text, length, c.x, c.y, RGB(0x10, 0x20, 0x30), c.clip);
+        int differ = 0;
+        for (int i = 0; i < w * h; ++i) differ += m.bits[i] != want[size_t(i)];
+        EXPECT_EQ(differ, 0);
+        SelectObject(m.dc, old);
+        DeleteObject(font);
     }
 }
 

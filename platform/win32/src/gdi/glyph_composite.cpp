@@ -35,7 +35,7 @@ inline long Whole(double v) { return static_cast<long>(std::floor(v + 0.5)); }
 
 CompositeObserver observer = nullptr;
 
-void ScalarSpan(uint32_t *dst, const uint8_t *cover, long count, uint32_t solid) {
+inline void ScalarSpan(uint32_t *dst, const uint8_t *cover, long count, uint32_t solid) {
     for (long i = 0; i < count; ++i)
         if (uint32_t m = cover[i]) dst[i] = m == 255 ? solid : Over(dst[i], solid, m);
 }
@@ -71,7 +71,7 @@ inline __m128i Over4(__m128i d, uint32_t c, __m128i src) {
     return _mm_packus_epi16(rLo, rHi);
 }
 
-void Sse2Span(uint32_t *dst, const uint8_t *cover, long count, uint32_t solid) {
+inline void Sse2Span(uint32_t *dst, const uint8_t *cover, long count, uint32_t solid) {
     if (count < 4) return ScalarSpan(dst, cover, count, solid);
     const __m128i solid4 = _mm_set1_epi32(static_cast<int>(solid));
     const __m128i src = _mm_unpacklo_epi8(solid4, _mm_setzero_si128());
@@ -126,8 +126,8 @@ __attribute__((target("avx2"))) inline bool Group8(uint32_t *dst, const uint8_t 
     return true;
 }
 
-__attribute__((target("avx2"))) void Avx2Span(uint32_t *dst, const uint8_t *cover, long count,
-                                              uint32_t solid) {
+__attribute__((target("avx2"))) inline void Avx2Span(uint32_t *dst, const uint8_t *cover, long count,
+                                                     uint32_t solid) {
     if (count < 8) return Sse2Span(dst, cover, count, solid);
     const __m256i solid8 = _mm256_set1_epi32(static_cast<int>(solid));
     const __m256i src = _mm256_unpacklo_epi8(solid8, _mm256_setzero_si256());
@@ -141,26 +141,91 @@ __attribute__((target("avx2"))) void Avx2Span(uint32_t *dst, const uint8_t *cove
 }
 #endif
 
-using SpanFunction = void (*)(uint32_t *, const uint8_t *, long, uint32_t);
+// A glyph's rows, one span each: `rows` rows of `count` pixels, the bitmap's
+// rows `stride` bytes apart, the coverage's `coverStride`. One call a glyph,
+// so that the span's set-up and choice stay out of the rows.
+// `room`: the pixels the bitmap's row holds from the first; `coverEnd`: the
+// end of the coverage that may be read.
+using RowsFunction = void (*)(unsigned char *row, long stride, const uint8_t *cover, long coverStride,
+                              long rows, long count, uint32_t solid, long room, const uint8_t *coverEnd);
 
-// The widest form this processor runs, chosen once.
-SpanFunction ChosenSpan() {
-#if SP_COMPOSITE_X86
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return Avx2Span;
-    return Sse2Span;  // every x86-64 processor has SSE2
-#endif
-    return ScalarSpan;
+void ScalarRows(unsigned char *row, long stride, const uint8_t *cover, long coverStride, long rows,
+                long count, uint32_t solid, long, const uint8_t *) {
+    for (; rows > 0; --rows, row += stride, cover += coverStride)
+        ScalarSpan(reinterpret_cast<uint32_t *>(row), cover, count, solid);
 }
 
-const SpanFunction span = ChosenSpan();
+#if SP_COMPOSITE_X86
+void Sse2Rows(unsigned char *row, long stride, const uint8_t *cover, long coverStride, long rows, long count,
+              uint32_t solid, long, const uint8_t *) {
+    for (; rows > 0; --rows, row += stride, cover += coverStride)
+        Sse2Span(reinterpret_cast<uint32_t *>(row), cover, count, solid);
+}
+
+// Where the row has room past the run, its last group of eight is taken
+// whole, the coverage past the run's end counted as 0: those pixels are
+// written back as they were read.
+__attribute__((target("avx2"))) void Avx2Rows(unsigned char *row, long stride, const uint8_t *cover,
+                                              long coverStride, long rows, long count, uint32_t solid,
+                                              long room, const uint8_t *coverEnd) {
+    long whole = count & ~7L, rest = count - whole;
+    if (rest != 0 && room < whole + 8) {
+        for (; rows > 0; --rows, row += stride, cover += coverStride)
+            Avx2Span(reinterpret_cast<uint32_t *>(row), cover, count, solid);
+        return;
+    }
+    const __m256i solid8 = _mm256_set1_epi32(static_cast<int>(solid));
+    const __m256i src = _mm256_unpacklo_epi8(solid8, _mm256_setzero_si256());
+    const uint64_t keep = rest ? ~uint64_t{0} >> (8 * (8 - rest)) : 0;
+    for (; rows > 0; --rows, row += stride, cover += coverStride) {
+        // The row after next on its way from memory while this one is worked.
+        if (rows > 2 && count >= 16)
+            for (long b = 0; b < count * 4 + 63; b += 64) __builtin_prefetch(row + 2 * stride + b, 1);
+        uint32_t *dst = reinterpret_cast<uint32_t *>(row);
+        __m256i r;
+        for (long i = 0; i < whole; i += 8)
+            if (Group8(dst + i, cover + i, solid8, src, &r))
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), r);
+        if (rest) {
+            const uint8_t *c8 = cover + whole;
+            uint64_t c = 0;
+            if (coverEnd - c8 >= 8)
+                std::memcpy(&c, c8, 8);
+            else
+                for (long k = 0; k < rest; ++k) c |= uint64_t{c8[k]} << (8 * k);
+            c &= keep;
+            __m256i *p = reinterpret_cast<__m256i *>(dst + whole);
+            if (c) _mm256_storeu_si256(p, Over8(_mm256_loadu_si256(p), c, src));
+        }
+    }
+}
+#endif
+
+using SpanFunction = void (*)(uint32_t *, const uint8_t *, long, uint32_t);
+
+struct Compositor {
+    SpanFunction span;
+    RowsFunction rows;
+};
+
+// The widest form this processor runs, chosen once.
+Compositor Chosen() {
+#if SP_COMPOSITE_X86
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return Compositor{Avx2Span, Avx2Rows};
+    return Compositor{Sse2Span, Sse2Rows};  // every x86-64 processor has SSE2
+#endif
+    return Compositor{ScalarSpan, ScalarRows};
+}
+
+const Compositor chosen = Chosen();
 
 }  // namespace
 
 void SetCompositeObserver(CompositeObserver o) { observer = o; }
 
 void CompositeSpan(uint32_t *dst, const uint8_t *cover, long count, uint32_t solid) {
-    span(dst, cover, count, solid);
+    chosen.span(dst, cover, count, solid);
 }
 
 DeviceBox GlyphInkBox(FontGlyphs &glyphs, const char *text, int length, double x, double y) {
@@ -197,13 +262,9 @@ void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text,
         long x0 = std::max(within.left, ox), x1 = std::min(within.right, ox + im.width);
         long y0 = std::max(within.top, oy), y1 = std::min(within.bottom, oy + im.height);
         if (x0 >= x1 || y0 >= y1) continue;
-        unsigned char *row = top + y0 * stride;
         const uint8_t *cover = im.alpha.data() + static_cast<size_t>(y0 - oy) * im.width + (x0 - ox);
-        for (long n = y1 - y0; n > 0; --n, row += stride, cover += im.width) {
-            if (n > 2 && x1 - x0 >= 16)
-                for (long b = x0 * 4; b < x1 * 4 + 63; b += 64) __builtin_prefetch(row + 2 * stride + b, 1);
-            span(reinterpret_cast<uint32_t *>(row) + x0, cover, x1 - x0, solid);
-        }
+        chosen.rows(top + y0 * stride + x0 * 4, stride, cover, im.width, y1 - y0, x1 - x0, solid,
+                    bitmap.width - x0, im.alpha.data() + im.alpha.size());
     }
 }
 
