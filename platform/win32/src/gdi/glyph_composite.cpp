@@ -228,21 +228,6 @@ void CompositeSpan(uint32_t *dst, const uint8_t *cover, long count, uint32_t sol
     chosen.span(dst, cover, count, solid);
 }
 
-DeviceBox GlyphInkBox(FontGlyphs &glyphs, const char *text, int length, double x, double y) {
-    DeviceBox box{0, 0, 0, 0};
-    double pen = x;
-    for (int i = 0; i < length; ++i) {
-        const CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
-        const GlyphImage &im = g.image;
-        if (im.width > 0) {
-            long left = Whole(pen) + im.left, top = Whole(y) + im.top;
-            IncludeBox(&box, DeviceBox{left, top, left + im.width, top + im.height});
-        }
-        pen += g.advance;
-    }
-    return box;
-}
-
 void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text, int length, double x,
                      double y, COLORREF color, const DeviceBox &clip) {
     if (observer) observer(glyphs, text, length, x, y, color, clip);
@@ -254,11 +239,19 @@ void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text,
         bitmap.bottomUp ? bitmap.bits + (bitmap.height - 1L) * bitmap.stride : bitmap.bits;
     const long oy0 = Whole(y);
     double pen = x;
+    DeviceBox word{};
     for (int i = 0; i < length; ++i) {
         const CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
         const GlyphImage &im = g.image;
         long ox = Whole(pen) + im.left, oy = oy0 + im.top;
         pen += g.advance;
+        if (im.width <= 0) {
+            // A blank ends a word: what the bitmap records is one box a word.
+            NoteDrawn(bitmap, Intersect(word, within));
+            word = DeviceBox{};
+            continue;
+        }
+        IncludeBox(&word, DeviceBox{ox, oy, ox + im.width, oy + im.height});
         long x0 = std::max(within.left, ox), x1 = std::min(within.right, ox + im.width);
         long y0 = std::max(within.top, oy), y1 = std::min(within.bottom, oy + im.height);
         if (x0 >= x1 || y0 >= y1) continue;
@@ -266,6 +259,7 @@ void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text,
         chosen.rows(top + y0 * stride + x0 * 4, stride, cover, im.width, y1 - y0, x1 - x0, solid,
                     bitmap.width - x0, im.alpha.data() + im.alpha.size());
     }
+    NoteDrawn(bitmap, Intersect(word, within));
 }
 
 }  // namespace win32

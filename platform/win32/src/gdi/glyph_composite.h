@@ -12,15 +12,12 @@ namespace win32 {
 
 struct BitmapObject;
 
-// The pixels the glyphs of `text` cover with the pen starting at (x, y) on
-// the baseline (device pixels; each glyph lands on the nearest whole pixel);
-// empty (left == right) when they cover none.
-DeviceBox GlyphInkBox(FontGlyphs &glyphs, const char *text, int length, double x, double y);
-
-// Draws the glyphs in `color`, source over, as the rasteriser's own
-// compositing does for a glyph alone, changing no pixel outside `clip`:
-// where two glyphs of the line overlap, the second is drawn over the first
-// instead of their coverage being added.
+// Draws the glyphs of `text` in `color` with the pen starting at (x, y) on
+// the baseline (device pixels; each glyph lands on the nearest whole pixel),
+// source over, as the rasteriser's own compositing does for a glyph alone,
+// changing no pixel outside `clip`: where two glyphs of the line overlap, the
+// second is drawn over the first instead of their coverage being added.
+// Records on the bitmap the pixels it changed, a box a word.
 void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text, int length, double x,
                      double y, COLORREF color, const DeviceBox &clip);
 

@@ -125,10 +125,8 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     if (s.bkMode == OPAQUE && width > 0)
         IncludeBox(&drawn, Around(left, baseline - f.ascent, width, f.ascent + f.descent));
     for (const Bar &b : bars) IncludeBox(&drawn, Around(left, b.top, width, b.thickness));
-    if (direct)
-        IncludeBox(&drawn, GlyphInkBox(glyphs, text, length, left, baseline));
-    else
-        drawn = DeviceBox{-1000000000L, -1000000000L, 1000000000L, 1000000000L};
+    // The glyphs composited directly record their own boxes.
+    if (!direct) drawn = DeviceBox{-1000000000L, -1000000000L, 1000000000L, 1000000000L};
 
     if (cairo_t *cr = BeginDeviceWithin(*dc, drawn)) {
         if (s.bkMode == OPAQUE && width > 0) {
