@@ -21,6 +21,26 @@ bool ToCairoRect(const RECT *rect, cairo_rectangle_int_t *out) {
     return true;
 }
 
+// What GTK must show again after a paint: where the backing store's pixels
+// may have changed. When the store was of one background colour outside the
+// boxes it recorded before and after the paint, the box round those (GTK
+// draws a region through its box round it in any case); else all that the
+// paint could reach.
+cairo_region_t *ChangedByPaint(Window *w) {
+    if (!w->backing) return cairo_region_copy(w->paintRegion);
+    const FillRecord &after = w->backing->fill;
+    if (!w->paintBeforeKnown || !after.uniform || after.pixel != w->paintBeforePixel)
+        return cairo_region_copy(w->paintRegion);
+    DeviceBox changed{};
+    for (const DeviceBox &b : w->paintBefore) IncludeBox(&changed, b);
+    for (const DeviceBox &b : after.drawn) IncludeBox(&changed, b);
+    cairo_rectangle_int_t r{int(changed.left), int(changed.top), int(changed.right - changed.left),
+                            int(changed.bottom - changed.top)};
+    cairo_region_t *region = cairo_region_create_rectangle(&r);
+    cairo_region_intersect(region, w->paintRegion);
+    return region;
+}
+
 }  // namespace
 
 bool EraseWithClassBrush(Window *w, HDC dc) {
@@ -200,6 +220,11 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     }
     w->paintDc = dc;
     w->paintRegion = region;
+    w->paintBeforeKnown = w->backing && w->backing->fill.uniform;
+    if (w->paintBeforeKnown) {
+        w->paintBeforePixel = w->backing->fill.pixel;
+        w->paintBefore = w->backing->fill.drawn;
+    }
 
     cairo_rectangle_int_t e;
     cairo_region_get_extents(region, &e);
@@ -217,8 +242,12 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
         w->paintDc = nullptr;
         DeleteDC(paint->hdc);
         if (w->area && w->paintRegion) {
-            gtk_widget_queue_draw_region(w->area, w->paintRegion);
-            w->shownPending = true;
+            cairo_region_t *changed = ChangedByPaint(w);
+            if (!cairo_region_is_empty(changed)) {
+                gtk_widget_queue_draw_region(w->area, changed);
+                w->shownPending = true;
+            }
+            cairo_region_destroy(changed);
         }
         if (w->paintRegion) cairo_region_destroy(w->paintRegion);
         w->paintRegion = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap_fill.h"
 #include "resources.h"
 
 namespace win32 {
@@ -39,6 +40,11 @@ struct Window {
     bool erasePending = false;
     HDC paintDc = nullptr;  // between BeginPaint and EndPaint
     cairo_region_t *paintRegion = nullptr;
+    // The backing store's record of its pixels when the paint began: where
+    // they may differ from its one background colour (unknown: false).
+    bool paintBeforeKnown = false;
+    uint32_t paintBeforePixel = 0;
+    std::vector<DeviceBox> paintBefore;
     bool shownPending = false;  // painted since GTK last drew the client area
     int modal = 0;              // message boxes it owns that are open
     bool destroying = false;
