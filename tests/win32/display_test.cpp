@@ -105,8 +105,10 @@ TEST_F(Display, WhatTheWindowShowsIsItsBackingStore) {
     cls.lpszClassName = "ShownProbe";
     cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
     ASSERT_NE(RegisterClassA(&cls), 0);
-    HWND hwnd = CreateWindowExA(0, "ShownProbe", "shown probe", WS_OVERLAPPEDWINDOW, 0, 0, 240, 160, nullptr,
-                                nullptr, nullptr, nullptr);
+    // In a corner where the other suites' windows do not come, raised above
+    // any that do before it is read back.
+    HWND hwnd = CreateWindowExA(0, "ShownProbe", "shown probe", WS_OVERLAPPEDWINDOW, 1010, 830, 240, 160,
+                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     ShowWindow(hwnd, SW_SHOW);
     win32::Window *w = win32::FindWindowRecord(hwnd);
@@ -122,6 +124,7 @@ TEST_F(Display, WhatTheWindowShowsIsItsBackingStore) {
         InvalidateRect(hwnd, nullptr, TRUE);
         UpdateWindow(hwnd);
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        gdk_window_raise(gtk_widget_get_window(w->top));
         gdk_display_sync(gdk_display_get_default());
         GdkWindow *shown = gtk_widget_get_window(w->area);
         int width = w->clientWidth, height = w->clientHeight;

@@ -95,10 +95,11 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     // The line starts on a whole pixel, rounded here once: its ink, its box
     // and cairo's glyphs all start from it.
     left = std::floor(left + 0.5);
-    double baseline = dy + f.ascent;  // TA_TOP: y is the top of the cell
+    // In double: a reference point at the end of LONG's range stays there.
+    double baseline = double(dy) + f.ascent;  // TA_TOP: y is the top of the cell
     switch (s.textAlign & TA_BASELINE) {
     case TA_BASELINE: baseline = dy; break;
-    case TA_BOTTOM: baseline = dy - f.descent; break;
+    case TA_BOTTOM: baseline = double(dy) - f.descent; break;
     default: break;
     }
 

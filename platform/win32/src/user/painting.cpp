@@ -41,6 +41,24 @@ cairo_region_t *ChangedByPaint(Window *w) {
     return region;
 }
 
+// A region of device pixels as GTK's pixels, `scale` device pixels each,
+// rounded outward (takes the region over).
+cairo_region_t *InWidgetPixels(cairo_region_t *device, int scale) {
+    if (scale <= 1) return device;
+    cairo_region_t *widget = cairo_region_create();
+    int n = cairo_region_num_rectangles(device);
+    for (int i = 0; i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(device, i, &r);
+        int left = r.x / scale, top = r.y / scale;  // never negative: inside the client area
+        cairo_rectangle_int_t g{left, top, (r.x + r.width + scale - 1) / scale - left,
+                                (r.y + r.height + scale - 1) / scale - top};
+        cairo_region_union_rectangle(widget, &g);
+    }
+    cairo_region_destroy(device);
+    return widget;
+}
+
 }  // namespace
 
 bool EraseWithClassBrush(Window *w, HDC dc) {
@@ -242,7 +260,7 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
         w->paintDc = nullptr;
         DeleteDC(paint->hdc);
         if (w->area && w->paintRegion) {
-            cairo_region_t *changed = ChangedByPaint(w);
+            cairo_region_t *changed = InWidgetPixels(ChangedByPaint(w), gtk_widget_get_scale_factor(w->area));
             if (!cairo_region_is_empty(changed)) {
                 gtk_widget_queue_draw_region(w->area, changed);
                 w->shownPending = true;
