@@ -129,19 +129,26 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     // The glyphs composited directly record their own boxes.
     if (!direct) drawn = DeviceBox{-1000000000L, -1000000000L, 1000000000L, 1000000000L};
 
-    if (cairo_t *cr = BeginDeviceWithin(*dc, drawn)) {
-        if (s.bkMode == OPAQUE && width > 0) {
+    auto composite = [&] {
+        cairo_surface_flush(bitmap->surface);
+        ForEachClipBox(*dc, *bitmap, [&](const DeviceBox &clip) {
+            CompositeGlyphs(*bitmap, glyphs, text, length, left, baseline, s.textColor, clip);
+        });
+        cairo_surface_mark_dirty(bitmap->surface);
+    };
+    bool opaque = s.bkMode == OPAQUE && width > 0;
+    if (direct && !opaque && bars.empty()) {
+        // Nothing for cairo to draw: the glyphs alone, without its state.
+        if (cairo_status(dc->target) == CAIRO_STATUS_SUCCESS) composite();
+    } else if (cairo_t *cr = BeginDeviceWithin(*dc, drawn)) {
+        if (opaque) {
             SetSourceColor(cr, s.bkColor);
             DeviceRectangle(*dc, cr, left, baseline - f.ascent, width, f.ascent + f.descent);
             cairo_fill(cr);
         }
         SetSourceColor(cr, s.textColor);
         if (direct) {
-            cairo_surface_flush(bitmap->surface);
-            ForEachClipBox(*dc, *bitmap, [&](const DeviceBox &clip) {
-                CompositeGlyphs(*bitmap, glyphs, text, length, left, baseline, s.textColor, clip);
-            });
-            cairo_surface_mark_dirty(bitmap->surface);
+            composite();
         } else if (length > 0) {
             // Only the glyphs that may reach the device: the others' places
             // could leave the range of cairo's fixed point.
