@@ -141,8 +141,9 @@ def print_table():
 
 lin_info, lin, order = read("linux")
 win_info, win, _ = read("wine")
+per_page = ("glyph-box pixels", "pixman differs")  # facts of a row, not of the run
 def facts(info):
-    return ", ".join(f"{k} {'/'.join(sorted(set(v)))}" for k, v in info.items() if k != "glyph-box pixels")
+    return ", ".join(f"{k} {'/'.join(sorted(set(v)))}" for k, v in info.items() if k not in per_page)
 print(f"{rounds} rounds, order alternating; {paints} paints a page a round; per second from the median of"
       f" the per-call times over the rounds")
 print(f"Linux: {facts(lin_info)}")
@@ -151,10 +152,16 @@ pixels = {}
 for v in lin_info.get("glyph-box pixels", []):
     page, count = v.rsplit(" ", 1)
     pixels[page] = int(count)
+differs = {}
+for v in lin_info.get("pixman differs", []):
+    page, count = v.rsplit(" ", 2)[0], v.rsplit(" ", 2)[1]
+    differs[page] = max(differs.get(page, 0), int(count))
 for key in order:
     note = ""
-    if key[0] == "glyphs" and key[1] in pixels:
+    if key[0] in ("glyphs", "glyphs pixman") and key[1] in pixels:
         note = f"{lin[key][0]:.1f} us, {pixels[key[1]]} px, {lin[key][0] * 1000 / pixels[key[1]]:.2f} ns/px"
+    if key[0] == "glyphs pixman" and key[1] in differs:
+        note += f"; {differs[key[1]]} px differ from the layer's"
     add_row(key[0], key[1], lin[key], win.get(key), note)
 print_table()
 PY

@@ -4,7 +4,10 @@
 // recorded lines composited again, timed, N times (the fill untimed).
 // Prints the records of tools/bench-report/bench_report.h: per page the
 // glyph-box pixels (the pixels of every glyph's image inside the bitmap) and
-// the microseconds of each page's compositing.
+// the microseconds of each page's compositing; beside it, for comparison,
+// the same glyphs through pixman's compositor (a solid source through each
+// glyph's a8 mask onto the bitmap, the masks made beforehand), and how many
+// pixels the two answers differ in.
 //
 //   glyph-bench [N]       (default 1000)
 #include <windows.h>
@@ -12,8 +15,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <pixman.h>
 
 #include "bench_report.h"
 #include "bitmap_fill.h"
@@ -32,6 +39,47 @@ struct Line {
 };
 
 std::vector<Line> recorded;
+
+// pixman's a8 images need rows of a multiple of four bytes: a padded copy of
+// each glyph image, made once.
+struct Mask {
+    pixman_image_t *image = nullptr;
+    std::vector<uint32_t> rows;
+};
+std::map<const win32::GlyphImage *, Mask> masks;
+
+pixman_image_t *MaskOf(const win32::GlyphImage &im) {
+    Mask &m = masks[&im];
+    if (m.image) return m.image;
+    int stride = (im.width + 3) / 4 * 4;
+    m.rows.assign(static_cast<size_t>(stride / 4) * im.height, 0);
+    auto *bytes = reinterpret_cast<uint8_t *>(m.rows.data());
+    for (int y = 0; y < im.height; ++y)
+        std::memcpy(bytes + y * stride, &im.alpha[size_t(y) * im.width], size_t(im.width));
+    m.image = pixman_image_create_bits(PIXMAN_a8, im.width, im.height, m.rows.data(), stride);
+    return m.image;
+}
+
+// The recorded lines through pixman, glyph by glyph as the layer draws them.
+void CompositeWithPixman(pixman_image_t *dst) {
+    for (const Line &line : recorded) {
+        pixman_color_t c{uint16_t(GetRValue(line.color) * 257), uint16_t(GetGValue(line.color) * 257),
+                         uint16_t(GetBValue(line.color) * 257), 0xffff};
+        pixman_image_t *solid = pixman_image_create_solid_fill(&c);
+        double pen = line.x;
+        for (unsigned char ch : line.text) {
+            const win32::CachedGlyph &g = line.glyphs->ImagedGlyph(ch);
+            const win32::GlyphImage &im = g.image;
+            if (im.width > 0) {
+                int ox = int(std::floor(pen + 0.5)) + im.left, oy = int(std::floor(line.y + 0.5)) + im.top;
+                pixman_image_composite32(PIXMAN_OP_OVER, solid, MaskOf(im), dst, 0, 0, 0, 0, ox, oy, im.width,
+                                         im.height);
+            }
+            pen += g.advance;
+        }
+        pixman_image_unref(solid);
+    }
+}
 
 void Record(win32::FontGlyphs &glyphs, const char *text, int length, double x, double y, COLORREF color,
             const win32::DeviceBox &clip) {
@@ -94,6 +142,28 @@ int main(int argc, char **argv) {
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         }
         BenchTimes("glyphs", what, times.data(), rounds);
+        std::vector<uint32_t> ours(reinterpret_cast<uint32_t *>(object->bits),
+                                   reinterpret_cast<uint32_t *>(object->bits) + width * height);
+
+        pixman_image_t *dst = pixman_image_create_bits(
+            PIXMAN_x8r8g8b8, width, height, reinterpret_cast<uint32_t *>(object->bits), object->stride);
+        for (int k = 0; k < rounds; ++k) {
+            // pixman records nothing drawn: the whole bitmap filled again.
+            win32::NoteDrawnAll(*object);
+            win32::FillBitmap(*object, win32::DeviceBox{0, 0, width, height},
+                              win32::SolidPixel(RGB(255, 255, 255)));
+            auto start = std::chrono::steady_clock::now();
+            CompositeWithPixman(dst);
+            times[size_t(k)] =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
+        pixman_image_unref(dst);
+        win32::NoteDrawnAll(*object);  // the next page's fill is whole
+        BenchTimes("glyphs pixman", what, times.data(), rounds);
+        long differ = 0;
+        const uint32_t *theirs = reinterpret_cast<const uint32_t *>(object->bits);
+        for (size_t p = 0; p < ours.size(); ++p) differ += (ours[p] & 0xffffff) != (theirs[p] & 0xffffff);
+        BenchInfo("pixman differs", "%s %ld px", what, differ);
     }
     DeleteDC(dc);
     DeleteObject(bitmap);
