@@ -31,7 +31,13 @@ inline uint32_t Over(uint32_t d, uint32_t solid, uint32_t m) {
 
 // A glyph's position on the pixel grid, rounded as the rasteriser rounds it
 // (advances in whole pixels still come with a rounding error of their own).
-inline long Whole(double v) { return static_cast<long>(std::floor(v + 0.5)); }
+// Truncation corrected downward is floor without a call into the maths
+// library (the pen stays far inside long's range: callers keep |v| < 1e9).
+inline long Whole(double v) {
+    double h = v + 0.5;
+    long t = static_cast<long>(h);
+    return t - (static_cast<double>(t) > h);
+}
 
 CompositeObserver observer = nullptr;
 
