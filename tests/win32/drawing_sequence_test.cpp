@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "device.h"
+#include "draw.h"
 #include "memory_dc.h"
 #include "objects.h"
 
@@ -293,6 +294,37 @@ TEST(DrawingRecord, LinesFromFarOutsideInkTheirVisiblePart) {
         DeleteObject(pen);
         target.End(dc);
         EXPECT_EQ(CountNot(target.Bitmap(), 0xFFFFFF), c.inked);
+    }
+}
+
+// The segment kept where it crosses the device grown by the margin.
+TEST(LineClip, KeepsThePartOverTheDeviceAndItsMargin) {
+    struct Case {
+        double x0, y0, x1, y1;
+        bool kept;
+        double cx0, cy0, cx1, cy1;  // what is kept
+    };
+    const win32::DeviceBox area{0, 0, 640, 480};
+    const Case cases[] = {
+        {10, 20, 30, 40, true, 10, 20, 30, 40},                   // inside: unchanged
+        {-1e8, 50, 1e8, 50, true, -2, 50, 642, 50},               // across, both ends cut
+        {1e8, 50, -1e8, 50, true, 642, 50, -2, 50},               // the same backwards
+        {100, -1e9, 100, 1e9, true, 100, -2, 100, 482},           // down a column
+        {-100, -100, 100, 100, true, -2, -2, 100, 100},           // a diagonal from outside
+        {16777226, 50, 16777526, 50, false, 0, 0, 0, 0},          // wholly to the right
+        {-50, -10, 700, -10, false, 0, 0, 0, 0},                  // parallel, above
+        {-50, -2, 700, -2, true, -2, -2, 642, -2},                // on the margin's edge
+        {-1e9, -1e9 + 10, 1e9, 1e9 + 10, true, -2, 8, 472, 482},  // far diagonal, cut at the bottom
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1);
+        double x0 = c.x0, y0 = c.y0, x1 = c.x1, y1 = c.y1;
+        ASSERT_EQ(win32::ClipSegment(area, 2, &x0, &y0, &x1, &y1), c.kept);
+        if (!c.kept) continue;
+        EXPECT_NEAR(x0, c.cx0, 1e-6);
+        EXPECT_NEAR(y0, c.cy0, 1e-6);
+        EXPECT_NEAR(x1, c.cx1, 1e-6);
+        EXPECT_NEAR(y1, c.cy1, 1e-6);
     }
 }
 
