@@ -149,8 +149,8 @@ void PresentPaintedWindows() {
         w->shownPending = false;
         GdkWindow *window = w->area ? gtk_widget_get_window(w->area) : nullptr;
         if (window == nullptr) continue;
-        // GTK 3 keeps this for exactly this use: the expose now, not at the
-        // frame clock's next tick.
+        // Deprecated, but still GTK 3's one way to have the expose now
+        // rather than at the frame clock's next tick.
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         gdk_window_process_updates(window, FALSE);
         G_GNUC_END_IGNORE_DEPRECATIONS
