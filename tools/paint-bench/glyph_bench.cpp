@@ -40,6 +40,9 @@ struct Line {
 
 std::vector<Line> recorded;
 
+// Untimed rounds first, as paint-bench paints a page a few times first.
+constexpr int kWarmUp = 5;
+
 // pixman's a8 images need rows of a multiple of four bytes: a padded copy of
 // each glyph image, made once.
 struct Mask {
@@ -130,7 +133,7 @@ int main(int argc, char **argv) {
         char what[32];
         std::snprintf(what, sizeof what, "page %d", program->number);
         BenchInfo("glyph-box pixels", "%s %ld", what, GlyphBoxPixels(*object));
-        for (int k = 0; k < rounds; ++k) {
+        for (int k = -kWarmUp; k < rounds; ++k) {
             win32::FillBitmap(*object, win32::DeviceBox{0, 0, width, height},
                               win32::SolidPixel(RGB(255, 255, 255)));
             auto start = std::chrono::steady_clock::now();
@@ -138,8 +141,10 @@ int main(int argc, char **argv) {
                 win32::CompositeGlyphs(*object, *line.glyphs, line.text.data(),
                                        static_cast<int>(line.text.size()), line.x, line.y, line.color,
                                        line.clip);
-            times[size_t(k)] =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            if (k >= 0)
+                times[size_t(k)] =
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                        .count();
         }
         BenchTimes("glyphs", what, times.data(), rounds);
         std::vector<uint32_t> ours(reinterpret_cast<uint32_t *>(object->bits),
@@ -147,15 +152,17 @@ int main(int argc, char **argv) {
 
         pixman_image_t *dst = pixman_image_create_bits(
             PIXMAN_x8r8g8b8, width, height, reinterpret_cast<uint32_t *>(object->bits), object->stride);
-        for (int k = 0; k < rounds; ++k) {
+        for (int k = -kWarmUp; k < rounds; ++k) {
             // pixman records nothing drawn: the whole bitmap filled again.
             win32::NoteDrawnAll(*object);
             win32::FillBitmap(*object, win32::DeviceBox{0, 0, width, height},
                               win32::SolidPixel(RGB(255, 255, 255)));
             auto start = std::chrono::steady_clock::now();
             CompositeWithPixman(dst);
-            times[size_t(k)] =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            if (k >= 0)
+                times[size_t(k)] =
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                        .count();
         }
         pixman_image_unref(dst);
         win32::NoteDrawnAll(*object);  // the next page's fill is whole
