@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   mingw-w64 g++-mingw-w64-i686 binutils-mingw-w64-i686
-  libgtk-3-dev libcairo2-dev libpng-dev libfreetype-dev libfontconfig-dev libx11-dev libxres-dev
+  libgtk-3-dev libcairo2-dev libpixman-1-dev libpng-dev libfreetype-dev libfontconfig-dev libx11-dev libxres-dev
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
