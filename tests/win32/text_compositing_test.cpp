@@ -116,39 +116,41 @@ TEST(TextCompositing, MatchesTheRasterisersLineOutsideOverlaps) {
 TEST(TextCompositing, SpanWeighsEachChannelByItsCoverage) {
     const uint32_t solids[] = {0xff000000u, 0xff123456u, 0xffffffffu, 0xff80ff01u};
     const long lengths[] = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 259};
-    for (uint32_t solid : solids) {
-        for (long length : lengths) {
-            for (uint32_t value = 0; value < 256; value += 15) {
-                // All 256 coverages pass through each place of the run in turn,
-                // between runs of 0 and of 255 as inside a glyph.
-                for (uint32_t first = 0; first < 256; first += length) {
-                    std::vector<uint8_t> cover(static_cast<size_t>(length));
-                    for (long i = 0; i < length; ++i) {
-                        uint32_t m = (first + i) & 0xff;
-                        cover[size_t(i)] = static_cast<uint8_t>(i % 11 == 3 ? 0 : i % 13 == 5 ? 255 : m);
-                    }
-                    std::vector<uint32_t> dst(static_cast<size_t>(length));
-                    for (long i = 0; i < length; ++i)
-                        dst[size_t(i)] =
-                            0xff000000u | (value << 16) | ((255 - value) << 8) | ((value + i) & 0xff);
-                    std::vector<uint32_t> before = dst;
-                    win32::CompositeSpan(dst.data(), cover.data(), length, solid);
-                    for (size_t i = 0; i < dst.size(); ++i) {
-                        uint32_t want = 0;
-                        for (int shift = 0; shift < 32; shift += 8) {
-                            uint32_t s = (solid >> shift) & 0xff, d = (before[i] >> shift) & 0xff,
-                                     m = cover[i];
-                            uint32_t c = (s * m + 127) / 255 + (d * (255 - m) + 127) / 255;
-                            want |= c << shift;
+    const win32::SpanForm forms[] = {win32::SpanForm::Scalar, win32::SpanForm::Sse2, win32::SpanForm::Avx2};
+    for (win32::SpanForm form : forms)
+        for (uint32_t solid : solids) {
+            for (long length : lengths) {
+                for (uint32_t value = 0; value < 256; value += 15) {
+                    // All 256 coverages pass through each place of the run in turn,
+                    // between runs of 0 and of 255 as inside a glyph.
+                    for (uint32_t first = 0; first < 256; first += length) {
+                        std::vector<uint8_t> cover(static_cast<size_t>(length));
+                        for (long i = 0; i < length; ++i) {
+                            uint32_t m = (first + i) & 0xff;
+                            cover[size_t(i)] = static_cast<uint8_t>(i % 11 == 3 ? 0 : i % 13 == 5 ? 255 : m);
                         }
-                        ASSERT_EQ(dst[i], want)
-                            << std::hex << "solid " << solid << " dst " << before[i] << " coverage "
-                            << std::dec << int(cover[i]) << " at " << i << " of " << length;
+                        std::vector<uint32_t> dst(static_cast<size_t>(length));
+                        for (long i = 0; i < length; ++i)
+                            dst[size_t(i)] =
+                                0xff000000u | (value << 16) | ((255 - value) << 8) | ((value + i) & 0xff);
+                        std::vector<uint32_t> before = dst;
+                        if (!win32::CompositeSpanAs(form, dst.data(), cover.data(), length, solid)) continue;
+                        for (size_t i = 0; i < dst.size(); ++i) {
+                            uint32_t want = 0;
+                            for (int shift = 0; shift < 32; shift += 8) {
+                                uint32_t s = (solid >> shift) & 0xff, d = (before[i] >> shift) & 0xff,
+                                         m = cover[i];
+                                uint32_t c = (s * m + 127) / 255 + (d * (255 - m) + 127) / 255;
+                                want |= c << shift;
+                            }
+                            ASSERT_EQ(dst[i], want) << std::hex << "solid " << solid << " dst " << before[i]
+                                                    << " coverage " << std::dec << int(cover[i]) << " at "
+                                                    << i << " of " << length << ", form " << int(form);
+                        }
                     }
                 }
             }
         }
-    }
 }
 
 // A line composited whole equals its glyphs composited one row at a time

@@ -234,6 +234,20 @@ void CompositeSpan(uint32_t *dst, const uint8_t *cover, long count, uint32_t sol
     chosen.span(dst, cover, count, solid);
 }
 
+bool CompositeSpanAs(SpanForm form, uint32_t *dst, const uint8_t *cover, long count, uint32_t solid) {
+    switch (form) {
+    case SpanForm::Scalar: ScalarSpan(dst, cover, count, solid); return true;
+#if SP_COMPOSITE_X86
+    case SpanForm::Sse2: Sse2Span(dst, cover, count, solid); return true;
+    case SpanForm::Avx2:
+        if (!__builtin_cpu_supports("avx2")) return false;
+        Avx2Span(dst, cover, count, solid);
+        return true;
+#endif
+    default: return false;
+    }
+}
+
 void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text, int length, double x,
                      double y, COLORREF color, const DeviceBox &clip) {
     if (observer) observer(glyphs, text, length, x, y, color, clip);
