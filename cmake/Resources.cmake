@@ -1,8 +1,8 @@
 # Resource scripts are compiled by windres in both builds. On Windows the
 # .rc goes into the binary as usual; on Linux the compiled .res is embedded
-# as the byte array that platform/common/include/common/embedded.h declares
+# as the byte array that platform/core/include/core/embedded.h declares
 # and the platform layers read their resources from (one per executable or
-# shared object; the target must link sp_common, as both layers do).
+# shared object; the target must link sp_core, as both layers do).
 find_program(WINDRES NAMES i686-w64-mingw32-windres x86_64-w64-mingw32-windres windres)
 
 function(add_resources target rcfile)

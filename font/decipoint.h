@@ -1,6 +1,5 @@
 /* Fonts sized in tenths of a point for any device context. */
-#ifndef FONT_DECIPOINT_H
-#define FONT_DECIPOINT_H
+#pragma once
 
 #include <windows.h>
 
@@ -38,5 +37,3 @@ LONG FontWidthFromLogical(LONG logicalX, LONG logicalY, LONG aveCharWidth);
    context's state is as it was on return. The caller owns the font. */
 HFONT CreateDeciPointFont(HDC dc, const char *faceName, LONG height, LONG width, DWORD attributes,
                           BOOL useLogicalResolution);
-
-#endif

@@ -1,7 +1,6 @@
 /* The point-size sweep page: 21 lines from 12.0 to 14.0 points, each in a
    font of its own, each stating the height the context reports for it. */
-#ifndef PAGES_SWEEP_H
-#define PAGES_SWEEP_H
+#pragma once
 
 #include <windows.h>
 
@@ -16,5 +15,3 @@ typedef struct SweepPageSettings {
 } SweepPageSettings;
 
 void PaintSweepPage(HDC dc, int areaHeight, const SweepPageSettings *settings);
-
-#endif

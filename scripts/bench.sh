@@ -42,17 +42,13 @@ cleanup() {
   rm -rf "$out"
 }
 trap cleanup EXIT
-for d in $(seq 141 190); do
-  [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ] && continue
-  Xvfb :$d -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$d ] && break; sleep 0.1; done
-  if kill -0 "$xvfb" 2>/dev/null; then export DISPLAY=:$d; break; fi
-done
+source scripts/xvfb.sh
+unset DISPLAY
+xvfb_start "$out/xvfb.log" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp && xvfb=$XVFB_PID
 [ -n "${DISPLAY:-}" ] || { echo "bench: no Xvfb" >&2; exit 1; }
 # 96 dpi for GTK as for Wine: no desktop setting overrides the server's.
 export GDK_SCALE=1 GDK_DPI_SCALE=1
-export WINEPREFIX=${WINEPREFIX:-$root/build-bench-win/prefix} WINEDEBUG=-all WINEARCH=win32 \
+export WINEPREFIX=${WINEPREFIX:-$root/build-bench-win/prefix} WINEDEBUG=-all WINEARCH=win32 TMPDIR="$out" \
   WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -d "$WINEPREFIX/drive_c/windows" ]; then
   wineboot -i >/dev/null 2>&1

@@ -1,15 +1,15 @@
 # Sourced by the test command: starts the servers the tests need on this
 # machine only, and stops them again. Nothing here touches a system server.
-#   Xvfb on a free display          -> DISPLAY
+#   Xvfb on a display it chooses    -> DISPLAY
 #   a private cupsd on loopback      -> CUPS_SERVER (127.0.0.1:port)
 #     with a cups-pdf queue as its default printer
 #                                    -> SIZEPROBE_TEST_QUEUE, SIZEPROBE_TEST_PDF_DIR,
 #                                       SIZEPROBE_TEST_CUPS_LOG (its logs)
 #     and a stopped queue           -> SIZEPROBE_TEST_STOPPED_QUEUE
 SERVICES_DIR=""
-XVFB_PID=""
 CUPSD_PID=""
 CUPS_PDF_CONF=""
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 services_free_port() {
   local port
@@ -23,14 +23,7 @@ services_free_port() {
 }
 
 services_start_xvfb() {
-  local d
-  for d in $(seq 91 140); do
-    [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ] && continue
-    Xvfb :$d -screen 0 1280x1024x24 -nolisten tcp >"$SERVICES_DIR/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$d ] && break; sleep 0.1; done
-    if kill -0 $XVFB_PID 2>/dev/null; then export DISPLAY=:$d; break; fi
-  done
+  xvfb_start "$SERVICES_DIR/xvfb.log" -screen 0 1280x1024x24 -nolisten tcp || unset DISPLAY
   echo "services: Xvfb on ${DISPLAY:-none}" >&2
 }
 

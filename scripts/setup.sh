@@ -8,7 +8,7 @@ packages=(
   mingw-w64 g++-mingw-w64-i686 binutils-mingw-w64-i686
   libgtk-3-dev libcairo2-dev libpixman-1-dev libpng-dev libfreetype-dev libfontconfig-dev libx11-dev libxres-dev
   fonts-liberation2
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick poppler-utils python3 python3-fonttools
   desktop-file-utils

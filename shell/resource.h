@@ -1,10 +1,7 @@
 /* Command identifiers of the Vellum menu, shared by the resource script and
    the window procedure. */
-#ifndef SHELL_RESOURCE_H
-#define SHELL_RESOURCE_H
+#pragma once
 
 #define IDM_PRINT 1
 #define IDM_EXIT  2
 #define IDM_ABOUT 3
-
-#endif

@@ -1,13 +1,12 @@
 /* The interfaces between the shell, the pages and the programs. */
-#ifndef SHELL_SHELL_H
-#define SHELL_SHELL_H
+#pragma once
 
 #include <windows.h>
 
-/* Identity of the program, defined once per executable from its row of the
-   table of programs (programs/): the class name (also the message-box
-   caption and the start of the print job's name) and the main window's
-   title. */
+/* Identity of the program, generated for each executable from its row of
+   programs/programs.tsv (sp_shell_identity in shell/CMakeLists.txt): the
+   class name (also the message-box caption and the start of the print
+   job's name) and the main window's title. */
 extern const char ProgramClassName[];
 extern const char ProgramWindowTitle[];
 
@@ -18,5 +17,3 @@ void PaintTestPage(HWND window, HDC dc, int areaWidth, int areaHeight);
 
 /* Prints the page once on the default printer; nonzero when it was printed. */
 BOOL PrintTestPage(HWND window);
-
-#endif

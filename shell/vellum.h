@@ -1,7 +1,6 @@
 /* The shell's own texts and decisions. The decisions are plain functions of
    plain values so that they can be run without a window or a printer. */
-#ifndef SHELL_VELLUM_H
-#define SHELL_VELLUM_H
+#pragma once
 
 #include <stddef.h>
 #include <windows.h>
@@ -51,5 +50,3 @@ BOOL SplitPrinterEntry(char *entry, char **device, char **driver, char **port);
 void BuildDocumentName(char *buffer, size_t size, const char *className);
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-#endif

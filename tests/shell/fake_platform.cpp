@@ -31,9 +31,7 @@ static std::string Str(const char *s) { return s ? std::string(s) : std::string(
 
 using namespace fake;
 
-// The program's side: identity and page.
-const char ProgramClassName[] = "TestProbe";
-const char ProgramWindowTitle[] = "TestProbe:  KERNIX Test Program # 0";
+// The program's side: the page (the identity is generated, see CMakeLists.txt).
 
 void PaintTestPage(HWND window, HDC dc, int width, int height) {
     Log("PaintTestPage(" + Num((long long)(uintptr_t)window) + "," + Num((long long)(uintptr_t)dc) + "," +

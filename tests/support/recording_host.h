@@ -1,4 +1,4 @@
-// A host for driving the library's exports directly, on the host core: it
+// A host for driving the library's exports directly, on zvhost_protocol: it
 // records every service request and its answer, and lets a test set the
 // host's version, refusals and the status a result is answered with. A
 // protocol fault fails the test.

@@ -1,9 +1,8 @@
 // zvhost end to end: the library through the host, as a script sees it.
 #include "run_host.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -54,7 +53,8 @@ TEST(ZvHost, RefusedConstant) {
 }
 
 TEST(ZvHost, StringFunctions) {
-    std::string script = ::testing::TempDir() + "strings_" + std::to_string(getpid()) + ".zv";
+    zvtest::ScratchFolder scratch{"sp-zvhost-"};
+    std::string script = scratch.Path("strings.zv");
     std::ofstream(script) << "# the string functions\n"
                              "s = \"Hello World\"\n"
                              "f = \"world\"\n"
@@ -139,7 +139,8 @@ TEST(ZvHost, FrameAnswers) {
 }
 
 TEST(ZvHost, ScriptErrorsCarryTheLineNumber) {
-    std::string script = ::testing::TempDir() + "bad_" + std::to_string(getpid()) + ".zv";
+    zvtest::ScratchFolder scratch{"sp-zvhost-"};
+    std::string script = scratch.Path("bad.zv");
     std::ofstream(script) << "print VAL(\"A\")\n\nx = NOSUCH(1)\nprint 2\n";
     HostRun o = RunHost({script});
     EXPECT_EQ(o.status, 2);
@@ -164,7 +165,8 @@ TEST(ZvHost, CatchesLibraryFaults) {
         EXPECT_EQ(o.status, 3) << c.line;
         EXPECT_NE(o.err.find(c.fault), std::string::npos) << o.err;
     }
-    std::string script = ::testing::TempDir() + "grow_" + std::to_string(getpid()) + ".zv";
+    zvtest::ScratchFolder scratch{"sp-zvhost-"};
+    std::string script = scratch.Path("grow.zv");
     std::ofstream(script) << "t = \"abc\"\nGROW(t)\n";
     HostRun grow = RunHost({"--library", FAULTY_SO, script});
     EXPECT_EQ(grow.status, 3);

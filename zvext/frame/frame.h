@@ -1,7 +1,6 @@
 /* The library's state, its tables and the routines through which every
    handler reads its arguments and hands back its result. */
-#ifndef ZVEXT_FRAME_H
-#define ZVEXT_FRAME_H
+#pragma once
 
 #include "zvext.h"
 
@@ -45,5 +44,3 @@ char *GetStringArg(char *argTop, int k);
 /* One HSVC_SET_RESULT request; returns the host's status. For TYPE_INT the
    value is the integer, for TYPE_STRING the pointer to the text. */
 uint16_t SetResult(CallBlock *call, uint16_t type, intptr_t value);
-
-#endif

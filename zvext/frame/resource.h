@@ -1,6 +1,5 @@
 /* Identifiers and window styles used by the library's resource script. */
-#ifndef ZVEXT_RESOURCE_H
-#define ZVEXT_RESOURCE_H
+#pragma once
 
 /* The module's description: its version resource's, and the text the Linux
    library carries where a reader of its bytes finds it. */
@@ -29,6 +28,4 @@
 #define SS_CENTER     0x0001L
 #define SS_ICON       0x0003L
 #define WS_CHILD      0x40000000L
-#endif
-
 #endif

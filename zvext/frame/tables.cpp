@@ -26,8 +26,8 @@ const FunctionEntry FunctionTable[FUNCTION_COUNT] = {
     {TYPE_FUNCTION, "GETTIME", GetTimeHandler},
 };
 
-// The show commands that SHOWWINDOW passes on.
+// The show commands that SHOWWINDOW passes on, as ShowWindow takes them.
 const ConstantEntry ConstantTable[CONSTANT_COUNT] = {
-    {"WINDOW_SHOW", 5},
-    {"WINDOW_HIDE", 0},
+    {"WINDOW_SHOW", SW_SHOW},
+    {"WINDOW_HIDE", SW_HIDE},
 };

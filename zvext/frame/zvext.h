@@ -1,8 +1,7 @@
 /* ZVEXT: the library's interface for hosts.
    Exports with C linkage and upper-case names; integers keep their 8-, 16-
    and 32-bit widths, and a field that carries a pointer is pointer-sized. */
-#ifndef ZVEXT_H
-#define ZVEXT_H
+#pragma once
 
 #include <stdint.h>
 #include <windows.h>
@@ -74,6 +73,4 @@ typedef uint16_t(WINAPI *ZvGetTextProc)(uint16_t, char *, uint16_t);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

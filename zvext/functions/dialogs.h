@@ -1,6 +1,5 @@
 /* The filter list of FILEOPENBOX and FILESAVEBOX. */
-#ifndef ZVEXT_DIALOGS_H
-#define ZVEXT_DIALOGS_H
+#pragma once
 
 /* Builds the platform's filter list in out (ZV_BUFFER_SIZE bytes): the
    script's description and pattern when both are given (non-null), then
@@ -10,5 +9,3 @@
    pattern leaves no room for a description of one character the script's
    entry is left out. Returns the bytes used, the final NUL included. */
 int BuildFilterList(char *out, const char *description, const char *pattern);
-
-#endif

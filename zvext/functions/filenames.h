@@ -1,7 +1,6 @@
 /* The file name work of FULLPATH and the GETFILE functions, apart from the
    host: expanding a name to a full path and cutting pieces out of it. */
-#ifndef ZVEXT_FILENAMES_H
-#define ZVEXT_FILENAMES_H
+#pragma once
 
 #include "frame.h"
 
@@ -38,5 +37,3 @@ char *CutFileDir(char *path);
 char *CutFilePath(char *path);
 char *CutFileName(char *path);
 char *CutFileExt(char *path);
-
-#endif

@@ -1,6 +1,5 @@
 /* The 21 script function handlers, in FunctionTable order. */
-#ifndef ZVEXT_FUNCTIONS_H
-#define ZVEXT_FUNCTIONS_H
+#pragma once
 
 #include "frame.h"
 
@@ -25,5 +24,3 @@ uint16_t FileOpenBoxHandler(CallBlock *call, char *argTop);   /* 17 FILEOPENBOX 
 uint16_t FileSaveBoxHandler(CallBlock *call, char *argTop);   /* 18 FILESAVEBOX */
 uint16_t GetDateHandler(CallBlock *call, char *argTop);       /* 19 GETDATE */
 uint16_t GetTimeHandler(CallBlock *call, char *argTop);       /* 20 GETTIME */
-
-#endif

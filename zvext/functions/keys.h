@@ -1,7 +1,6 @@
 /* The key notation of ISKEYDOWN and ISKEYSHIFTED: a character, or a key
    name in braces, turned into a virtual-key code. */
-#ifndef ZVEXT_KEYS_H
-#define ZVEXT_KEYS_H
+#pragma once
 
 #include <stdint.h>
 
@@ -19,5 +18,3 @@ extern const KeyName KeyNameTable[KEY_NAME_COUNT];
    VkKeyScan; other names in braces are looked up in KeyNameTable without
    regard to case. The text is only read. */
 uint8_t ParseKeyName(const char *text);
-
-#endif

@@ -1,6 +1,5 @@
 /* The byte-string work of VAL, CHR, INSTR and REVERSE, apart from the host. */
-#ifndef ZVEXT_STRFUNCS_H
-#define ZVEXT_STRFUNCS_H
+#pragma once
 
 #include <stdint.h>
 
@@ -13,5 +12,3 @@ void CodeToText(int16_t code, char out[2]);
 int32_t FindText(const char *text, const char *find);
 /* Reverses the text in place; its terminating zero stays where it is. */
 void ReverseText(char *text);
-
-#endif

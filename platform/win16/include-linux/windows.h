@@ -1,7 +1,6 @@
 /* The Windows 3.1 subset that the ZVEXT library uses, on Linux: one header
    per concern. */
-#ifndef ZV_WINDOWS_H
-#define ZV_WINDOWS_H
+#pragma once
 
 #include "win16/handles.h"
 #include "win16/strings.h"
@@ -13,5 +12,3 @@
 #include "win16/window.h"
 #include "win16/keyboard.h"
 #include "win16/commdlg.h"
-
-#endif

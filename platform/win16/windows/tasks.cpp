@@ -3,7 +3,7 @@
 // a terminal task here.
 #include "win16/tasks.h"
 
-#include <string.h>
+#include "core/bounded.h"
 
 BOOL WINAPI IsWinOldApTask(ZvTask) { return FALSE; }
 
@@ -24,12 +24,8 @@ int WINAPI ZvWindowModuleFileName(HWND window, LPSTR buffer, int size) {
     DWORD length = sizeof path;
     int n = 0;
     if (QueryFullProcessImageNameA(process, 0, path, &length)) {
-        n = (int)length < size ? (int)length : size - 1;
-        memcpy(buffer, path, (size_t)n);
-        buffer[n] = '\0';
+        n = (int)core::CopyText(std::string_view(path, length), buffer, (size_t)size);
     }
     CloseHandle(process);
     return n;
 }
-
-HWND WINAPI ZvWindowFromWord(WORD handle) { return (HWND)(ULONG_PTR)handle; }

@@ -1,7 +1,6 @@
 /* The Win32 subset that the Sizeprobe programs use, on Linux, one header
    per concern. */
-#ifndef SP_WINDOWS_H
-#define SP_WINDOWS_H
+#pragma once
 
 #include "win32/handles.h"
 #include "win32/gdi.h"
@@ -9,5 +8,3 @@
 #include "win32/user.h"
 #include "win32/kernel.h"
 #include "win32/print.h"
-
-#endif

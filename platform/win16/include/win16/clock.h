@@ -1,7 +1,6 @@
 /* The DOS date and time services, which Windows 3.1 programs call directly
    and Win32 lacks. Both builds: the machine's local date and time. */
-#ifndef ZV_WIN16_CLOCK_H
-#define ZV_WIN16_CLOCK_H
+#pragma once
 
 #ifdef __cplusplus
 extern "C" {
@@ -26,6 +25,4 @@ void _dos_gettime(struct dostime_t *time);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

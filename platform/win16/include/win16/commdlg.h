@@ -1,8 +1,7 @@
 /* Windows 3.1 COMMDLG's File Open and File Save dialogs on Linux, as GTK
    file choosers. The record keeps the platform's fields, with native
    pointers. */
-#ifndef ZV_WIN16_COMMDLG_H
-#define ZV_WIN16_COMMDLG_H
+#pragma once
 
 #include "win16/handles.h"
 
@@ -52,6 +51,4 @@ BOOL WINAPI GetSaveFileName(LPOPENFILENAME record);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

@@ -1,7 +1,6 @@
 /* The DOS current-drive and current-directory services the library uses.
    Drive numbers count from 1 for A:; 0 stands for the current drive. */
-#ifndef ZV_WIN16_DRIVES_H
-#define ZV_WIN16_DRIVES_H
+#pragma once
 
 #ifdef __cplusplus
 extern "C" {
@@ -18,6 +17,4 @@ int DosGetCurrentDirectory(unsigned drive, char *buffer, unsigned size);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

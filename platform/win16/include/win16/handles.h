@@ -1,10 +1,9 @@
 /* The Windows 3.1 layer's handles, on the shared base types: 16-bit numbers,
    as under Windows 3.1, that the layer maps to its own objects. Pointers are
    native. */
-#ifndef ZV_WIN16_HANDLES_H
-#define ZV_WIN16_HANDLES_H
+#pragma once
 
-#include "common/wintypes.h"
+#include "core/wintypes.h"
 
 #define ZV_EXTERN_C COMMON_EXTERN_C
 
@@ -18,5 +17,3 @@ typedef WORD HTASK;
 /* Resource handles carry a pointer into the module's resource data. */
 typedef struct ZvResourceInfo *HRSRC;
 typedef void *HGLOBAL;
-
-#endif

@@ -1,7 +1,6 @@
 /* Windows 3.1's key state and key mapping on Linux: the X server's keyboard
    and the US layout. Without a display every key is up and no lock is on. */
-#ifndef ZV_WIN16_KEYBOARD_H
-#define ZV_WIN16_KEYBOARD_H
+#pragma once
 
 #include "win16/handles.h"
 
@@ -64,6 +63,4 @@ int WINAPI VkKeyScan(UINT character);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

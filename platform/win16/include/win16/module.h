@@ -1,7 +1,6 @@
 /* Module loading and the module's own instance, on Linux.
    The system's load of a library runs its LIBMAIN, its unload its WEP. */
-#ifndef ZV_WIN16_MODULE_H
-#define ZV_WIN16_MODULE_H
+#pragma once
 
 #include "win16/handles.h"
 
@@ -34,5 +33,3 @@ ZV_EXTERN_C const unsigned char *ZvInstanceResources(HINSTANCE instance, unsigne
 
 #define WEP_SYSTEM_EXIT 1
 #define WEP_FREE_DLL    0
-
-#endif

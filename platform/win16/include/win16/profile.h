@@ -2,8 +2,7 @@
    the buffer, key and section lists ended by two NULs, a null key lists or
    deletes a section, a null value deletes a key. A file name without drive
    and directory lies in the Windows directory. */
-#ifndef ZV_WIN16_PROFILE_H
-#define ZV_WIN16_PROFILE_H
+#pragma once
 
 #ifdef __cplusplus
 extern "C" {
@@ -26,6 +25,4 @@ int WritePrivateProfileString(const char *section, const char *key, const char *
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

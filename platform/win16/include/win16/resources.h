@@ -1,7 +1,6 @@
 /* Windows 3.1 resource operations on Linux. A module's resources are the
    compiled resource script embedded in it; these operations read them. */
-#ifndef ZV_WIN16_RESOURCES_H
-#define ZV_WIN16_RESOURCES_H
+#pragma once
 
 #include "win16/handles.h"
 
@@ -35,9 +34,7 @@ BOOL WINAPI FreeResource(HGLOBAL data);
 #endif
 
 /* The compiled resource data of the module this layer is linked into (see
-   common/embedded.h), exported under this name for the module loader of
+   core/embedded.h), exported under this name for the module loader of
    another copy of the layer (a host), which looks it up in the module. */
 ZV_EXTERN_C __attribute__((visibility("default"))) const unsigned char *ZvModuleResources(
     unsigned long *size);
-
-#endif

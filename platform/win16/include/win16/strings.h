@@ -1,6 +1,5 @@
 /* Windows 3.1 text operations on ANSI (Windows-1252) texts. */
-#ifndef ZV_WIN16_STRINGS_H
-#define ZV_WIN16_STRINGS_H
+#pragma once
 
 #include "win16/handles.h"
 
@@ -24,6 +23,4 @@ LPSTR WINAPI lstrcpyn(LPSTR dest, LPCSTR src, int size);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

@@ -2,8 +2,7 @@
    systems: on Linux the layer's tasks (one per owning process), on Win32
    the window's process. The two operations Windows 3.1 answers through
    the task's and the module's data are supplied here. */
-#ifndef ZV_WIN16_TASKS_H
-#define ZV_WIN16_TASKS_H
+#pragma once
 
 #include <windows.h>
 
@@ -41,6 +40,4 @@ HWND WINAPI ZvWindowFromWord(WORD handle);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

@@ -1,6 +1,5 @@
 /* Formatted text into a caller's buffer (wsprintfA), on Linux. */
-#ifndef SP_WIN32_FORMAT_H
-#define SP_WIN32_FORMAT_H
+#pragma once
 
 #include <stdarg.h>
 #include "handles.h"
@@ -11,5 +10,3 @@
    size prefixes; no floating point. */
 SP_EXTERN_C int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 SP_EXTERN_C int WINAPI wvsprintfA(LPSTR buffer, LPCSTR format, va_list args);
-
-#endif

@@ -1,6 +1,5 @@
 /* Device contexts, coordinates, fonts, text and lines (Win32 GDI), on Linux. */
-#ifndef SP_WIN32_GDI_H
-#define SP_WIN32_GDI_H
+#pragma once
 
 #include "handles.h"
 
@@ -258,66 +257,141 @@ typedef struct tagBITMAPINFO {
 #define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
 #define GetBValue(rgb) ((BYTE)((rgb) >> 16))
 
+/* Every call below that takes a device context fails, with the answer its
+   line gives, for a handle that names no context. */
+
 /* Device contexts */
+/* A memory context like the reference context (NULL: the screen), without
+   a bitmap; NULL for a reference that is no context. */
 SP_EXTERN_C HDC WINAPI CreateCompatibleDC(HDC dc);
+/* Deletes the context with its saved states; FALSE for no context. */
 SP_EXTERN_C BOOL WINAPI DeleteDC(HDC dc);
+/* Saves the context's state; the depth of the saved stack (1 for the first
+   save), 0 on failure. */
 SP_EXTERN_C int WINAPI SaveDC(HDC dc);
+/* Restores the state SaveDC answered savedDC for (negative: counted back
+   from the most recent), dropping the later ones; FALSE for 0 or a state
+   that was not saved. */
 SP_EXTERN_C BOOL WINAPI RestoreDC(HDC dc, int savedDC);
+/* The device's measure for a GetDeviceCaps index; 0 for an unknown index or
+   no context. */
 SP_EXTERN_C int WINAPI GetDeviceCaps(HDC dc, int index);
 
 /* Bitmaps */
+/* A 32-bit top-down or bottom-up BI_RGB bitmap whose bits *bits points to
+   (set to NULL first); NULL for any other format, a section handle, or a
+   size that cannot be held. */
 SP_EXTERN_C HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage, void **bits,
                                             HANDLE section, DWORD offset);
+/* A zero-filled (black) 32-bit bitmap for the context's device; NULL
+   for no context or a size that is not positive or cannot be held. */
 SP_EXTERN_C HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
 
 /* Coordinates */
+/* Sets the mapping mode (MM_*), with the fixed modes' extents; the previous
+   mode, 0 for an unknown mode. */
 SP_EXTERN_C int WINAPI SetMapMode(HDC dc, int mode);
+/* The mapping mode, 0 for no context. */
 SP_EXTERN_C int WINAPI GetMapMode(HDC dc);
+/* Set the window or viewport extent in MM_ISOTROPIC and MM_ANISOTROPIC
+   (ignored, answering TRUE, in the other modes), writing the previous one to
+   previous when given; FALSE for a zero extent. */
 SP_EXTERN_C BOOL WINAPI SetWindowExtEx(HDC dc, int x, int y, LPSIZE previous);
 SP_EXTERN_C BOOL WINAPI SetViewportExtEx(HDC dc, int x, int y, LPSIZE previous);
+/* Write the extent to size; FALSE for a NULL size. */
 SP_EXTERN_C BOOL WINAPI GetWindowExtEx(HDC dc, LPSIZE size);
 SP_EXTERN_C BOOL WINAPI GetViewportExtEx(HDC dc, LPSIZE size);
+/* Set the window or viewport origin, writing the previous one to previous
+   when given. */
 SP_EXTERN_C BOOL WINAPI SetWindowOrgEx(HDC dc, int x, int y, LPPOINT previous);
 SP_EXTERN_C BOOL WINAPI SetViewportOrgEx(HDC dc, int x, int y, LPPOINT previous);
+/* Write the origin to point; FALSE for a NULL point. */
 SP_EXTERN_C BOOL WINAPI GetWindowOrgEx(HDC dc, LPPOINT point);
 SP_EXTERN_C BOOL WINAPI GetViewportOrgEx(HDC dc, LPPOINT point);
+/* Sets GM_COMPATIBLE or GM_ADVANCED; the previous mode, 0 for another mode
+   or for GM_COMPATIBLE while the world transform is not the identity. */
 SP_EXTERN_C int WINAPI SetGraphicsMode(HDC dc, int mode);
+/* The graphics mode, 0 for no context. */
 SP_EXTERN_C int WINAPI GetGraphicsMode(HDC dc);
+/* Sets the world transform; FALSE outside GM_ADVANCED or for a NULL or
+   non-invertible transform. */
 SP_EXTERN_C BOOL WINAPI SetWorldTransform(HDC dc, const XFORM *xform);
+/* Writes the world transform to xform; FALSE for a NULL xform. */
 SP_EXTERN_C BOOL WINAPI GetWorldTransform(HDC dc, LPXFORM xform);
+/* Resets (MWT_IDENTITY) or composes the world transform with xform (before
+   it: MWT_LEFTMULTIPLY, after it: MWT_RIGHTMULTIPLY); FALSE outside
+   GM_ADVANCED, for another mode, a NULL xform or a non-invertible result. */
 SP_EXTERN_C BOOL WINAPI ModifyWorldTransform(HDC dc, const XFORM *xform, DWORD mode);
+/* Convert count points in place between device and logical coordinates,
+   rounded; FALSE for a negative count, NULL points or a mapping that cannot
+   be inverted. */
 SP_EXTERN_C BOOL WINAPI DPtoLP(HDC dc, LPPOINT points, int count);
 SP_EXTERN_C BOOL WINAPI LPtoDP(HDC dc, LPPOINT points, int count);
 
 /* Objects */
+/* The stock object of the index (*_BRUSH, *_PEN, *_FONT); NULL for another
+   index. Deleting one does nothing and answers TRUE. */
 SP_EXTERN_C HGDIOBJ WINAPI GetStockObject(int index);
+/* Selects a font, pen, brush or (into a memory context only, one context at
+   a time) bitmap; the object it replaces (NULL for a memory context's first
+   bitmap), NULL on failure. */
 SP_EXTERN_C HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
+/* Deletes a font, pen, brush or bitmap; FALSE for no such object or one that
+   is selected into a context. */
 SP_EXTERN_C BOOL WINAPI DeleteObject(HGDIOBJ object);
+/* Copies the object's record (LOGFONTA, LOGPEN, LOGBRUSH, BITMAP), at most
+   size bytes, into buffer; the bytes copied, the record's size for a NULL
+   buffer, 0 for no such object. */
 SP_EXTERN_C int WINAPI GetObjectA(HANDLE object, int size, LPVOID buffer);
+/* The object's OBJ_* type, 0 for no such object. */
 SP_EXTERN_C DWORD WINAPI GetObjectType(HGDIOBJ object);
+/* The selected object of the OBJ_* type; NULL for another type. */
 SP_EXTERN_C HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
+/* A PS_SOLID or PS_NULL pen (another style draws solid; a negative width is
+   0, one device pixel). */
 SP_EXTERN_C HPEN WINAPI CreatePen(int style, int width, COLORREF color);
 SP_EXTERN_C HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 
 /* Fonts and text */
+/* A font of the record (the face name cut to LF_FACESIZE - 1); NULL for a
+   NULL record. Realised when first used on a context. */
 SP_EXTERN_C HFONT WINAPI CreateFontIndirectA(const LOGFONTA *font);
+/* Writes the selected font's metrics in logical units; FALSE for a NULL
+   record or a font that cannot be realised. */
 SP_EXTERN_C BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
+/* Copies the realised face's name, cut to size - 1 bytes; the bytes copied,
+   the name's size with its NUL for a NULL name, 0 on failure. */
 SP_EXTERN_C int WINAPI GetTextFaceA(HDC dc, int size, LPSTR name);
+/* Writes the text's advance and the font's height in logical units; FALSE
+   for a NULL size, a negative length or NULL text of some length. */
 SP_EXTERN_C BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size);
+/* Sets TRANSPARENT or OPAQUE; the previous mode, 0 for another mode. */
 SP_EXTERN_C int WINAPI SetBkMode(HDC dc, int mode);
+/* The background mode, 0 for no context. */
 SP_EXTERN_C int WINAPI GetBkMode(HDC dc);
+/* Set the colour; the previous one, CLR_INVALID for no context. */
 SP_EXTERN_C COLORREF WINAPI SetBkColor(HDC dc, COLORREF color);
 SP_EXTERN_C COLORREF WINAPI GetBkColor(HDC dc);
 SP_EXTERN_C COLORREF WINAPI SetTextColor(HDC dc, COLORREF color);
 SP_EXTERN_C COLORREF WINAPI GetTextColor(HDC dc);
+/* Set the TA_* alignment; the previous one, GDI_ERROR for no context. */
 SP_EXTERN_C UINT WINAPI SetTextAlign(HDC dc, UINT align);
 SP_EXTERN_C UINT WINAPI GetTextAlign(HDC dc);
+/* Draws length bytes of Windows-1252 text at x, y (or the current position
+   with TA_UPDATECP, which it moves on); FALSE for a negative length, NULL
+   text of some length or a font that cannot be realised. */
 SP_EXTERN_C BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 
 /* Lines and fills */
+/* Moves the current position, writing the previous one to previous when
+   given. */
 SP_EXTERN_C BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous);
+/* Draws from the current position to x, y with the selected pen (nothing
+   with PS_NULL) and moves the position there. */
 SP_EXTERN_C BOOL WINAPI LineTo(HDC dc, int x, int y);
+/* Writes the current position to point; FALSE for a NULL point. */
 SP_EXTERN_C BOOL WINAPI GetCurrentPositionEx(HDC dc, LPPOINT point);
+/* Fills the rectangle with white (WHITENESS), black (BLACKNESS) or the
+   selected brush (PATCOPY; nothing, answering TRUE, with a hollow brush);
+   FALSE for another raster operation or PATCOPY without a brush. */
 SP_EXTERN_C BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
-
-#endif

@@ -1,8 +1,7 @@
 /* The Win32 layer's handle and record types, on the shared base types. */
-#ifndef SP_WIN32_HANDLES_H
-#define SP_WIN32_HANDLES_H
+#pragma once
 
-#include "common/wintypes.h"
+#include "core/wintypes.h"
 
 #define SP_EXTERN_C COMMON_EXTERN_C
 
@@ -50,5 +49,3 @@ typedef struct tagRECT {
 typedef const RECT *LPCRECT;
 
 #define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
-
-#endif

@@ -1,6 +1,5 @@
 /* The program entry point and the system profile (Win32 KERNEL), on Linux. */
-#ifndef SP_WIN32_KERNEL_H
-#define SP_WIN32_KERNEL_H
+#pragma once
 
 #include "handles.h"
 
@@ -14,5 +13,3 @@ SP_EXTERN_C HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
    terminated; the result is the number of characters copied. */
 SP_EXTERN_C DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                            DWORD size);
-
-#endif

@@ -1,8 +1,7 @@
 /* Printer contexts and print jobs (Win32 GDI printing), on Linux.
    Drivers: "CUPS" (device = the CUPS queue; the page is rendered to PDF and
    submitted with libcups) and "PDF" (the port names the PDF file). */
-#ifndef SP_WIN32_PRINT_H
-#define SP_WIN32_PRINT_H
+#pragma once
 
 #include "handles.h"
 
@@ -24,5 +23,3 @@ SP_EXTERN_C int WINAPI StartPage(HDC dc);
 SP_EXTERN_C int WINAPI EndPage(HDC dc);
 SP_EXTERN_C int WINAPI EndDoc(HDC dc);
 SP_EXTERN_C int WINAPI AbortDoc(HDC dc);
-
-#endif

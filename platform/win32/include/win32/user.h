@@ -1,6 +1,5 @@
 /* Windows, messages, message boxes and cursors (Win32 USER), on Linux. */
-#ifndef SP_WIN32_USER_H
-#define SP_WIN32_USER_H
+#pragma once
 
 #include "handles.h"
 
@@ -109,7 +108,7 @@ typedef struct tagCREATESTRUCTA {
 #define CW_USEDEFAULT ((int)0x80000000)
 
 /* Show commands: SW_SHOWDEFAULT is Win32's own */
-#include "common/showcmd.h"
+#include "core/showcmd.h"
 #define SW_SHOWDEFAULT 10
 
 /* Message boxes */
@@ -180,5 +179,3 @@ SP_EXTERN_C HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 SP_EXTERN_C HCURSOR WINAPI SetCursor(HCURSOR cursor);
 SP_EXTERN_C HCURSOR WINAPI GetCursor(void);
 SP_EXTERN_C int WINAPI ShowCursor(BOOL show);
-
-#endif

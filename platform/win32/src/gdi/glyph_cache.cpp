@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "common/cp1252.h"
+#include "core/cp1252.h"
 #include "font_face.h"
 
 namespace win32 {

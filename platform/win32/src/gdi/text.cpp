@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/bounded.h"
-#include "common/cp1252.h"
+#include "core/bounded.h"
+#include "core/cp1252.h"
 #include "draw.h"
 #include "font_face.h"
 #include "font_realize.h"

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "common/bounded.h"
-#include "common/inifile.h"
-#include "common/profile_read.h"
+#include "core/bounded.h"
+#include "core/inifile.h"
+#include "core/profile_read.h"
 
 #include <cstdlib>
 #include <fstream>

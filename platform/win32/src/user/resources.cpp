@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "common/embedded.h"
+#include "core/embedded.h"
 
 namespace win32 {
 

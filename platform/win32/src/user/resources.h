@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/resfile.h"
+#include "core/resfile.h"
 
 namespace win32 {
 

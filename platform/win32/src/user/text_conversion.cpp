@@ -1,5 +1,5 @@
 // ANSI (Windows-1252) text to UTF-8 for GTK, through the core's table.
-#include "common/cp1252.h"
+#include "core/cp1252.h"
 #include "windows_internal.h"
 
 namespace win32 {

@@ -1,13 +1,13 @@
 // Window lifetime: the window table, creation as a GTK toplevel with the
 // class's menu bar and a drawing area, showing, moving, titles, destruction.
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "device.h"
 #include "display_screen.h"
 #include "events.h"
 #include "screen.h"
+#include "core/bounded.h"
 #include "windows_internal.h"
 
 namespace win32 {
@@ -174,10 +174,7 @@ BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
 int WINAPI GetWindowTextA(HWND hwnd, LPSTR text, int size) {
     Window *w = FindWindowRecord(hwnd);
     if (w == nullptr || text == nullptr || size <= 0) return 0;
-    size_t n = std::min(w->title.size(), (size_t)size - 1);
-    std::memcpy(text, w->title.data(), n);
-    text[n] = '\0';
-    return (int)n;
+    return (int)core::CopyText(w->title, text, (size_t)size);
 }
 
 BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text) {

@@ -1,8 +1,0 @@
-// A module's own resources, through the symbols the build embeds.
-#include "common/embedded.h"
-
-namespace core {
-
-ResourceImage ModuleResourceImage() { return ResourceImage{EmbeddedResources, EmbeddedResourcesSize}; }
-
-}  // namespace core

@@ -1,0 +1,79 @@
+// The Windows-1252 tables, written once for both layers.
+#include "core/cp1252.h"
+
+namespace core::cp1252 {
+
+namespace {
+
+// Bytes 0x80-0x9F and the characters they stand for.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Case pairs whose letters lie outside the Latin-1 block.
+struct CasePair {
+    unsigned char lower, upper;
+};
+constexpr CasePair kExtraPairs[] = {
+    {0x9A, 0x8A},  // s caron
+    {0x9C, 0x8C},  // ligature oe
+    {0x9E, 0x8E},  // z caron
+    {0xFF, 0x9F},  // y diaeresis
+};
+
+}  // namespace
+
+unsigned char Upper(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return c - 0x20;
+    // 0xF7 is the division sign; 0xDF (sharp s) has no single-byte capital.
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+    for (const CasePair &p : kExtraPairs)
+        if (p.lower == c) return p.upper;
+    return c;
+}
+
+unsigned char Lower(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+    for (const CasePair &p : kExtraPairs)
+        if (p.upper == c) return p.lower;
+    return c;
+}
+
+char32_t ToUnicode(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c; }
+
+unsigned char FromUnicode(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == c) return static_cast<unsigned char>(0x80 + i);
+    return '?';
+}
+
+void AppendUtf8(std::string &out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string ToUtf8(std::string_view ansi) {
+    std::string out;
+    out.reserve(ansi.size() + 8);
+    for (char c : ansi) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace core::cp1252

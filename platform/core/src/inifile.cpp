@@ -1,0 +1,270 @@
+// INI text: parsing into lines and editing in place.
+#include "core/inifile.h"
+
+#include "core/cp1252.h"
+
+#include <string.h>
+
+#include <unordered_set>
+
+namespace core::ini {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Unquote(std::string_view s) {
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        return s.substr(1, s.size() - 2);
+    return s;
+}
+
+// Names compare in upper case of the Windows ANSI (1252) character set.
+unsigned char Fold(unsigned char c) { return cp1252::Upper(c); }
+
+std::string_view Content(std::string_view text, const Line &line) {
+    return text.substr(line.begin, line.end - line.begin);
+}
+
+// Blank lines and comments: what may trail a section without belonging to it.
+bool IsTrailing(std::string_view text, const Line &line) {
+    std::string_view c = Trim(Content(text, line));
+    return line.kind == LineKind::Other && (c.empty() || c.front() == ';');
+}
+
+std::string LineEnd(std::string_view text) {
+    size_t nl = text.find('\n');
+    if (nl != std::string_view::npos && nl > 0 && text[nl - 1] == '\r') return "\r\n";
+    if (nl != std::string_view::npos) return "\n";
+    return "\r\n";  // no evidence in the file: the Windows line end
+}
+
+// Ends a text whose last line has no line end; a CR it ends with becomes
+// part of the line end.
+void EndLastLine(std::string &text, const std::string &eol) {
+    if (!text.empty() && text.back() == '\r' && eol == "\r\n")
+        text += '\n';
+    else
+        text += eol;
+}
+
+}  // namespace
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char &c : folded) c = char(Fold((unsigned char)c));
+    return folded;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Fold((unsigned char)a[i]) != Fold((unsigned char)b[i])) return false;
+    return true;
+}
+
+bool NextLine(std::string_view text, size_t &pos, Line &line) {
+    if (pos >= text.size()) return false;
+    line = Line();
+    size_t nl = text.find('\n', pos);
+    line.begin = pos;
+    line.end = nl == std::string_view::npos ? text.size() : nl;
+    line.next = nl == std::string_view::npos ? text.size() : nl + 1;
+    line.ended = nl != std::string_view::npos;
+    if (line.end > pos && text[line.end - 1] == '\r') --line.end;  // CR LF, or a CR the file ends with
+    std::string_view c = Trim(Content(text, line));
+    if (!c.empty() && c.front() == '[' && c.find(']') != std::string_view::npos) {
+        line.kind = LineKind::Section;
+        line.name = Trim(c.substr(1, c.find(']') - 1));
+    } else if (!c.empty() && c.front() != ';' && c.find('=') != std::string_view::npos) {
+        std::string_view name = Trim(c.substr(0, c.find('=')));
+        if (!name.empty()) {
+            line.kind = LineKind::Entry;
+            line.name = name;
+            line.value = Unquote(Trim(c.substr(c.find('=') + 1)));
+        }
+    }
+    pos = line.next;
+    return true;
+}
+
+std::vector<Line> ParseLines(std::string_view text) {
+    std::vector<Line> lines;
+    Line line;
+    for (size_t pos = 0; NextLine(text, pos, line);) lines.push_back(line);
+    return lines;
+}
+
+// Moves pos (a line start) to the first header of section at or after it;
+// false when there is none. It jumps from one "[" to the next, so the
+// entries in between cost next to nothing.
+bool SkipToSection(std::string_view text, size_t &pos, std::string_view section) {
+    Line line;
+    for (;;) {
+        size_t bracket = text.find('[', pos);
+        if (bracket == std::string_view::npos) return false;
+        size_t start = text.rfind('\n', bracket);
+        start = start == std::string_view::npos ? 0 : start + 1;
+        size_t at = start;
+        while (at < bracket && IsBlank(text[at])) ++at;
+        size_t next = start;
+        if (at == bracket && NextLine(text, next, line) && line.kind == LineKind::Section &&
+            SameName(line.name, section)) {
+            pos = start;
+            return true;
+        }
+        size_t nl = text.find('\n', bracket);
+        if (nl == std::string_view::npos) return false;
+        pos = nl + 1;
+    }
+}
+
+// Reading skips to the first section of the name and stops at its end, so
+// that a lookup in a large file costs one quick pass at most.
+std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
+                                          std::string_view key) {
+    section = Trim(section);
+    key = Trim(key);
+    size_t pos = 0;
+    if (!SkipToSection(text, pos, section)) return std::nullopt;
+    Line line;
+    NextLine(text, pos, line);  // the header
+    while (NextLine(text, pos, line) && line.kind != LineKind::Section)
+        if (line.kind == LineKind::Entry && SameName(line.name, key)) return line.value;
+    return std::nullopt;
+}
+
+std::vector<std::string_view> KeyNames(std::string_view text, std::string_view section) {
+    std::vector<std::string_view> names;
+    size_t pos = 0;
+    if (!SkipToSection(text, pos, Trim(section))) return names;
+    Line line;
+    NextLine(text, pos, line);  // the header
+    // A key that the section holds twice is one key, the first one.
+    std::unordered_set<std::string> seen;
+    while (NextLine(text, pos, line) && line.kind != LineKind::Section) {
+        if (line.kind != LineKind::Entry) continue;
+        if (seen.insert(FoldedName(line.name)).second) names.push_back(line.name);
+    }
+    return names;
+}
+
+std::vector<std::string_view> SectionNames(std::string_view text) {
+    std::vector<std::string_view> names;
+    for (const Line &line : ParseLines(text)) {
+        if (line.kind != LineKind::Section) continue;
+        bool seen = false;
+        for (std::string_view n : names) seen = seen || SameName(n, line.name);
+        if (!seen) names.push_back(line.name);
+    }
+    return names;
+}
+
+bool CanWrite(const char *section, const char *key, const char *value) {
+    if (section && strpbrk(section, "\r\n]")) return false;
+    if (key) {
+        std::string_view k = Trim(key);
+        if (k.empty() || strpbrk(key, "\r\n=") || k.front() == ';' || k.front() == '[') return false;
+    }
+    if (value && strpbrk(value, "\r\n")) return false;
+    return true;
+}
+
+// Edits look only at the sections they are about; every other byte is
+// copied as it is.
+bool Edit(const std::string &text, std::string_view section, const char *key, const char *value,
+          std::string &out) {
+    std::string eol = LineEnd(text);
+    section = Trim(section);
+    size_t first = 0;
+    bool found = SkipToSection(text, first, section);
+    Line line;
+
+    if (!key) {  // delete every section of this name, keeping comments that trail it
+        if (!found) return false;
+        out.clear();
+        size_t copied = 0;
+        for (size_t pos = first; SkipToSection(text, pos, section);) {
+            size_t start = pos;
+            NextLine(text, pos, line);  // the header
+            size_t cut = line.next;
+            for (size_t at = pos; NextLine(text, at, line) && line.kind != LineKind::Section; pos = at)
+                if (!IsTrailing(text, line)) cut = line.next;
+            out.append(text, copied, start - copied);
+            copied = cut;
+        }
+        out.append(text, copied, std::string::npos);
+        return true;
+    }
+
+    std::string_view name = Trim(key);
+    if (!found) {  // a new section at the end
+        if (!value) return false;
+        out = text;
+        if (!text.empty()) {
+            bool ended = text.back() == '\n';
+            std::string_view body(text);
+            if (ended) body.remove_suffix(1);
+            size_t nl = body.rfind('\n');
+            std::string_view last = nl == std::string_view::npos ? body : body.substr(nl + 1);
+            if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
+            if (!ended) EndLastLine(out, eol);
+            if (!Trim(last).empty()) out += eol;
+        }
+        out.append("[").append(section).append("]").append(eol);
+        out.append(name).append("=").append(value).append(eol);
+        return true;
+    }
+
+    // The first section of the name: its last entry, and the entries of the key.
+    size_t pos = first;
+    Line anchor;
+    NextLine(text, pos, anchor);  // the header
+    std::vector<Line> matches;
+    while (NextLine(text, pos, line) && line.kind != LineKind::Section) {
+        if (line.kind != LineKind::Entry) continue;
+        anchor = line;
+        if (SameName(line.name, name)) matches.push_back(line);
+    }
+
+    if (!value) {  // delete the key
+        if (matches.empty()) return false;
+        out.clear();
+        size_t copied = 0;
+        for (const Line &m : matches) {
+            out.append(text, copied, m.begin - copied);
+            copied = m.next;
+        }
+        out.append(text, copied, std::string::npos);
+        return true;
+    }
+
+    if (!matches.empty()) {  // replace the first entry's value
+        const Line &m = matches.front();
+        if (m.value == value) return false;
+        // The line keeps its indentation and the name as the file spells it.
+        out = text.substr(0, size_t(m.name.data() - text.data()));
+        out.append(m.name).append("=").append(value);
+        out.append(text, m.end, std::string::npos);
+        return true;
+    }
+
+    // A new entry after the section's last entry (or its header).
+    out = text.substr(0, anchor.next);
+    std::string entry = std::string(name) + "=" + value;
+    if (anchor.ended) {
+        out.append(entry).append(eol);
+    } else {  // the file's last line had no line end
+        EndLastLine(out, eol);
+        out.append(entry);
+    }
+    out.append(text, anchor.next, std::string::npos);
+    return true;
+}
+
+}  // namespace core::ini

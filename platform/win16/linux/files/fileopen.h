@@ -1,0 +1,72 @@
+// Opening the files of the private-profile service safely: only regular
+// files, decided without blocking, only beneath the folder a name belongs
+// to, and advisory locks that are waited for a bounded time.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace zv::files {
+
+// No INI file is larger: a read of a larger one answers the default and a
+// write to it fails, so that neither needs memory in proportion to
+// whatever file a name happens to point at.
+constexpr off_t MaxFileSize = off_t(32) << 20;
+
+// How long a reader or a writer waits for another one's lock before it
+// gives up.
+constexpr std::chrono::milliseconds LockWait{2000};
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    Fd(Fd &&other) noexcept : fd_(other.release()) {}
+    Fd &operator=(Fd &&other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = other.release();
+        }
+        return *this;
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset();
+
+private:
+    int fd_;
+};
+
+// The real path of folder, links resolved; nothing when it is not there.
+std::optional<std::string> RealFolder(const std::string &folder);
+
+// The path the kernel has for an open file.
+std::optional<std::string> PathOf(int fd);
+
+// True when real (a real path) is root or lies below it.
+bool Beneath(const std::string &real, const std::string &root);
+
+// A handle that names path, its links followed, without opening it for
+// reading or writing (so a FIFO or a device is not touched); invalid with
+// errno EXDEV when the real path lies outside root (a real path), with
+// ENOENT when nothing is there.
+Fd OpenBeneath(const std::string &path, const std::string &root, bool folder = false);
+
+// Opens the file a handle of OpenBeneath names, for flags (O_RDONLY, O_RDWR,
+// ...): the same file, whatever has happened to its name since.
+Fd Reopen(int handle, int flags);
+
+// flock with operation (LOCK_SH, LOCK_EX), waiting at most until deadline.
+bool LockBy(int fd, int operation, std::chrono::steady_clock::time_point deadline);
+
+}  // namespace zv::files

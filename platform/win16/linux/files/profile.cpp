@@ -1,0 +1,84 @@
+// Private profile files on Linux: our own reader and writer over the INI text
+// model, with names mapped from their DOS form through the drive map. No
+// exception leaves these entry points: a failure, running out of memory
+// among them, answers as a missing file or a failed write does.
+#include "win16/profile.h"
+
+#include "atomicfile.h"
+#include "drivemap.h"
+#include "profile_cache.h"
+#include "core/inifile.h"
+#include "core/bounded.h"
+#include "core/profile_read.h"
+
+#include <string.h>
+
+namespace {
+
+using namespace zv;
+
+// The parsed file, kept while it stays the same file; null for none.
+std::shared_ptr<const profiles::ParsedProfile> ReadProfile(const char *fileName) {
+    if (!fileName) return nullptr;
+    std::optional<drives::ProfilePlace> place = drives::ProfileNameToPlace(fileName);
+    if (!place) return nullptr;
+    return profiles::ReadParsed(place->path, place->root);
+}
+
+int ReadEntry(const char *section, const char *key, const char *defaultValue, char *buffer, int size,
+              const char *fileName) {
+    std::shared_ptr<const profiles::ParsedProfile> file;
+    try {
+        file = ReadProfile(fileName);
+    } catch (...) {
+        file = nullptr;
+    }
+    std::optional<size_t> n;
+    if (file && section && key) {
+        // One value: from the index.
+        if (std::optional<std::string_view> value = file->Find(section, key))
+            n = core::CopyText(*value, buffer, size_t(size));
+    } else {
+        n = core::ini::CopyProfileEntry(file ? std::string_view(file->text()) : std::string_view(), section,
+                                        key, buffer, size_t(size));
+    }
+    if (n) return int(*n);
+    return int(core::ini::CopyProfileDefault(defaultValue, buffer, size_t(size)));
+}
+
+int WriteEntry(const char *section, const char *key, const char *value, const char *fileName) {
+    if (!section || !fileName || !core::ini::CanWrite(section, key, value)) return 0;
+    std::optional<drives::ProfilePlace> place = drives::ProfileNameToPlace(fileName);
+    if (!place) return 0;
+    // The Windows directory is there on a Windows machine; here the first
+    // file written into it makes it.
+    files::Replacement where{place->path, place->root, drives::IsBareName(fileName)};
+    bool ok = files::ReplaceFile(where, [&](const std::string &old, std::string &text) {
+        return core::ini::Edit(old, section, key, value, text);
+    });
+    // The kept copy is stale whether or not the change went through whole.
+    profiles::Forget(place->path, place->root);
+    return ok ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" int GetPrivateProfileString(const char *section, const char *key, const char *defaultValue,
+                                       char *buffer, int size, const char *fileName) {
+    if (!buffer || size <= 0) return 0;
+    try {
+        return ReadEntry(section, key, defaultValue, buffer, size, fileName);
+    } catch (...) {
+        buffer[0] = '\0';
+        return 0;
+    }
+}
+
+extern "C" int WritePrivateProfileString(const char *section, const char *key, const char *value,
+                                         const char *fileName) {
+    try {
+        return WriteEntry(section, key, value, fileName);
+    } catch (...) {
+        return 0;
+    }
+}

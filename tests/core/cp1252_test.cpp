@@ -1,0 +1,59 @@
+// The Windows-1252 tables: case mapping and conversion to and from Unicode.
+#include "core/cp1252.h"
+
+#include <gtest/gtest.h>
+
+using namespace core::cp1252;
+
+namespace {
+
+TEST(Windows1252, CaseMapping) {
+    struct Case {
+        unsigned char lower, upper;
+    } pairs[] = {
+        {'a', 'A'},   {'z', 'Z'},   {0xE0, 0xC0}, {0xE9, 0xC9}, {0xFE, 0xDE},
+        {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xFF, 0x9F},
+    };
+    for (const Case &c : pairs) {
+        EXPECT_EQ(Upper(c.lower), c.upper) << int(c.lower);
+        EXPECT_EQ(Lower(c.upper), c.lower) << int(c.upper);
+    }
+    // Bytes without a case partner keep their value both ways.
+    for (unsigned char c : {0x30, 0x7B, 0x60, 0x40, 0x5B, 0xF7, 0xD7, 0xDF, 0xB5, 0x80, 0xAA, 0x00})
+        EXPECT_TRUE(Upper(c) == c && Lower(c) == c) << int(c);
+    // Upper and lower undo each other wherever they change a byte.
+    for (int c = 0; c < 256; ++c) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (Upper(b) != b) {
+            EXPECT_EQ(Lower(Upper(b)), b) << c;
+        }
+        if (Lower(b) != b) {
+            EXPECT_EQ(Upper(Lower(b)), b) << c;
+        }
+    }
+}
+
+TEST(Windows1252, EveryByteRoundTripsThroughUnicode) {
+    for (int c = 0; c < 256; ++c) EXPECT_EQ(FromUnicode(ToUnicode(static_cast<unsigned char>(c))), c) << c;
+    struct Case {
+        unsigned char byte;
+        char32_t unicode;
+    } cases[] = {
+        {0x80, 0x20AC}, {0x85, 0x2026}, {0x8A, 0x0160}, {0x9F, 0x0178},
+        {0x81, 0x0081}, {0x9D, 0x009D}, {0xA0, 0x00A0}, {0xFF, 0x00FF},
+    };
+    for (const Case &c : cases) EXPECT_EQ(ToUnicode(c.byte), c.unicode) << int(c.byte);
+    for (char32_t missing : {char32_t(0x0100), char32_t(0x2603), char32_t(0x1F600)})
+        EXPECT_EQ(FromUnicode(missing), '?');
+}
+
+TEST(Windows1252, ToUtf8) {
+    EXPECT_EQ(ToUtf8("plain"), "plain");
+    EXPECT_EQ(ToUtf8("caf\xe9 \x80 \x85"), "caf\xc3\xa9 \xe2\x82\xac \xe2\x80\xa6");
+    EXPECT_EQ(ToUtf8(std::string_view("a\0b", 3)), std::string("a\0b", 3));
+    std::string out;
+    AppendUtf8(out, 0x1F600);
+    EXPECT_EQ(out, "\xf0\x9f\x98\x80");
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The INI text model: what the reader finds, and what an edit changes.
+#include "core/inifile.h"
+
+#include <gtest/gtest.h>
+
+using namespace core::ini;
+
+namespace {
+
+struct ReadCase {
+    const char *text, *section, *key, *value;
+};  // value null: missing
+
+TEST(IniText, FindsValues) {
+    const ReadCase cases[] = {
+        {"[App]\r\nKey=Value\r\n", "app", "KEY", "Value"},
+        {"  [ App ]  \n  key  =  spaced value  \n", "App", " key ", "spaced value"},
+        {"[a]\nk=\"quoted \"\n", "a", "k", "quoted "},
+        {"[a]\nk='x'\n", "a", "k", "x"},
+        {"[a]\nk=\"x'\n", "a", "k", "\"x'"},
+        {"[a]\n;k=1\nk=2", "a", "k", "2"},  // a comment, and no final line end
+        {"[a]\nk=1\n[b]\nk=2\n", "b", "k", "2"},
+        {"[a]\nk=1\nk=2\n", "a", "k", "1"},  // the first of two wins
+        {"[a]\nk=1\n[a]\nk=2\nj=3\n", "a", "k", "1"},
+        {"[a]\nk=1\n[a]\nj=3\n", "a", "j", nullptr},  // only the first section of a name counts
+        {"k=0\n[a]\n", "a", "k", nullptr},            // entries before any section belong to none
+        {"[a]\nk=\n", "a", "k", ""},
+        {"[a]\nnoequals\n", "a", "noequals", nullptr},
+        {"[a]\n=v\n", "a", "", nullptr},
+        {"[a]\nk=v\r", "a", "k", "v"},  // a CR at the very end is a line end
+        {"[a]\nk=x=y\n", "a", "k", "x=y"},
+        {"[\xc4]\n\xc9=1\n", "\xe4", "\xe9", "1"},  // ANSI letters compare without case
+        {"[a\nk=1\n", "a", "k", nullptr},
+        {"", "a", "k", nullptr},
+    };
+    for (const ReadCase &c : cases) {
+        std::optional<std::string_view> v = FindValue(c.text, c.section, c.key);
+        EXPECT_EQ(v.has_value(), c.value != nullptr) << c.text;
+        if (v && c.value) {
+            EXPECT_EQ(*v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(IniText, ListsNames) {
+    const char *text = "[a]\nk1=1\n; c=3\nbad\nK2 = 2\nk1=again\n[b]\nk3=3\n[A]\nk4=4\n";
+    std::vector<std::string_view> keys = KeyNames(text, "A");
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"k1", "K2"}));
+    EXPECT_TRUE(KeyNames(text, "missing").empty());
+    EXPECT_EQ(SectionNames(text), (std::vector<std::string_view>{"a", "b"}));
+}
+
+struct EditCase {
+    const char *text, *section, *key, *value, *result;
+};  // result null: unchanged
+
+TEST(IniText, EditsChangeOnlyTheirLines) {
+    const EditCase cases[] = {
+        // new file and new sections
+        {"", "s", "k", "v", "[s]\r\nk=v\r\n"},
+        {"[s]\nk=v", "t", "j", "w", "[s]\nk=v\n\n[t]\nj=w\n"},
+        {"[s]\nk=1\n\n", "t", "x", "1", "[s]\nk=1\n\n[t]\nx=1\n"},
+        {"k=0\n", "s", "k", "1", "k=0\n\n[s]\nk=1\n"},
+        // new keys go behind the section's last entry, in the file's line ends
+        {"[s]\nk=v\n\n[t]\nx=1\n", "S", "j", "w", "[s]\nk=v\nj=w\n\n[t]\nx=1\n"},
+        {"[s]\r\n; c\r\n[t]\r\n", "s", "j", "w", "[s]\r\nj=w\r\n; c\r\n[t]\r\n"},
+        {"[s]\nk=v", "s", "j", "w", "[s]\nk=v\nj=w"},
+        {"[s]\r\nk=v\r", "s", "j", "w", "[s]\r\nk=v\r\nj=w"},
+        {"[s]\nk=1\n\n\n", "s", "j", "2", "[s]\nk=1\nj=2\n\n\n"},
+        // replacing keeps comments and lines the reader does not understand
+        {"; top\r\n[s]\r\n; note\r\n  K = old\r\ngarbage\r\n\x01\x02\r\n", "s", "k", "new",
+         "; top\r\n[s]\r\n; note\r\n  K=new\r\ngarbage\r\n\x01\x02\r\n"},
+        {"[s]\nk=1\nk=2\n", "s", "k", "3", "[s]\nk=3\nk=2\n"},
+        {"[s]\nk=v\n", "s", "k", "v", nullptr},
+        // deleting keys and sections
+        {"[s]\nk=1\nj=2\n", "s", "k", nullptr, "[s]\nj=2\n"},
+        {"[s]\nk=1\nK=2\n[t]\nk=3\n", "s", "k", nullptr, "[s]\n[t]\nk=3\n"},
+        {"[s]\nj=2\n", "s", "k", nullptr, nullptr},
+        {"[t]\nk=2\n", "s", "k", nullptr, nullptr},
+        {"[s]\nk=1\n\n; about t\n[t]\nx=1\n", "s", nullptr, nullptr, "\n; about t\n[t]\nx=1\n"},
+        {"[s]\nk=1\n[t]\nx=1\n[S]\nk=2\n", "s", nullptr, "ignored", "[t]\nx=1\n"},
+        {"[s]\nk=1", "s", nullptr, nullptr, ""},
+        {"[t]\nk=1\n", "s", nullptr, nullptr, nullptr},
+    };
+    for (const EditCase &c : cases) {
+        std::string out;
+        bool changed = Edit(c.text, c.section, c.key, c.value, out);
+        EXPECT_EQ(changed, c.result != nullptr) << c.text;
+        if (changed && c.result) {
+            EXPECT_EQ(out, c.result) << c.text;
+        }
+    }
+}
+
+TEST(IniText, RefusesWhatWouldNotReadBack) {
+    EXPECT_TRUE(CanWrite("s", "k", "a value; with = and [ ]"));
+    EXPECT_TRUE(CanWrite("s", nullptr, nullptr));
+    EXPECT_FALSE(CanWrite("s]x", "k", "v"));
+    EXPECT_FALSE(CanWrite("s\n[t]", "k", "v"));
+    EXPECT_FALSE(CanWrite("s", "k=x", "v"));
+    EXPECT_FALSE(CanWrite("s", " ", "v"));
+    EXPECT_FALSE(CanWrite("s", ";k", "v"));
+    EXPECT_FALSE(CanWrite("s", "[k", "v"));
+    EXPECT_FALSE(CanWrite("s", "k", "v\r\n[evil]"));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The private-profile service against files that are not what an INI file
+// is: FIFOs and other kinds, locks held by others, files too large for
+// memory, and too little memory for a file; none of them hangs or aborts
+// the caller or changes the file.
+#include "files/fileopen.h"
+#include "profile_fixture.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+using namespace zvtest::profiles;
+
+// Runs fn in a child that a hang ends, so that a blocking call fails the
+// test instead of stalling it; gives the child's exit status or, when it
+// was killed, 128 and the signal.
+int Guarded(const std::function<int()> &fn, unsigned seconds = 20) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(seconds);
+        _exit(fn());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The answer of a read and of a write, as one number: read gave its
+// default (1) or not, plus 2 when the write succeeded.
+int ReadAndWrite(const char *file) {
+    char buf[64];
+    GetPrivateProfileString("s", "k", "dflt", buf, sizeof buf, file);
+    int answer = strcmp(buf, "dflt") == 0 ? 1 : 0;
+    return answer + 2 * WritePrivateProfileString("s", "k", "v", file);
+}
+
+TEST_F(Profiles, OnlyRegularFilesAreReadOrWrittenAndNothingBlocks) {
+    scratch.MakeFolders({"windows"});
+    ASSERT_EQ(mkfifo((root + "/f.ini").c_str(), 0666), 0);
+    ASSERT_EQ(mkfifo((root + "/windows/bare.ini").c_str(), 0666), 0);
+    fs::create_symlink(root + "/f.ini", root + "/tofifo.ini");
+    std::vector<const char *> names = {"c:\\f.ini", "c:\\tofifo.ini", "bare.ini"};
+    if (mknod((root + "/null.ini").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        names.push_back("c:\\null.ini");
+    for (const char *name : names) {
+        // The read answers the default, the write fails, neither waits.
+        EXPECT_EQ(Guarded([&] { return ReadAndWrite(name); }), 1) << name;
+    }
+    EXPECT_TRUE(fs::is_fifo(root + "/f.ini"));
+    EXPECT_TRUE(fs::is_fifo(root + "/windows/bare.ini"));
+}
+
+TEST_F(Profiles, LockHeldElsewhereIsWaitedForABoundedTime) {
+    Spit(root + "/held.ini", "[s]\nk=old\n");
+    for (int operation : {LOCK_EX, LOCK_SH}) {
+        // Another open of the file, as another process's would be.
+        zv::files::Fd other(open((root + "/held.ini").c_str(), O_RDONLY));
+        ASSERT_EQ(flock(other.get(), operation), 0);
+        EXPECT_EQ(Guarded([] { return WritePrivateProfileString("s", "k", "new", "c:\\held.ini"); }), 0);
+        // A reader is kept out by a writer's lock only.
+        EXPECT_EQ(Guarded([] { return ReadAndWrite("c:\\held.ini") & 1; }), operation == LOCK_EX ? 1 : 0);
+        EXPECT_EQ(Slurp(root + "/held.ini"), "[s]\nk=old\n");
+    }
+    // A writer stopped while it holds the lock holds it no longer than any
+    // other holder: the next writer gives up, and writes once it is gone.
+    pid_t stopped = fork();
+    if (stopped == 0) {
+        zv::files::Fd fd(open((root + "/held.ini").c_str(), O_RDWR));
+        flock(fd.get(), LOCK_EX);
+        raise(SIGSTOP);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(stopped, &status, WUNTRACED);
+    EXPECT_EQ(Guarded([] { return WritePrivateProfileString("s", "k", "new", "c:\\held.ini"); }), 0);
+    kill(stopped, SIGKILL);
+    waitpid(stopped, nullptr, 0);
+    EXPECT_EQ(WritePrivateProfileString("s", "k", "new", "c:\\held.ini"), 1);
+    EXPECT_EQ(Slurp(root + "/held.ini"), "[s]\nk=new\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool LimitsAddressSpace = false;  // the sanitizer's shadow memory needs it all
+#else
+constexpr bool LimitsAddressSpace = true;
+#endif
+
+// The process's address space now, in bytes.
+rlim_t AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(Profiles, FileAboveTheSizeLimitIsNeitherReadNorWritten) {
+    // A sparse file of 2 GB that starts like an INI file, and one a byte
+    // above the limit.
+    for (off_t size : {off_t(2) << 30, zv::files::MaxFileSize + 1}) {
+        std::string path = root + "/big.ini";
+        Spit(path, "[s]\nk=inside\n");
+        ASSERT_EQ(truncate(path.c_str(), size), 0);
+        struct stat before, after;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        int answer = Guarded([&] {
+            if (LimitsAddressSpace) {
+                struct rlimit limit = {1000000 * 1024ul, 1000000 * 1024ul};  // ulimit -v 1000000
+                setrlimit(RLIMIT_AS, &limit);
+            }
+            return ReadAndWrite("c:\\big.ini");
+        });
+        EXPECT_EQ(answer, 1) << size;
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_blocks, before.st_blocks) << "a sparse file stays sparse";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    // At the limit the file is an INI file like any other.
+    std::string path = root + "/edge.ini";
+    Spit(path, "[s]\nk=inside\n;");
+    ASSERT_EQ(truncate(path.c_str(), zv::files::MaxFileSize), 0);
+    EXPECT_EQ(Value("s", "k", "dflt", "c:\\edge.ini"), "inside");
+}
+
+TEST_F(Profiles, RunningOutOfMemoryFailsTheCallNotTheProcess) {
+    if (!LimitsAddressSpace) GTEST_SKIP() << "address-space limits do not work under the address sanitizer";
+    // A file within the limit, and room for one copy of it but not for the
+    // copies a write makes.
+    std::string path = root + "/large.ini";
+    std::string text = "[s]\nk=old\n" + std::string(size_t(zv::files::MaxFileSize) - 64, ';') + "\n";
+    Spit(path, text);
+    int answer = Guarded([] {
+        rlim_t room = AddressSpaceInUse() + rlim_t(zv::files::MaxFileSize) * 3 / 2;
+        struct rlimit limit = {room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        return WritePrivateProfileString("s", "k", "new", "c:\\large.ini");
+    });
+    EXPECT_EQ(answer, 0) << "the write answers its failure instead of aborting";
+    EXPECT_TRUE(Slurp(path) == text);
+}
+
+}  // namespace

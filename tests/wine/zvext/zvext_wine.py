@@ -1,0 +1,415 @@
+#!/usr/bin/env python3
+"""zvhost.exe with ZVEXT.DLL under Wine against zvhost with libzvext.so: the
+same scripts and options through both, the outputs compared with each other
+and, where they are fixed, with the expected text.
+
+--setup makes the suite's Wine prefix, --cleanup stops its server, --case
+runs one group of checks. Both hosts load their default library (the one
+built beside them). The Linux run gets the drive map Wine's prefix has
+(C: its drive_c, Z: /), so DOS names come out the same in both."""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "programs"))
+from wine_e2e import SKIP, Failure, cleanup, run_main, setup, wine_env  # noqa: E402
+
+
+class Hosts:
+    def __init__(self, linux_host, windows_bin, prefix):
+        # The hosts run in folders of their own: absolute names.
+        self.linux_host = os.path.abspath(linux_host)
+        self.windows_host = os.path.abspath(os.path.join(windows_bin, "zvhost.exe"))
+        self.prefix = prefix
+        self.drive_c = os.path.join(prefix, "drive_c")
+        self.failures = []
+
+    def folder(self):
+        """A fresh folder on Wine's C: and its DOS name."""
+        path = tempfile.mkdtemp(prefix="zvext-", dir=self.drive_c)
+        return path, "C:\\" + os.path.basename(path)
+
+    def _run(self, command, cwd, env):
+        r = subprocess.run(command, cwd=cwd, env=env, capture_output=True, timeout=60)
+        return r.returncode, r.stdout.decode("latin-1").replace("\r\n", "\n"), r.stderr.decode("latin-1")
+
+    def linux(self, args, cwd):
+        env = dict(os.environ, ZVEXT_DRIVES=f"C={self.drive_c};Z=/")
+        return self._run([self.linux_host] + args, cwd, env)
+
+    def windows(self, args, cwd):
+        return self._run(["wine", self.windows_host] + args, cwd, wine_env(self.prefix))
+
+    def check(self, what, ok, detail=""):
+        if not ok:
+            self.failures.append(f"{what}{': ' + detail if detail else ''}")
+
+    def both(self, what, args, cwd=None, expected=None, status=0):
+        """Runs args through both hosts; the outputs must agree, and match
+        `expected` (a text, or a function that checks one) when given.
+        Returns the two outputs."""
+        cwd = cwd or self.drive_c
+        outputs = []
+        for name, runner in (("linux", self.linux), ("wine", self.windows)):
+            code, out, err = runner(args, cwd)
+            self.check(f"{what} ({name}): exit status", code == status,
+                       f"{code}, expected {status}; stderr: {err.strip()!r}")
+            if callable(expected):
+                problem = expected(out)
+                self.check(f"{what} ({name})", problem is None, problem)
+            elif expected is not None:
+                self.check(f"{what} ({name})", out == expected, f"got {out!r}, expected {expected!r}")
+            outputs.append(out)
+        self.check(f"{what}: linux and wine differ", outputs[0] == outputs[1],
+                   f"\n--- linux\n{outputs[0]}--- wine\n{outputs[1]}")
+        return outputs
+
+    def script(self, what, text, cwd, expected=None):
+        with open(os.path.join(cwd, "case.zv"), "w", newline="\n", encoding="latin-1") as f:
+            f.write(text)
+        return self.both(what, ["case.zv"], cwd, expected)
+
+
+def lines(text):
+    return "\n".join(text) + "\n"
+
+
+def strings(h):
+    h.script("string functions", lines([
+        'text = "Hello World"',
+        'INSTR(text, "world")',       # found ignoring case; upper-cases text in place
+        'print text',
+        'INSTR(text, "xyz")',
+        'word = "stressed"',
+        'REVERSE(word)',
+        'print word',
+        'print VAL("A")',
+        'print VAL("")',
+        'print CHR(0x142)',           # the low byte only
+        'print VAL()',
+        'print REVERSE("")',
+    ]), h.drive_c, lines([
+        "int 6", "str HELLO WORLD", "int -1", "str desserts", "str desserts",
+        "int 65", "int 0", "str B", "error 0xFEFE", "str ",
+    ]))
+
+
+def registration(h):
+    def registrations(out):
+        got = out.splitlines()
+        if len(got) != 23 or not all(line.startswith("register ") for line in got):
+            return f"expected 23 registrations, got {out!r}"
+        return None
+
+    def listing(out):
+        return None if len(out.splitlines()) == 44 else f"expected 44 lines, got {len(out.splitlines())}"
+
+    h.both("--trace-registrations", ["--trace-registrations", "-e", ""], expected=registrations)
+    h.both("--host-version 11", ["--host-version", "11", "-e", ""], expected="reset error 0xFFFF\n")
+    h.both("--help-listing", ["--help-listing"], expected=listing)
+    h.both("--version", ["--version"], expected="version 10 ZVEXT\n")
+    h.both("--errstr 1", ["--errstr", "1"], expected="ZVEXT Error.  Requires Zorvan version 1.3 or later\n")
+    for args in (["--errstr", "7"], ["--errstr", "65535"], ["--errstr", "1", "--size", "10"]):
+        h.both(" ".join(args), args)
+    # The real loader's refusal reaches the host as a load failure.
+    code, _, err = h.windows(["--library", "NOSUCH.DLL", "-e", ""], h.drive_c)
+    h.check("a missing library (wine)", code == 1 and "cannot load NOSUCH.DLL" in err, f"{code} {err!r}")
+
+
+def datetime(h):
+    before = time.localtime()
+    outs = h.both("GETDATE and GETTIME", ["-e", "print GETDATE()"], expected=lambda out: (
+        None if re.fullmatch(r"str \d\d/\d\d/\d\d\n", out) else f"not mm/dd/yy: {out!r}"))
+    after = time.localtime()
+    days = {time.strftime("%m/%d/%y", before), time.strftime("%m/%d/%y", after)}
+    for name, out in zip(("linux", "wine"), outs):
+        h.check(f"GETDATE ({name}) is today", out[4:-1] in days, f"{out!r} not in {days}")
+
+    def near_now(out):
+        m = re.fullmatch(r"str (\d\d):(\d\d):(\d\d)\n", out)
+        if not m:
+            return f"not hh:mm:ss: {out!r}"
+        now = time.localtime()
+        seconds = int(m[1]) * 3600 + int(m[2]) * 60 + int(m[3])
+        gap = abs(seconds - (now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec)) % 86400
+        return None if min(gap, 86400 - gap) <= 120 else f"{out!r} is not the local time"
+
+    # The two runs may straddle a second: each against the clock, not each other.
+    for name, runner in (("linux", h.linux), ("wine", h.windows)):
+        code, out, err = runner(["-e", "print GETTIME()"], h.drive_c)
+        problem = near_now(out) if code == 0 else f"exit status {code}: {err!r}"
+        h.check(f"GETTIME ({name})", problem is None, problem)
+
+
+def filenames(h):
+    path, dos = h.folder()
+    here = os.path.basename(path)
+    h.script("file name functions", lines([
+        'print FULLPATH("report.txt")',
+        'print FULLPATH("..\\other\\x.dat")',
+        'print FULLPATH("z:\\tmp\\a.txt")',
+        'print GETFILEDRIVE("report.txt")',
+        'print GETFILEDIR("report.txt")',
+        'print GETFILEPATH("report.txt")',
+        'print GETFILENAME("sub\\report.txt")',
+        'print GETFILEEXT("report.txt")',
+        'print GETFILEEXT("c:\\docs\\a.txt")',
+    ]), path, lines([
+        f"str {dos}\\REPORT.TXT", "str C:\\OTHER\\X.DAT", "str Z:\\TMP\\A.TXT",
+        "str C:", f"str \\{here}", f"str {dos}", "str REPORT", "str TXT", "str TXT",
+    ]))
+    shutil.rmtree(path)
+
+
+def inidata(h):
+    path, dos = h.folder()
+    fixture = ("[Fixture]\r\n; a comment\r\n  Spaced  =  value with spaces  \r\n"
+               "Quoted=\"in quotes\"\r\n\r\n[Main]\r\nName=Old\r\n")
+    for build in ("linux", "wine"):
+        os.mkdir(os.path.join(path, build))
+        with open(os.path.join(path, build, "fix.ini"), "w", newline="") as f:
+            f.write(fixture)
+
+    def writes(build):
+        d = f"{dos}\\{build}"
+        return lines([
+            f'f = "{d}\\app.ini"',
+            f'g = "{d}\\fix.ini"',
+            'WRITEINIDATA("Main", "Name", "Alpha", f)',
+            'WRITEINIDATA("Main", "Size", "12", f)',
+            'WRITEINIDATA("Other", "Key", "x", f)',
+            'print READINIDATA("main", "NAME", "none", f)',   # names ignore case
+            'print READINIDATA("Main", "Missing", "none", f)',
+            'print READINIDATA("Main", "", "", f)',           # the key names
+            'WRITEINIDATA("Main", "Name", "", f)',            # deletes the key
+            'print READINIDATA("Main", "", "", f)',
+            'WRITEINIDATA("Other", "", "", f)',               # deletes the section
+            'print READINIDATA("Other", "Key", "gone", f)',
+            f'print READINIDATA("Main", "Key", "no file", "{d}\\none.ini")',
+            'print READINIDATA("Fixture", "Spaced", "", g)',
+            'print READINIDATA("Fixture", "Quoted", "", g)',
+            'print READINIDATA("Fixture", "", "", g)',
+            'WRITEINIDATA("Fixture", "Added", "1", g)',
+        ])
+    expected = lines([
+        "int 1", "int 1", "int 1", "str Alpha", "str none", "str Name|Size", "int 1", "str Size",
+        "int 1", "str gone", "str no file", "str value with spaces", "str in quotes",
+        "str Spaced|Quoted", "int 1",
+    ])
+    # Each build writes its own files, with the same results.
+    for build, runner in (("linux", h.linux), ("wine", h.windows)):
+        with open(os.path.join(path, "case.zv"), "w", newline="\n") as f:
+            f.write(writes(build))
+        code, out, err = runner(["case.zv"], path)
+        h.check(f"INI writes ({build})", code == 0 and out == expected,
+                f"exit {code}, stderr {err.strip()!r}, got {out!r}, expected {expected!r}")
+    # Then each reads the files the other wrote.
+    for build in ("linux", "wine"):
+        d = f"{dos}\\{build}"
+        h.script(f"INI files written by {build}, read by both", lines([
+            f'print READINIDATA("Main", "", "", "{d}\\app.ini")',
+            f'print READINIDATA("Main", "Size", "", "{d}\\app.ini")',
+            f'print READINIDATA("Other", "Key", "gone", "{d}\\app.ini")',
+            f'print READINIDATA("Fixture", "", "", "{d}\\fix.ini")',
+            f'print READINIDATA("Fixture", "Added", "", "{d}\\fix.ini")',
+            f'print READINIDATA("Main", "Name", "", "{d}\\fix.ini")',
+        ]), path, lines(["str Size", "str 12", "str gone", "str Spaced|Quoted|Added", "str 1", "str Old"]))
+    shutil.rmtree(path)
+
+
+def ininames(h):
+    """INI names with trailing periods and blanks and with ".." above the
+    root, as the Windows build's profile functions take them."""
+    path, dos = h.folder()
+    os.makedirs(os.path.join(path, "INI"))
+    os.makedirs(os.path.join(path, "WORK", "sub"))
+    with open(os.path.join(path, "INI", "T.INI"), "w", newline="") as f:
+        f.write("[Alpha]\r\nk=fromT\r\n")
+    base = os.path.basename(path)
+    h.script("INI names", lines([
+        f'print READINIDATA("Alpha", "k", "d", "{dos}\\INI\\T.INI.")',
+        f'print READINIDATA("Alpha", "k", "d", "{dos}\\INI\\T.INI . .")',
+        f'print READINIDATA("Alpha", "k", "d", "{dos}\\INI.\\T.INI")',
+        f'print READINIDATA("Alpha", "k", "d", "{dos}\\INI \\T.INI")',
+        f'print READINIDATA("Alpha", "k", "d", "{dos}\\INI\\...\\T.INI")',
+        f'print READINIDATA("Alpha", "k", "d", "C:\\..\\..\\{base}\\INI\\T.INI")',
+        'print READINIDATA("Alpha", "k", "d", "..\\..\\INI\\T.INI")',
+        f'print WRITEINIDATA("S", "k", "v", "{dos}\\INI\\N.INI.")',
+        f'print WRITEINIDATA("S", "k", "v", "C:\\..\\..\\{base}\\WORK\\sub\\..\\/..\\/..\\/..\\{base}\\e23.ini")',
+        f'print WRITEINIDATA("S", "k", "v", "{dos}\\INI\\... ")',
+    ]), os.path.join(path, "WORK", "sub"), lines([
+        "str fromT", "str fromT", "str fromT", "str d", "str d", "str fromT", "str fromT",
+        "int 1", "int 1", "int 0",
+    ]))
+    h.check("INI names: files made", sorted(os.listdir(os.path.join(path, "INI"))) == ["N.INI", "T.INI"]
+            and os.path.exists(os.path.join(path, "e23.ini")), str(os.listdir(path)))
+    shutil.rmtree(path)
+
+
+def wine_script(h, text, cwd, options=()):
+    """zvhost.exe on a script, in the background."""
+    path = os.path.join(cwd, f"desktop-{time.monotonic_ns()}.zv")
+    with open(path, "w", newline="\n", encoding="cp1252") as f:
+        f.write(text)
+    return subprocess.Popen(["wine", h.windows_host, *options, os.path.basename(path)], cwd=cwd,
+                            env=wine_env(h.prefix), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def answers(process, timeout=60):
+    out, err = process.communicate(timeout=timeout)
+    return process.returncode, out.decode("cp1252").replace("\r\n", "\n").splitlines(), err.decode("latin-1")
+
+
+def x_window(title, timeout=60):
+    """The X window Wine shows for a window of that exact title."""
+    def probe():
+        found = subprocess.run(["xdotool", "search", "--name", "^" + re.escape(title) + "$"],
+                               capture_output=True, text=True).stdout.split()
+        return found[0] if found else None
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        wid = probe()
+        if wid:
+            return wid
+        time.sleep(0.2)
+    raise Failure(f"no window titled {title!r} appeared")
+
+
+def desktop(h):
+    """The desktop functions in zvhost.exe under Wine, on the X display. What
+    differs from the Linux build, and why, is said at each check."""
+    if not os.environ.get("DISPLAY"):
+        raise Skip()
+    cwd = tempfile.mkdtemp(prefix="zvdesktop-", dir=h.drive_c)
+    try:
+        desktop_checks(h, cwd)
+    finally:
+        shutil.rmtree(cwd, ignore_errors=True)
+
+
+def desktop_checks(h, cwd):
+    # A window the test creates: a zvhost.exe's own, kept open by PAUSE.
+    owner = wine_script(h, "PAUSE(30000)\n", cwd, ["--own-window", "ZVEXT wine window"])
+    try:
+        x_window("ZVEXT wine window")
+        code, out, err = answers(wine_script(h, "\n".join([
+            'h = FINDWINDOW("ZVEXT wine window")',
+            'SETWINDOWTEXT(h, "Renamed by ZVEXT")',
+            'SHOWWINDOW(h, WINDOW_HIDE)',
+            'SHOWWINDOW(h, WINDOW_HIDE)',
+            'SHOWWINDOW(h, WINDOW_SHOW)',
+            'SETWINDOWTEXT(0, "x")',
+            'SHOWWINDOW(0, WINDOW_SHOW)',
+            # The host's own process owns a top-level window here, as on
+            # Linux (there, without a display, every process counts).
+            'ISRUNNING("zvhost.exe")',
+            'ISRUNNING("zvh*")',
+            'ISRUNNING("no_such_program.exe")',
+        ]) + "\n", cwd, ["--own-window", "ZVEXT wine checker"]))
+        h.check("window functions (wine)", code == 0 and len(out) == 10 and out[0] != "int 0" and out[1:] == [
+            "int 1", "int 1", "int 0", "int 0", "int 0", "int 0", "int 1", "int 1", "int 0"],
+            f"exit {code}, got {out!r}, stderr {err.strip()!r}")
+        wid = x_window("Renamed by ZVEXT", 10)
+        shots = os.path.join(os.path.dirname(h.prefix), "zvext-desktop-shots")
+        os.makedirs(shots, exist_ok=True)
+        subprocess.run(["import", "-window", "root", os.path.join(shots, "wine-renamed-window.png")],
+                       capture_output=True, timeout=30)
+        h.check("the renamed window's X title", bool(wid))
+    finally:
+        owner.kill()
+        owner.wait()
+
+    # Keys, while the host's own window has the focus: Win32 keeps the key
+    # state per input queue, so the keys must reach a window of the process.
+    keys = wine_script(h, "\n".join([
+        "PAUSE(2000)", 'ISKEYSHIFTED("q")',
+        "PAUSE(3000)", 'ISKEYDOWN("{shift}")', 'ISKEYSHIFTED("{capslock}")', 'ISKEYSHIFTED("q")',
+        "PAUSE(3000)", 'ISKEYDOWN("{shift}")', 'ISKEYSHIFTED("{capslock}")',
+    ]) + "\n", cwd, ["--own-window", "ZVEXT wine keys"])
+    wid = x_window("ZVEXT wine keys")
+    seen = time.monotonic()
+    subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True, timeout=10)
+    time.sleep(max(0.0, seen + 3.0 - time.monotonic()))
+    for action in (["key", "q"], ["keydown", "shift"], ["key", "Caps_Lock"]):
+        subprocess.run(["xdotool", *action], capture_output=True, timeout=10)
+    time.sleep(max(0.0, seen + 6.5 - time.monotonic()))
+    for action in (["keyup", "shift"], ["key", "Caps_Lock"]):
+        subprocess.run(["xdotool", *action], capture_output=True, timeout=10)
+    code, out, err = answers(keys)
+    # Held: 32768, and Caps Lock on, as on Linux. "q" was pressed once in
+    # between: Windows flips every key's toggle bit on each press, so its
+    # ISKEYSHIFTED may read 1 here (it depends on the input queue's history,
+    # so it is not asserted), where X reports toggle states only for the lock
+    # keys and Linux always says 0 for "q".
+    ok = (code == 0 and len(out) == 9 and out[0] == out[2] == out[6] == "int 0"
+          and out[3:5] == ["int 32768", "int 1"] and out[5] in ("int 0", "int 1")
+          and out[7:] == ["int 0", "int 0"])
+    h.check("key state (wine)", ok, f"exit {code}, got {out!r}, stderr {err.strip()!r}")
+
+    # The common File Open dialog, cancelled with Escape.
+    dialog = wine_script(h, "FILEOPENBOX()\n", cwd, ["--own-window", "ZVEXT wine dialog owner"])
+    wid = x_window("Open")
+    time.sleep(1.0)
+    shots = os.path.join(os.path.dirname(h.prefix), "zvext-desktop-shots")
+    subprocess.run(["import", "-window", "root", os.path.join(shots, "wine-open-dialog.png")],
+                   capture_output=True, timeout=30)
+    subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True, timeout=10)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", "Escape"], capture_output=True, timeout=10)
+    code, out, err = answers(dialog)
+    h.check("FILEOPENBOX cancelled (wine)", code == 0 and out == ["int -1"],
+            f"exit {code}, got {out!r}, stderr {err.strip()!r}")
+
+
+class Skip(Exception):
+    pass
+
+
+CASES = {"desktop": desktop, "strings": strings, "registration": registration, "datetime": datetime,
+         "filenames": filenames, "inidata": inidata, "ininames": ininames}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--prefix", required=True)
+    ap.add_argument("--setup", action="store_true")
+    ap.add_argument("--cleanup", action="store_true")
+    ap.add_argument("--case", choices=sorted(CASES))
+    ap.add_argument("--linux-host")
+    ap.add_argument("--windows-bin")
+    args = ap.parse_args()
+    args.prefix = os.path.abspath(args.prefix)  # Wine takes no other
+    if shutil.which("wine") is None:
+        print("no wine: skipped")
+        return SKIP
+    if args.setup:
+        return setup(args.prefix)
+    if args.cleanup:
+        return cleanup(args.prefix)
+    h = Hosts(args.linux_host, args.windows_bin, args.prefix)
+    for exe in (h.windows_host, os.path.join(args.windows_bin, "ZVEXT.DLL")):
+        if not os.path.exists(exe):
+            print(f"FAILED: {exe} is missing: build the Windows tree first (scripts/build.sh)")
+            return 1
+    if not os.path.isdir(h.drive_c):
+        print(f"FAILED: no Wine prefix in {args.prefix} (the zvext_wine_prefix test makes it)")
+        return 1
+    try:
+        CASES[args.case](h)
+    except Skip:
+        print("no X display: skipped")
+        return SKIP
+    for failure in h.failures:
+        print("FAILED:", failure)
+    if not h.failures:
+        print(f"{args.case}: zvhost.exe under Wine agrees with zvhost")
+    return 1 if h.failures else 0
+
+
+if __name__ == "__main__":
+    run_main(main)
