@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include "decipoint.h"
+#include "page_face.h"
 
 namespace {
 
-const char kFaceName[] = "Times New Roman Bold";
 const LONG kSize = 360;         // tenths of a point
 const int kUnitsPerInch = 720;  // one unit is a tenth of a point
 const int kLineCount = 10;
@@ -32,7 +32,7 @@ void PaintGridPage(HDC dc, int areaHeight) {
     SetViewportOrgEx(dc, 0, areaHeight, NULL);
     SetTextAlign(dc, TA_BASELINE);
 
-    HFONT font = CreateDeciPointFont(dc, kFaceName, kSize, 0, 0, TRUE);
+    HFONT font = CreateDeciPointFont(dc, PageFaceName(), kSize, 0, 0, TRUE);
     SelectObject(dc, font);
     GetTextMetricsA(dc, &metrics);
     int h = metrics.tmHeight - metrics.tmInternalLeading;

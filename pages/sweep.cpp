@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include "decipoint.h"
+#include "page_face.h"
 
 namespace {
 
-const char kFaceName[] = "Times New Roman Bold";
 const LONG kFirstSize = 120;  // tenths of a point
 const LONG kLastSize = 140;
 
@@ -28,7 +28,7 @@ void PaintSweepPage(HDC dc, int areaHeight, const SweepPageSettings *settings) {
 
     int y = 0;
     for (LONG size = kFirstSize; size <= kLastSize; ++size) {
-        HFONT font = CreateDeciPointFont(dc, kFaceName, size, 0, 0, settings->useLogicalResolution);
+        HFONT font = CreateDeciPointFont(dc, PageFaceName(), size, 0, 0, settings->useLogicalResolution);
         SelectObject(dc, font);
         GetTextMetricsA(dc, &metrics);
         int h = metrics.tmHeight - metrics.tmInternalLeading;

@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include "decipoint.h"
+#include "page_face.h"
 
 namespace {
 
-const char kFaceName[] = "Times New Roman Bold";
 const LONG kHeight = 180;  // tenths of a point
 // Tenths of a point; 0 is the natural width. The order is the page's.
 const LONG kWidths[] = {0, 180, 90, 360};
@@ -23,7 +23,7 @@ void PaintWidthPage(HDC dc) {
     int y = 0;
     for (int i = 0; i < kWidthCount; ++i) {
         LONG w = kWidths[i];
-        HFONT font = CreateDeciPointFont(dc, kFaceName, kHeight, w, 0, TRUE);
+        HFONT font = CreateDeciPointFont(dc, PageFaceName(), kHeight, w, 0, TRUE);
         SelectObject(dc, font);
         GetTextMetricsA(dc, &metrics);
         wsprintfA(buffer, "Font Height: %d.%d, Width: %d.%d", (int)(kHeight / 10), (int)(kHeight % 10),

@@ -3,10 +3,10 @@
 #include <string.h>
 
 #include "decipoint.h"
+#include "page_face.h"
 
 namespace {
 
-const char kFaceName[] = "Times New Roman Bold";
 const LONG kSize = 120;  // tenths of a point
 const int kFirstScale = 1;
 const int kLastScale = 6;
@@ -32,7 +32,7 @@ void PaintTransformPage(HDC dc) {
         scale.eDy = 0;
         SetWorldTransform(dc, &scale);
         // Sized with the transform set aside, so 12 points in page units.
-        HFONT font = CreateDeciPointFont(dc, kFaceName, kSize, 0, 0, TRUE);
+        HFONT font = CreateDeciPointFont(dc, PageFaceName(), kSize, 0, 0, TRUE);
         SelectObject(dc, font);
         GetTextMetricsA(dc, &metrics);
         int h = metrics.tmHeight - metrics.tmInternalLeading;

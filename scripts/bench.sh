@@ -2,7 +2,8 @@
 # The side-by-side benchmark: builds both trees in Release (build-bench/,
 # build-bench-win/), then runs the benchmarks natively and the Windows builds
 # under Wine in turn, on an Xvfb of its own at 96 dpi, for several rounds with
-# the order alternating, and prints one table. Not part of the test command.
+# the order alternating, and prints one table, then the memory of first INI
+# reads (ini-bench --memory). Not part of the test command.
 #   bash scripts/bench.sh [ROUNDS]     (default 5; PAINTS=N paints a page, default 1000)
 #   WINEPREFIX: the Wine prefix to use (default build-bench-win/prefix, made
 #   with the face of scripts/wine-fonts.sh)
@@ -95,13 +96,15 @@ def read(side):
                     times[key] = []
                     order.append(key)
                 times[key] += [float(t) for t in f[4].split()]
-            elif f[0] == "ini" and len(f) == 5:
-                # ini-bench's own line: calls a second and the median, per round.
+            elif f[0] == "ini" and len(f) in (5, 6):
+                # ini-bench's own line: calls a second, the median and the
+                # mean time a call (microseconds), per round.
                 key = (f"ini {f[1]}", f[2])
                 if key not in times:
                     times[key] = []
                     order.append(key)
-                times[key].append((float(f[4]), 1e6 / float(f[3])))
+                mean = float(f[5]) if len(f) == 6 else 1e6 / float(f[3])
+                times[key].append((float(f[4]), mean))
     stats = {}
     for key, values in times.items():
         if values and isinstance(values[0], tuple):
@@ -161,3 +164,8 @@ for key in order:
     add_row(key[0], key[1], lin[key], win.get(key), note)
 print_table()
 PY
+
+# The memory of a first read, Linux only (it reads /proc): file, seconds,
+# peak and after in MB above the process's memory before the read.
+echo "first reads on Linux: file MB, seconds, peak MB above base, peak/file, MB kept after"
+(cd "$out/ini" && "$root/build-bench/bin/ini-bench" --memory | cut -f2-)

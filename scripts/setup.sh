@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick poppler-utils python3 python3-fonttools
+  python3-matplotlib python3-pil chromium
   desktop-file-utils
   cups cups-client cups-bsd libcups2-dev printer-driver-cups-pdf
   wine wine32:i386 wine64

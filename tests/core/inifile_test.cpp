@@ -42,6 +42,20 @@ TEST(IniText, FindsValues) {
     }
 }
 
+TEST(IniText, NamesEqualWithoutCaseHashAlike) {
+    const char *same[][2] = {
+        {"App", "APP"}, {"key one", "KEY ONE"}, {"\xe4\xf6\xfc", "\xc4\xd6\xdc"}, {"\x9a\x9c", "\x8a\x8c"},
+        {"", ""},
+    };
+    for (auto &p : same) {
+        EXPECT_TRUE(SameName(p[0], p[1])) << p[0];
+        EXPECT_EQ(NameHash(p[0]), NameHash(p[1])) << p[0];
+    }
+    // Sharp s has no upper case of its own here; y diaeresis has one.
+    EXPECT_FALSE(SameName("\xdf", "SS"));
+    EXPECT_EQ(NameHash("\xff"), NameHash("\x9f"));
+}
+
 TEST(IniText, ListsNames) {
     const char *text = "[a]\nk1=1\n; c=3\nbad\nK2 = 2\nk1=again\n[b]\nk3=3\n[A]\nk4=4\n";
     std::vector<std::string_view> keys = KeyNames(text, "A");

@@ -187,6 +187,19 @@ TEST_F(Routine, ExtentsOfTheAnisotropicGrid) {
     DeleteObject(font);
 }
 
+TEST_F(Routine, MetricModesSizeThroughTheModesWholeUnitExtents) {
+    // 1280 x 1024 at 300 dpi, 87 mm high: the window extent is 343 hundredths
+    // of an inch (87000 / 254 = 342.5, rounded), so 100 pixels of a 24-point
+    // font are 33.5 units and the record asks for 34 (33 by the exact ratio).
+    HDC printer = win32::CreateDeviceContext(
+        win32::DeviceInfo{win32::DeviceKind::Memory, 1280, 1024, 300, 300, 108, 87});
+    SetMapMode(printer, MM_LOENGLISH);
+    HFONT font = CreateDeciPointFont(printer, "Times New Roman Bold", 240, 0, 0, TRUE);
+    EXPECT_EQ(Record(font).lfHeight, -34);
+    DeleteObject(font);
+    DeleteDC(printer);
+}
+
 TEST_F(Routine, PhysicalResolutionOfTheDevice) {
     HDC small = win32::CreateDeviceContext(
         win32::DeviceInfo{win32::DeviceKind::Memory, 1024, 1024, 96, 96, 320, 320});

@@ -14,13 +14,24 @@ for n in $(echo "$programs" | tr , ' '); do
   grep -qx "Exec=sizeprobe$n" "$prefix/share/applications/sizeprobe$n.desktop" || fail "sizeprobe$n.desktop runs something else"
   grep -qx "Name=Sizeprobe$n" "$prefix/share/applications/sizeprobe$n.desktop" || fail "sizeprobe$n.desktop has another name"
 done
-for f in bin/sizeprobe-render bin/zvhost lib/libzvext.so include/zvext/zvext.h lib/pkgconfig/zvext.pc; do
+for f in bin/sizeprobe-render bin/sizeprobe-report bin/sizeprobe-exact bin/zvhost lib/libzvext.so include/zvext/zvext.h lib/pkgconfig/zvext.pc; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 "$validate" "$prefix"/share/applications/*.desktop || fail "desktop-file-validate"
 
 # The installed zvhost finds the installed library beside it.
 "$prefix/bin/zvhost" --version | grep -q ZVEXT || fail "the installed zvhost does not load the installed library"
+
+# The installed report finds its programs beside it, knows of no Windows
+# build and says so, and still reports the Linux build.
+report=$(mktemp -d)
+status=0
+"$prefix/bin/sizeprobe-report" --out "$report" --dpi 96 --programs 4 >"$report/out.txt" 2>&1 || status=$?
+[ "$status" -le 1 ] || fail "the installed sizeprobe-report ended with $status: $(cat "$report/out.txt")"
+grep -q 'no Windows build' "$report/index.html" || fail "the installed report does not say it has no Windows build"
+grep -q '"builds": \[$' "$report/report.json" && grep -A1 '"builds": \[$' "$report/report.json" | grep -q '"linux"' \
+  || fail "the installed report has no Linux build"
+rm -rf "$report"
 
 # A host of one's own, built against the installed header and library.
 work=$(mktemp -d)

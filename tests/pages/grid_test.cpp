@@ -49,11 +49,13 @@ TEST_P(Grid, LinesStandOnMultiplesOfTheHeightRulesOnMultiplesOf360) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, Grid,
-    ::testing::Values(GridCase{800, 600, 96, 48, 360},   // 36 points is 48 pixels: on the rules
-                      GridCase{800, 600, 101, 51, 363},  // 50.5 pixels realised at 51
-                      GridCase{800, 300, 96, 48, 360},   // a lower window: the page moves with the bottom
-                      GridCase{250, 600, 96, 48, 360},   // a narrow one: nothing changes
-                      GridCase{2550, 3300, 300, 150, 360}));  // a letter page at 300 dpi
+    ::testing::Values(GridCase{800, 600, 96, 48, 360},      // 36 points is 48 pixels: on the rules
+                      GridCase{800, 600, 101, 51, 363},     // 50.5 pixels realised at 51
+                      GridCase{800, 300, 96, 48, 360},      // a lower window: the page moves with the bottom
+                      GridCase{250, 600, 96, 48, 360},      // a narrow one: nothing changes
+                      GridCase{2550, 3300, 300, 150, 360},  // a letter page at 300 dpi
+                      // Fonts of any size: the em on the device is no limit.
+                      GridCase{800, 600, 5000, 2500, 360}, GridCase{800, 600, 10000, 5000, 360}));
 
 TEST(Grid, At101DpiLineNineStands27UnitsAboveItsRule) {
     MemoryDc memory(800, 600, 101);

@@ -48,7 +48,7 @@ std::vector<Line> Render(int program, const std::string &options = "", const std
     std::ifstream in(trace);
     std::string s;
     std::regex text(
-        R"re(^\{"op":"(\w+)","x":(-?\d+),"y":(-?\d+),"text":"([^"]*)","device":\[(-?\d+),(-?\d+)\],"face":"([^"]*)","ppem":(\d+),"advance":\d+\}$)re");
+        R"re(^\{"op":"(\w+)","x":(-?\d+),"y":(-?\d+),"text":"([^"]*)","device":\[(-?\d+),(-?\d+)\],"face":"([^"]*)","ppem":(\d+),"advance":\d+,"ascent":(\d+),"descent":(\d+),"internal_leading":(\d+),"ave_width":(\d+),"origin":\[(-?\d+),(-?\d+)\]\}$)re");
     while (std::getline(in, s)) {
         std::smatch m;
         if (!std::regex_match(s, m, text)) {
@@ -64,6 +64,9 @@ std::vector<Line> Render(int program, const std::string &options = "", const std
         l.deviceY = std::stoi(m[6]);
         l.face = m[7];
         l.ppem = std::stoi(m[8]);
+        // The metrics are the realised font's: the cell is the em and its leading.
+        EXPECT_EQ(std::stoi(m[9]) + std::stoi(m[10]) - l.ppem, std::stoi(m[11])) << s;
+        EXPECT_GT(std::stoi(m[12]), 0) << s;
         lines.push_back(l);
     }
     std::remove(trace.c_str());
@@ -160,6 +163,22 @@ TEST(TwipsPages, HeightAndLeadingAreConvertedFromPixelsEachOnItsOwn) {
     ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[16].text, "This 13.6 point font is 273 twips high");
     EXPECT_EQ(lines[16].ppem, 57);
+}
+
+TEST(TwipsPages, TwipsGoThroughTheWholeUnitWindowExtent) {
+    // 800 x 600 at 150 dpi is 135 x 102 mm: a window extent of 5783 twips
+    // (5782.68 exactly) over 600 pixels. A 29-pixel tmHeight is 279.52 twips
+    // through it, 280, where the exact ratio gave 279.496; with a leading of
+    // 3 pixels (29 twips) 12.3 points read 251, not 250.
+    std::vector<Line> lines = Render(2, "--dpi 150");
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[3].text, "This 12.3 point font is 251 twips high");
+    EXPECT_EQ(lines[4].y, 974);
+    // 600 dpi: 25 mm high, 1417 twips over 600 pixels (1417.32 exactly): a
+    // figure that goes the other way.
+    lines = Render(2, "--dpi 600");
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[13].text, "This 13.3 point font is 262 twips high");
 }
 
 TEST(TwipsPages, PhysicalResolutionSizesProgramThreeOnly) {

@@ -42,7 +42,9 @@ TEST_P(WorldScale, GlyphsScaleMetricsStayInWorldUnits) {
 INSTANTIATE_TEST_SUITE_P(Resolutions, WorldScale,
                          ::testing::Values(ScaleCase{96, 16},   // page tops 0, 16, 48, 96, 160, 240
                                            ScaleCase{101, 17},  // odd: each line starts k pixels early
-                                           ScaleCase{120, 20}, ScaleCase{300, 50}));
+                                           ScaleCase{120, 20}, ScaleCase{300, 50},
+                                           // Line 6 is 10,000 pixels per em.
+                                           ScaleCase{5000, 833}, ScaleCase{10000, 1667}));
 
 TEST(WorldScale, PageTopsAt96Dpi) {
     MemoryDc memory(1200, 600, 96);

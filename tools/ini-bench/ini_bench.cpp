@@ -6,11 +6,23 @@
 // The read asks for a key near the end of the file; each write changes the
 // value of a key in the middle, so the whole file is replaced every time.
 //
-//   ini-bench [--reads N] [--writes N]
+//   ini-bench [--reads=N] [--writes=N]
 // prints a line a figure:
-//   ini<TAB>read|write<TAB>100x100|1x10000<TAB>calls_per_second<TAB>median_us
+//   ini<TAB>read|write<TAB>100x100|1x10000<TAB>calls_per_second<TAB>median_us<TAB>mean_us
+//
+//   ini-bench --memory
+// (Linux: it reads /proc) reads, each once and first, files of growing
+// density: the 100x100 and 1x10000 layouts, a million one-key sections,
+// 32 MiB of them (the densest layout a real file has) and 32 MiB files of
+// other dense layouts (sections alone, short keys, a key repeated), and
+// prints a line a file:
+//   memory<TAB>NAME<TAB>file_MB<TAB>seconds<TAB>peak_MB<TAB>peak/file<TAB>after_MB
+// peak and after being the process's resident memory above what it was
+// before the read, at its highest during the read and once it returned.
 #include "zvext.h"
 
+#include <errno.h>
+#include <getopt.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -66,7 +78,7 @@ uint16_t Call(uint16_t index, const std::vector<const char *> &args) {
 }
 
 struct Figures {
-    double median, perSecond;
+    double median, mean, perSecond;
 };
 
 template <class F>
@@ -81,7 +93,7 @@ Figures Time(int n, F f) {
         total += u;
     }
     std::sort(us.begin(), us.end());
-    return {us[us.size() / 2], n / (total / 1e6)};
+    return {us[us.size() / 2], total / n, n / (total / 1e6)};
 }
 
 struct Layout {
@@ -114,6 +126,11 @@ bool Bench(const Layout &layout, int reads, int writes) {
         fprintf(stderr, "ini-bench: cannot write %s\n", layout.file);
         return false;
     }
+    // A file changed a moment ago is read again on every read for a while
+    // (its next change could keep its identity); the reads are of a
+    // settled file.
+    for (auto made = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - made < std::chrono::milliseconds(150);) {}
     // A relative path: the file in the working directory, not the Windows one.
     std::string path = std::string(".\\") + layout.file;
     int last = layout.sections * layout.keysPerSection - 50;
@@ -138,10 +155,138 @@ bool Bench(const Layout &layout, int reads, int writes) {
         fprintf(stderr, "ini-bench: %s write failed\n", layout.name);
         return false;
     }
-    printf("ini\tread\t%s\t%.0f\t%.1f\n", layout.name, r.perSecond, r.median);
-    printf("ini\twrite\t%s\t%.0f\t%.1f\n", layout.name, w.perSecond, w.median);
+    printf("ini\tread\t%s\t%.0f\t%.2f\t%.2f\n", layout.name, r.perSecond, r.median, r.mean);
+    printf("ini\twrite\t%s\t%.0f\t%.2f\t%.2f\n", layout.name, w.perSecond, w.median, w.mean);
     fflush(stdout);
     remove(layout.file);
+    return true;
+}
+
+// A kernel figure of this process, in MB; negative when there is none.
+double StatusMB(const char *field) {
+    FILE *in = fopen("/proc/self/status", "r");
+    if (!in) return -1;
+    char line[256];
+    double mb = -1;
+    size_t n = strlen(field);
+    while (fgets(line, sizeof line, in))
+        if (!strncmp(line, field, n) && line[n] == ':') mb = atof(line + n + 1) / 1024;
+    fclose(in);
+    return mb;
+}
+
+// The peak figure starts again from the memory in use now.
+bool ResetPeak() {
+    FILE *out = fopen("/proc/self/clear_refs", "w");
+    if (!out) return false;
+    bool ok = fputs("5", out) >= 0;
+    return fclose(out) == 0 && ok;
+}
+
+// Lines made by line(i, buffer) for i = 0, 1, ... (n of them, or as many
+// as fit in the size limit when n < 0), then the section T holding z=last.
+template <class Line>
+bool MakeLines(const char *file, long n, Line line) {
+    FILE *out = fopen(file, "wb");
+    if (!out) return false;
+    const long limit = (32L << 20) - 16;
+    long size = 0;
+    for (long i = 0; n < 0 ? size < limit : i < n; ++i) {
+        char text[32];
+        int len = line(i, text);
+        if (n < 0 && size + len > limit) break;
+        fwrite(text, 1, size_t(len), out);
+        size += len;
+    }
+    fputs("[T]\r\nz=last\r\n", out);
+    return fclose(out) == 0;
+}
+
+// The densest layouts: one-key sections; sections of short names alone;
+// one section of short keys; one of a few keys, one of them given many
+// times. Each is followed by the section T.
+bool MakeDense(const char *name, const char *file) {
+    if (!strcmp(name, "1e6-sections"))
+        return MakeLines(file, 1000000, [&](long i, char *t) { return sprintf(t, "[%lx]\r\nk=1\r\n", i); });
+    if (!strcmp(name, "32MiB-sections"))
+        return MakeLines(file, -1, [&](long i, char *t) { return sprintf(t, "[%lx]\r\nk=1\r\n", i); });
+    if (!strcmp(name, "32MiB-bare-sections"))
+        return MakeLines(file, -1, [&](long i, char *t) { return sprintf(t, "[%lx]\n", i); });
+    if (!strcmp(name, "32MiB-short-keys"))
+        return MakeLines(file, -1, [&](long i, char *t) {
+            return i == 0 ? sprintf(t, "[s]\n") : sprintf(t, "%lx=\n", i);
+        });
+    return MakeLines(file, -1, [&](long i, char *t) {
+        return i == 0 ? sprintf(t, "[s]\n") : i < 200000 ? sprintf(t, "%lx=\n", i) : sprintf(t, "a=\n");
+    });
+}
+
+int Memory() {
+    if (StatusMB("VmRSS") < 0 || !ResetPeak()) {
+        fprintf(stderr, "ini-bench: --memory needs /proc/self/status and /proc/self/clear_refs\n");
+        return 1;
+    }
+    struct Case {
+        const char *name, *file, *section, *key, *expected;
+    };
+    const Case cases[] = {
+        {"100x100", "bench100x100.ini", "Section99", "Key9999", "Value number 9999"},
+        {"1x10000", "bench1x10000.ini", "Section0", "Key9999", "Value number 9999"},
+        {"1e6-sections", "sections1e6.ini", "T", "z", "last"},
+        {"32MiB-bare-sections", "bare.ini", "T", "z", "last"},
+        {"32MiB-short-keys", "keys.ini", "T", "z", "last"},
+        {"32MiB-repeated-keys", "repeated.ini", "T", "z", "last"},
+        {"32MiB-sections", "worst.ini", "T", "z", "last"},
+    };
+    for (const Case &c : cases) {
+        bool made = !strcmp(c.name, "100x100")   ? MakeFile(Layouts[0])
+                    : !strcmp(c.name, "1x10000") ? MakeFile(Layouts[1])
+                                                 : MakeDense(c.name, c.file);
+        if (!made) {
+            fprintf(stderr, "ini-bench: cannot write %s\n", c.file);
+            return 1;
+        }
+        FILE *f = fopen(c.file, "rb");
+        fseek(f, 0, SEEK_END);
+        double fileMB = double(ftell(f)) / (1 << 20);
+        fclose(f);
+        std::string path = std::string(".\\") + c.file;
+        double base = StatusMB("VmRSS");
+        ResetPeak();
+        auto t0 = std::chrono::steady_clock::now();
+        Call(READINIDATA, {c.section, c.key, "none", path.c_str()});
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double peak = StatusMB("VmHWM") - base, after = StatusMB("VmRSS") - base;
+        if (!resultText || strcmp(resultText, c.expected) != 0) {
+            fprintf(stderr, "ini-bench: %s read gave \"%s\"\n", c.name, resultText ? resultText : "(null)");
+            return 1;
+        }
+        printf("memory\t%s\t%.1f\t%.3f\t%.1f\t%.2f\t%.1f\n", c.name, fileMB, seconds, peak, peak / fileMB,
+               after);
+        fflush(stdout);
+        remove(c.file);
+    }
+    return 0;
+}
+
+const char Usage[] =
+    "usage: ini-bench [--reads=N] [--writes=N]\n"
+    "       ini-bench --memory\n"
+    "Times READINIDATA and WRITEINIDATA through the library's exports on two\n"
+    "files of 10,000 keys made in the working directory.\n"
+    "  --reads=N    reads a layout (default 2000)\n"
+    "  --writes=N   writes a layout (default 200)\n"
+    "  --memory     the memory and time of a first read of files up to 32 MiB\n"
+    "  --help       this text\n"
+    "  --version    the program's version\n";
+
+// A whole number from 1 to 10,000,000; false for anything else.
+bool Count(const char *text, int &value) {
+    char *end = nullptr;
+    errno = 0;
+    long n = strtol(text, &end, 10);
+    if (errno || end == text || *end || n < 1 || n > 10000000) return false;
+    value = int(n);
     return true;
 }
 
@@ -149,13 +294,30 @@ bool Bench(const Layout &layout, int reads, int writes) {
 
 int main(int argc, char **argv) {
     int reads = 2000, writes = 200;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!strcmp(argv[i], "--reads"))
-            reads = atoi(argv[i + 1]);
-        else if (!strcmp(argv[i], "--writes"))
-            writes = atoi(argv[i + 1]);
+    bool memory = false;
+    static const option options[] = {
+        {"reads", required_argument, nullptr, 'r'}, {"writes", required_argument, nullptr, 'w'},
+        {"memory", no_argument, nullptr, 'm'},      {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},     {nullptr, 0, nullptr, 0}};
+    for (int c; (c = getopt_long(argc, argv, "", options, nullptr)) != -1;) {
+        switch (c) {
+        case 'r':
+        case 'w':
+            if (!Count(optarg, c == 'r' ? reads : writes)) {
+                fprintf(stderr, "ini-bench: bad count '%s'\n%s", optarg, Usage);
+                return 2;
+            }
+            break;
+        case 'm': memory = true; break;
+        case 'h': fputs(Usage, stdout); return 0;
+        case 'V': puts("ini-bench 1.0"); return 0;
+        default: fputs(Usage, stderr); return 2;
+        }
     }
-    if (reads < 1 || writes < 1) return 2;
+    if (optind < argc) {
+        fprintf(stderr, "ini-bench: unexpected argument '%s'\n%s", argv[optind], Usage);
+        return 2;
+    }
     // Loaded as a host loads it; the build says where it is.
     HINSTANCE module = LoadLibrary(BENCH_LIBRARY);
     auto libLoad = module ? Export<ZvLibLoadProc>(module, "ZVLIBLOAD") : nullptr;
@@ -167,6 +329,7 @@ int main(int argc, char **argv) {
     }
     libLoad(0, 0);
     libReset(1, Service);
+    if (memory) return Memory();
     for (const Layout &layout : Layouts)
         if (!Bench(layout, reads, writes)) return 1;
     return 0;

@@ -3,19 +3,77 @@
 // screen's figures and then each text drawn, a line each:
 //   screen<TAB>HORZRES<TAB>VERTRES<TAB>HORZSIZE<TAB>VERTSIZE<TAB>LOGPIXELSX<TAB>LOGPIXELSY
 //   <program number><TAB><logical x><TAB><logical y><TAB><text>
-//   face<TAB>name<TAB>weight     (what "Times New Roman Bold" is served by)
+//   face<TAB>name<TAB>weight     (what the pages' face is served by)
+//   metrics<TAB>program<TAB>text index<TAB>lfHeight<TAB>lfWidth<TAB>tmHeight<TAB>tmAscent
+//     <TAB>tmDescent<TAB>tmInternalLeading<TAB>tmAveCharWidth<TAB>advance<TAB>sx<TAB>sy
+//     <TAB>origin x<TAB>origin y
+//     (after each page's texts: the font each text was drawn in as the page
+//     selected it, its metrics and advance in the page's logical units, the
+//     device pixels per logical unit on each axis, and where the run's left
+//     edge and baseline fall in device pixels)
 // The Windows build's counterpart of sizeprobe-render's trace, so that the
 // heights each platform reports can be compared line by line. Given a
 // folder, it also draws each page into a memory context of the same size and
 // writes it there as pageN.bmp, for pictures of both builds side by side.
+//   SizeprobeLines.exe [--face NAME] [FOLDER]    (--face: the pages' face)
 #include <windows.h>
 
 #include <stdio.h>
 #include <string.h>
 
+#include "page_face.h"
 #include "program_table.h"
 
 static int programNumber;
+
+/* The metrics of every text a page draws, found by standing between the
+   pages and TextOutA: the import's slot in this program's import table is
+   pointed at MetricsTextOut while the pages draw into the metafile. */
+typedef BOOL(WINAPI *TextOutProc)(HDC, int, int, LPCSTR, int);
+extern "C" TextOutProc textOutImport __asm__("__imp__TextOutA@20");
+static TextOutProc realTextOut;
+static char metricLines[64][160];
+static int metricCount;
+
+static BOOL WINAPI MetricsTextOut(HDC dc, int x, int y, LPCSTR text, int length) {
+    TEXTMETRICA tm;
+    memset(&tm, 0, sizeof tm);
+    LOGFONTA font;
+    memset(&font, 0, sizeof font);
+    SIZE extent = {0, 0};
+    GetTextMetricsA(dc, &tm);
+    GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font);
+    GetTextExtentPoint32A(dc, text, length, &extent);
+    // Device pixels per logical unit, from a span of 1000 units on each axis.
+    POINT p[3] = {{x, y}, {x + 1000, y}, {x, y + 1000}};
+    LPtoDP(dc, p, 3);
+    double sx = (p[1].x - p[0].x) / 1000.0, sy = (p[2].y - p[0].y) / 1000.0;
+    if (sx < 0) sx = -sx;
+    if (sy < 0) sy = -sy;
+    UINT align = GetTextAlign(dc);
+    long baseline = p[0].y;  // TA_BASELINE
+    if ((align & TA_BASELINE) != TA_BASELINE)
+        baseline = (align & TA_BOTTOM) ? p[0].y - (long)(tm.tmDescent * sy + 0.5)
+                                       : p[0].y + (long)(tm.tmAscent * sy + 0.5);
+    if (metricCount < (int)(sizeof metricLines / sizeof metricLines[0])) {
+        snprintf(metricLines[metricCount], sizeof metricLines[0],
+                 "metrics\t%d\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%.6f\t%.6f\t%ld\t%ld",
+                 programNumber, metricCount, (long)font.lfHeight, (long)font.lfWidth, (long)tm.tmHeight,
+                 (long)tm.tmAscent, (long)tm.tmDescent, (long)tm.tmInternalLeading, (long)tm.tmAveCharWidth,
+                 (long)extent.cx, sx, sy, (long)p[0].x, baseline);
+        ++metricCount;
+    }
+    return realTextOut(dc, x, y, text, length);
+}
+
+/* Points the slot at `proc`; false when the table cannot be written. */
+static BOOL SetTextOutImport(TextOutProc proc) {
+    DWORD old;
+    if (!VirtualProtect(&textOutImport, sizeof textOutImport, PAGE_READWRITE, &old)) return FALSE;
+    textOutImport = proc;
+    VirtualProtect(&textOutImport, sizeof textOutImport, old, &old);
+    return TRUE;
+}
 
 static void PrintText(const EMRTEXT *where, const char *text, int length) {
     printf("%d\t%ld\t%ld\t%.*s\n", programNumber, (long)where->ptlReference.x, (long)where->ptlReference.y,
@@ -79,7 +137,7 @@ static void PrintFace(HDC screen) {
     LOGFONTA request;
     memset(&request, 0, sizeof request);
     request.lfHeight = -16;
-    strcpy(request.lfFaceName, "Times New Roman Bold");
+    strncpy(request.lfFaceName, PageFaceName(), LF_FACESIZE - 1);
     HFONT font = CreateFontIndirectA(&request);
     HGDIOBJ old = SelectObject(screen, font);
     char face[LF_FACESIZE] = "";
@@ -93,7 +151,14 @@ static void PrintFace(HDC screen) {
 }
 
 int main(int argc, char **argv) {
-    const char *folder = argc > 1 ? argv[1] : NULL;
+    const char *folder = NULL;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--face") == 0 && i + 1 < argc)
+            SetPageFaceName(argv[++i]);
+        else
+            folder = argv[i];
+    }
+    realTextOut = textOutImport;
     HDC screen = GetDC(NULL);
     const int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);
     printf("screen\t%d\t%d\t%d\t%d\t%d\t%d\n", width, height, GetDeviceCaps(screen, HORZSIZE),
@@ -110,11 +175,16 @@ int main(int argc, char **argv) {
             ++failures;
             continue;
         }
-        PaintProgramPage(program, NULL, dc, width, height);
-        HENHMETAFILE metafile = CloseEnhMetaFile(dc);
         programNumber = program->number;
+        metricCount = 0;
+        BOOL watched = SetTextOutImport(MetricsTextOut);
+        PaintProgramPage(program, NULL, dc, width, height);
+        if (watched) SetTextOutImport(realTextOut);
+        HENHMETAFILE metafile = CloseEnhMetaFile(dc);
         if (metafile == NULL || !EnumEnhMetaFile(NULL, metafile, TextRecord, NULL, NULL)) ++failures;
         DeleteEnhMetaFile(metafile);
+        if (!watched) ++failures;
+        for (int m = 0; m < metricCount; ++m) printf("%s\n", metricLines[m]);
         if (folder != NULL && !WritePage(screen, program, width, height, folder)) ++failures;
     }
     ReleaseDC(NULL, screen);

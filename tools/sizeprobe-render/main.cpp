@@ -12,23 +12,44 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <getopt.h>
 
 #include "device.h"
+#include "page_face.h"
 #include "program_table.h"
 #include "png_writer.h"
 #include "trace.h"
+#include "zoom.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: sizeprobe-render --program N [--width W] [--height H] [--dpi D]\n"
-    "                        [--physical-mm WxH] --png FILE [--trace FILE]\n"
+    "                        [--physical-mm WxH] [--face NAME] --png FILE [--trace FILE]\n"
+    "                        [--zoom LINE --zoom-png FILE [--zoom-scale K]]\n"
+    "       sizeprobe-render --zoom-image PNG --zoom-cell L,B,A,D,IL,ADV --zoom-png FILE\n"
+    "                        [--zoom-scale K]\n"
     "  W x H pixels (default 800 x 600) at D pixels per inch (default 96).\n"
     "  --physical-mm gives the device's size in whole millimetres; by default it\n"
     "  is the size at D pixels per inch, which is exact (physical resolution\n"
     "  equal to D) when W and H are multiples of 10*D/gcd(10*D, 254) pixels:\n"
     "  480 at 96 dpi, 600 at 120, 1500 at 300, 3000 at 600. Other sizes get the\n"
-    "  nearest whole millimetre.\n";
+    "  nearest whole millimetre.\n"
+    "  --face draws the page in another face than \"Times New Roman Bold\".\n"
+    "  --trace writes a JSON line per text and line drawn; a text's has its\n"
+    "  realised pixels per em, advance, ascent, descent, internal leading and\n"
+    "  average width, and its origin (left edge, baseline), in device pixels.\n"
+    "  --zoom LINE magnifies the page's text number LINE (from 0, in the order\n"
+    "  drawn) K times (default 12, 2 to 64) on the pixel grid into --zoom-png,\n"
+    "  with its ascent, em top, baseline, descent and advance drawn over it.\n"
+    "  --zoom-image does the same for another picture (another build's page),\n"
+    "  the text's cell given as left, baseline, ascent, descent, internal\n"
+    "  leading and advance in its pixels.\n"
+    "  --help, --version. Exit status 0, or 2 on a usage error or a failure.\n";
+
+const char kVersion[] = "sizeprobe-render 1.0.0\n";
 
 // The millimetres that `pixels` span at `dpi`, the nearest whole number
 // (exact whenever pixels * 25.4 / dpi is whole), at least 1.
@@ -101,9 +122,11 @@ void WriteEvent(HDC, const win32::DrawEvent &e, void *data) {
     if (e.kind == win32::DrawEvent::Text) {
         std::fprintf(file,
                      "{\"op\":\"text\",\"x\":%d,\"y\":%d,\"text\":%s,\"device\":[%d,%d],"
-                     "\"face\":%s,\"ppem\":%d,\"advance\":%d}\n",
+                     "\"face\":%s,\"ppem\":%d,\"advance\":%d,\"ascent\":%d,\"descent\":%d,"
+                     "\"internal_leading\":%d,\"ave_width\":%d,\"origin\":[%d,%d]}\n",
                      e.from.x, e.from.y, JsonString(e.text).c_str(), e.deviceFrom.x, e.deviceFrom.y,
-                     JsonString(e.face).c_str(), e.ppem, e.advance);
+                     JsonString(e.face).c_str(), e.ppem, e.advance, e.ascent, e.descent, e.internalLeading,
+                     e.aveCharWidth, e.origin.x, e.origin.y);
     } else {
         std::fprintf(file,
                      "{\"op\":\"line\",\"x\":%d,\"y\":%d,\"x2\":%d,\"y2\":%d,"
@@ -118,48 +141,123 @@ int Fail(const char *message, const char *detail = nullptr) {
     return 2;
 }
 
+// A usage error: what was wrong, then the usage, on stderr.
+int Usage(const std::string &message) {
+    std::fprintf(stderr, "sizeprobe-render: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+// What the trace hook gathers: the file it writes, and the texts drawn when
+// one of them is to be magnified.
+struct TraceSink {
+    FILE *file = nullptr;
+    std::vector<win32::DrawEvent> texts;
+};
+
+void KeepEvent(HDC dc, const win32::DrawEvent &e, void *data) {
+    auto *sink = static_cast<TraceSink *>(data);
+    if (sink->file) WriteEvent(dc, e, sink->file);
+    if (e.kind == win32::DrawEvent::Text) sink->texts.push_back(e);
+}
+
+// Magnifies a picture given as a PNG file.
+int ZoomImage(const char *image, const ZoomCell &cell, const char *out, int scale) {
+    cairo_surface_t *s = cairo_image_surface_create_from_png(image);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return Fail("cannot read", image);
+    }
+    cairo_surface_flush(s);
+    bool ok = WriteZoom(out, cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
+                        cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s), cell, scale);
+    cairo_surface_destroy(s);
+    return ok ? 0 : Fail("cannot write the zoom (too large, or the file)", out);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    int program = 0, width = 800, height = 600, dpi = 96, mmX = 0, mmY = 0;
-    const char *png = nullptr, *tracePath = nullptr;
-    // Every option takes a value: the arguments go in pairs.
-    for (int i = 1; i < argc; i += 2) {
-        std::string a = argv[i];
-        const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
+    int program = 0, width = 800, height = 600, dpi = 96, mmX = 0, mmY = 0, zoomLine = -1, zoomScale = 12;
+    const char *png = nullptr, *tracePath = nullptr, *face = nullptr, *zoomPng = nullptr;
+    const char *zoomImage = nullptr;
+    ZoomCell zoomCell;
+    bool haveCell = false;
+    enum {
+        kProgram = 256,
+        kWidth,
+        kHeight,
+        kDpi,
+        kPhysical,
+        kPng,
+        kTrace,
+        kFace,
+        kZoom,
+        kZoomPng,
+        kZoomScale,
+        kZoomImage,
+        kZoomCell,
+        kHelp,
+        kVersionOpt
+    };
+    static const option kOptions[] = {
+        {"program", required_argument, nullptr, kProgram},
+        {"width", required_argument, nullptr, kWidth},
+        {"height", required_argument, nullptr, kHeight},
+        {"dpi", required_argument, nullptr, kDpi},
+        {"physical-mm", required_argument, nullptr, kPhysical},
+        {"png", required_argument, nullptr, kPng},
+        {"trace", required_argument, nullptr, kTrace},
+        {"face", required_argument, nullptr, kFace},
+        {"zoom", required_argument, nullptr, kZoom},
+        {"zoom-png", required_argument, nullptr, kZoomPng},
+        {"zoom-scale", required_argument, nullptr, kZoomScale},
+        {"zoom-image", required_argument, nullptr, kZoomImage},
+        {"zoom-cell", required_argument, nullptr, kZoomCell},
+        {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersionOpt},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;  // the refusals below say what was wrong, with the usage
+    int c;
+    // "+": options end at the first operand; there are no operands.
+    while ((c = getopt_long(argc, argv, "+:h", kOptions, nullptr)) != -1) {
+        const char *name = c >= kProgram && c <= kVersionOpt ? kOptions[c - kProgram].name : "";
         bool ok = true;
-        if (a == "--program")
-            ok = ParseInt(v, 1, 1000, &program);
-        else if (a == "--width")
-            ok = ParseInt(v, 1, kMaxSide, &width);
-        else if (a == "--height")
-            ok = ParseInt(v, 1, kMaxSide, &height);
-        else if (a == "--dpi")
-            ok = ParseInt(v, 1, kMaxDpi, &dpi);
-        else if (a == "--physical-mm")
-            ok = ParseSize(v, &mmX, &mmY);
-        else if (a == "--png")
-            ok = (png = v) != nullptr;
-        else if (a == "--trace")
-            ok = (tracePath = v) != nullptr;
-        else if (a == "--help" || a == "-h") {
+        switch (c) {
+        case kProgram: ok = ParseInt(optarg, 1, 1000, &program); break;
+        case kWidth: ok = ParseInt(optarg, 1, kMaxSide, &width); break;
+        case kHeight: ok = ParseInt(optarg, 1, kMaxSide, &height); break;
+        case kDpi: ok = ParseInt(optarg, 1, kMaxDpi, &dpi); break;
+        case kPhysical: ok = ParseSize(optarg, &mmX, &mmY); break;
+        case kPng: png = optarg; break;
+        case kTrace: tracePath = optarg; break;
+        case kFace: ok = *(face = optarg) != '\0'; break;
+        case kZoom: ok = ParseInt(optarg, 0, 100000, &zoomLine); break;
+        case kZoomPng: zoomPng = optarg; break;
+        case kZoomScale: ok = ParseInt(optarg, 2, 64, &zoomScale); break;
+        case kZoomImage: zoomImage = optarg; break;
+        case kZoomCell: ok = haveCell = ParseZoomCell(optarg, &zoomCell); break;
+        case 'h':
+        case kHelp:
             std::fputs(kUsage, stdout);
             std::fputs(kLimits, stdout);
             return 0;
-        } else {
-            std::fprintf(stderr, "sizeprobe-render: unknown option %s\n%s", a.c_str(), kUsage);
-            return 2;
+        case kVersionOpt: std::fputs(kVersion, stdout); return 0;
+        case ':': return Usage(std::string("missing value for ") + argv[optind - 1]);
+        default: return Usage(std::string("unknown option ") + argv[optind - 1]);
         }
         if (!ok) {
-            std::fprintf(stderr, "sizeprobe-render: bad or missing value for %s%s\n%s", a.c_str(),
-                         RangeOf(a).c_str(), kUsage);
-            return 2;
+            std::string option = std::string("--") + name;
+            return Usage("bad value for " + option + RangeOf(option));
         }
     }
-    if (!program || !png) {
-        std::fputs(kUsage, stderr);
-        return 2;
+    if (optind < argc) return Usage(std::string("unexpected argument ") + argv[optind]);
+    if (zoomImage) {
+        if (!haveCell || !zoomPng) return Usage("--zoom-image needs --zoom-cell and --zoom-png");
+        return ZoomImage(zoomImage, zoomCell, zoomPng, zoomScale);
     }
+    if ((zoomLine >= 0) != (zoomPng != nullptr)) return Usage("--zoom and --zoom-png go together");
+    if (!program || !png) return Usage("--program and --png are needed");
     const ProgramEntry *entry = FindProgram(program);
     if (!entry) {
         std::string known;
@@ -177,11 +275,13 @@ int main(int argc, char **argv) {
 
     // Both outputs are known to be writable before anything is drawn.
     if (!CanWrite(png)) return Fail("cannot write", png);
-    FILE *trace = nullptr;
+    if (zoomPng && !CanWrite(zoomPng)) return Fail("cannot write", zoomPng);
+    TraceSink sink;
     if (tracePath) {
-        trace = std::fopen(tracePath, "w");
-        if (!trace) return Fail("cannot write", tracePath);
+        sink.file = std::fopen(tracePath, "w");
+        if (!sink.file) return Fail("cannot write", tracePath);
     }
+    FILE *trace = sink.file;
 
     // The device the page is drawn for, then an ordinary memory context and
     // DIB section compatible with it.
@@ -202,7 +302,8 @@ int main(int argc, char **argv) {
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
     PatBlt(dc, 0, 0, width, height, WHITENESS);
 
-    if (trace) win32::SetDrawTraceHook(WriteEvent, trace);
+    if (face) SetPageFaceName(face);
+    if (trace || zoomPng) win32::SetDrawTraceHook(KeepEvent, &sink);
     PaintProgramPage(entry, NULL, dc, width, height);
     win32::SetDrawTraceHook(nullptr, nullptr);
 
@@ -210,6 +311,20 @@ int main(int argc, char **argv) {
     // pages' files within 1.25 times the default level's size (0 stores
     // them whole, a hundred times larger).
     bool written = WritePng(png, static_cast<const unsigned char *>(bits), width, height, width * 4, 1);
+    bool zoomed = true;
+    if (zoomPng) {
+        if (zoomLine >= static_cast<int>(sink.texts.size())) {
+            std::fprintf(stderr, "sizeprobe-render: --zoom %d: the page draws %zu texts\n", zoomLine,
+                         sink.texts.size());
+            zoomed = false;
+        } else {
+            const win32::DrawEvent &e = sink.texts[static_cast<size_t>(zoomLine)];
+            ZoomCell cell{e.origin.x, e.origin.y, e.ascent, e.descent, e.internalLeading, e.advance};
+            zoomed = WriteZoom(zoomPng, static_cast<const unsigned char *>(bits), width, height, width * 4,
+                               cell, zoomScale);
+            if (!zoomed) std::fprintf(stderr, "sizeprobe-render: cannot write the zoom %s\n", zoomPng);
+        }
+    }
 
     SelectObject(dc, oldBitmap);
     DeleteDC(dc);
@@ -217,5 +332,5 @@ int main(int argc, char **argv) {
     DeleteDC(reference);
     if (trace && std::fclose(trace) != 0) return Fail("cannot write", tracePath);
     if (!written) return Fail("cannot write", png);
-    return 0;
+    return zoomed ? 0 : 2;
 }

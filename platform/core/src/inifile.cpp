@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <array>
 #include <unordered_set>
 
 namespace core::ini {
@@ -59,6 +60,18 @@ std::string FoldedName(std::string_view name) {
     std::string folded(name);
     for (char &c : folded) c = char(Fold((unsigned char)c));
     return folded;
+}
+
+uint32_t NameHash(std::string_view name) {
+    // FNV-1a over the folded bytes, from a table of the folding.
+    static const auto folded = [] {
+        std::array<unsigned char, 256> t{};
+        for (unsigned c = 0; c < 256; ++c) t[c] = Fold((unsigned char)c);
+        return t;
+    }();
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ folded[(unsigned char)c]) * 16777619u;
+    return h;
 }
 
 bool SameName(std::string_view a, std::string_view b) {

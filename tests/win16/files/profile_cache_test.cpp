@@ -5,6 +5,7 @@
 #include "profile_fixture.h"
 
 #include "core/inifile.h"
+#include "files/fileopen.h"
 #include "files/profile_cache.h"
 
 #include <fcntl.h>
@@ -66,11 +67,49 @@ TEST(ParsedProfile, IndexAnswersAsTheTextReader) {
     }
 }
 
+TEST(ParsedProfile, LargeIndexAnswersAsTheTextReader) {
+    // Enough names for the tables to grow several times, sections given
+    // twice and keys given twice in other case, entries before any section.
+    std::string text = "before=none\n";
+    for (int s = 0; s < 300; ++s) {
+        text += "[Sec" + std::to_string(s % 200) + "]\n";  // 100 sections come twice
+        for (int k = 0; k < 60; ++k)
+            text += "key" + std::to_string(k) + "=" + std::to_string(s * 1000 + k) + "\n";
+        text += "KEY7=again\n";
+    }
+    zv::profiles::ParsedProfile parsed(text);
+    for (int s = 0; s < 210; ++s)
+        for (const std::string &k : {std::string("KEY7"), std::string("key59"), std::string("key60"),
+                                     std::string("before"), "key" + std::to_string(s % 60)}) {
+            std::string section = "sec" + std::to_string(s);
+            ASSERT_EQ(parsed.Find(section, k), core::ini::FindValue(text, section, k)) << section << "/" << k;
+        }
+}
+
+TEST_F(Profiles, CopyAboveTheBudgetIsNotKept) {
+    // The densest layout, 32 MiB of one-key sections: its copy holds more
+    // than the budget.
+    std::string text;
+    for (long i = 0; text.size() < size_t(zv::files::MaxFileSize) - 32; ++i)
+        text += "[" + std::to_string(i) + "]\nk=1\n";
+    text.resize(text.rfind('['));
+    text += "[T]\nz=last\n";
+    Spit(root + "/dense.ini", text);
+    Spit(root + "/small.ini", "[T]\nz=small\n");
+    LetTheClockMove();
+    EXPECT_EQ(Value("T", "z", "-", "C:\\small.ini"), "small");
+    EXPECT_EQ(Value("T", "z", "-", "C:\\dense.ini"), "last");
+    EXPECT_EQ(zv::profiles::ReadKept(root + "/dense.ini", root), nullptr);
+    EXPECT_NE(zv::profiles::ReadKept(root + "/small.ini", root), nullptr) << "the smaller copy stays";
+    EXPECT_EQ(Value("T", "z", "-", "C:\\dense.ini"), "last");
+}
+
 TEST_F(Profiles, OwnWritesAreReadBack) {
     Spit(root + "/a.ini", "[S]\nk=old\n");
     LetTheClockMove();
+    size_t before = zv::profiles::KeptFiles();
     EXPECT_EQ(Value("S", "k", "-", "C:\\a.ini"), "old");
-    EXPECT_EQ(zv::profiles::KeptFiles(), 1u);
+    EXPECT_EQ(zv::profiles::KeptFiles(), std::min(before + 1, size_t(16)));
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "new", "C:\\a.ini"));
     EXPECT_EQ(Value("S", "k", "-", "C:\\a.ini"), "new");
     ASSERT_TRUE(WritePrivateProfileString("S", "k", NULL, "C:\\a.ini"));
@@ -78,39 +117,114 @@ TEST_F(Profiles, OwnWritesAreReadBack) {
 }
 
 TEST_F(Profiles, ChangesFromElsewhereAreNeverAnsweredStale) {
-    const std::string file = root + "/b.ini";
-    // Each change keeps the size of the text, so only the times and the
-    // inode can tell.
-    struct Change {
+    // On the scratch folder's file system and on tmpfs, which keep times
+    // and numbers inodes each in their own way.
+    struct Place {
         const char *what;
-        std::function<void()> make;
+        std::string folder;
     };
-    const std::vector<Change> changes = {
-        {"another process's write",
-         [&] {
-             EXPECT_EQ(InChild([] { return WritePrivateProfileString("S", "k", "v2", "C:\\b.ini") ? 0 : 1; }),
-                       0);
-         }},
-        {"a replacement by rename",
-         [&] {
-             Spit(file + ".tmp", "[S]\nk=v3\n");
-             ASSERT_EQ(rename((file + ".tmp").c_str(), file.c_str()), 0);
-         }},
-        {"an editor in place, times put back", [&] { RewriteInPlace(file, "[S]\nk=v4\n"); }},
-    };
-    for (bool settled : {false, true}) {
-        for (size_t i = 0; i < changes.size(); ++i) {
-            SCOPED_TRACE(std::string(changes[i].what) +
-                         (settled ? ", file settled" : ", right after writing"));
-            Spit(file, "[S]\nk=v1\n");
-            if (settled) LetTheClockMove();
-            EXPECT_EQ(Value("S", "k", "-", "C:\\b.ini"), "v1");
-            changes[i].make();
-            std::string want = "v" + std::to_string(i + 2);
-            EXPECT_EQ(Value("S", "k", "-", "C:\\b.ini"), want);
-            EXPECT_EQ(Value("S", "k", "-", "C:\\b.ini"), want);
+    std::vector<Place> places = {{"scratch folder", root}};
+    char shm[] = "/dev/shm/zvprof.XXXXXX";
+    if (fs::is_directory("/dev/shm") && mkdtemp(shm)) places.push_back({"tmpfs", shm});
+    scratch.MapDrives("C=" + root + ";D=" + places.back().folder);
+    for (const Place &place : places) {
+        const std::string dir = place.folder, file = dir + "/b.ini";
+        const char *name = dir == root ? "C:\\b.ini" : "D:\\b.ini";
+        // Each change keeps the size of the text, so only the times and the
+        // inode can tell.
+        struct Change {
+            const char *what;
+            std::function<void()> make;
+        };
+        const std::vector<Change> changes = {
+            {"another process's write",
+             [&] {
+                 EXPECT_EQ(InChild([&] { return WritePrivateProfileString("S", "k", "v2", name) ? 0 : 1; }),
+                           0);
+             }},
+            {"a replacement by rename",
+             [&] {
+                 Spit(file + ".tmp", "[S]\nk=v3\n");
+                 ASSERT_EQ(rename((file + ".tmp").c_str(), file.c_str()), 0);
+             }},
+            {"an editor in place, times put back", [&] { RewriteInPlace(file, "[S]\nk=v4\n"); }},
+            {"a new file in the old one's place, which may reuse its inode",
+             [&] {
+                 ASSERT_EQ(unlink(file.c_str()), 0);
+                 Spit(file, "[S]\nk=v5\n");
+             }},
+            {"a change in place through another hard link, times put back",
+             [&] {
+                 fs::create_hard_link(file, dir + "/other.ini");
+                 RewriteInPlace(dir + "/other.ini", "[S]\nk=v6\n");
+                 fs::remove(dir + "/other.ini");
+             }},
+            {"a link swapped to another file of the same size and times",
+             [&] {
+                 // b.ini becomes a link: first to the old text, read, then to
+                 // a copy with the new text and the same times.
+                 fs::rename(file, dir + "/old.ini");
+                 fs::create_symlink("old.ini", file);
+                 EXPECT_EQ(Value("S", "k", "-", name), "v1");
+                 Spit(dir + "/new.ini", "[S]\nk=v7\n");
+                 struct stat st;
+                 ASSERT_EQ(stat((dir + "/old.ini").c_str(), &st), 0);
+                 struct timespec times[2] = {st.st_atim, st.st_mtim};
+                 ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/new.ini").c_str(), times, 0), 0);
+                 fs::create_symlink("new.ini", dir + "/swap.ini");
+                 fs::rename(dir + "/swap.ini", file);
+             }},
+        };
+        for (bool settled : {false, true}) {
+            for (size_t i = 0; i < changes.size(); ++i) {
+                SCOPED_TRACE(std::string(place.what) + ": " + changes[i].what +
+                             (settled ? ", file settled" : ", right after writing"));
+                for (const char *f : {"b.ini", "old.ini", "new.ini"}) fs::remove(dir + "/" + f);
+                Spit(file, "[S]\nk=v1\n");
+                if (settled) LetTheClockMove();
+                EXPECT_EQ(Value("S", "k", "-", name), "v1");
+                changes[i].make();
+                std::string want = "v" + std::to_string(i + 2);
+                EXPECT_EQ(Value("S", "k", "-", name), want);
+                EXPECT_EQ(Value("S", "k", "-", name), want);
+            }
         }
     }
+    if (places.size() > 1) fs::remove_all(shm);
+}
+
+TEST_F(Profiles, DriveFolderRetargetedIsFollowed) {
+    // C: is a link to a folder, then to another one with a file of the same
+    // name, size and times.
+    scratch.MakeFolders({"a", "b"});
+    Spit(root + "/a/x.ini", "[S]\nk=a\n");
+    Spit(root + "/b/x.ini", "[S]\nk=b\n");
+    fs::last_write_time(root + "/b/x.ini", fs::last_write_time(root + "/a/x.ini"));
+    fs::create_symlink("a", root + "/drive");
+    scratch.MapDrives("C=" + root + "/drive");
+    LetTheClockMove();
+    EXPECT_EQ(Value("S", "k", "-", "C:\\x.ini"), "a");
+    EXPECT_EQ(Value("S", "k", "-", "C:\\x.ini"), "a");
+    fs::create_symlink("b", root + "/drive2");
+    fs::rename(root + "/drive2", root + "/drive");
+    EXPECT_EQ(Value("S", "k", "-", "C:\\x.ini"), "b");
+    EXPECT_EQ(WritePrivateProfileString("S", "k", "c", "C:\\x.ini"), 1);
+    EXPECT_EQ(Slurp(root + "/b/x.ini"), "[S]\nk=c\n");
+    EXPECT_EQ(Slurp(root + "/a/x.ini"), "[S]\nk=a\n");
+}
+
+TEST_F(Profiles, KeptCopyIsNotAnsweredThroughALinkThatNowLeadsOut) {
+    scratch.MakeFolders({"drive", "outside"});
+    scratch.MapDrives("C=" + root + "/drive");
+    Spit(root + "/drive/in.ini", "[S]\nk=inside\n");
+    Spit(root + "/outside/out.ini", "[S]\nk=outside\n");
+    fs::create_symlink("in.ini", root + "/drive/l.ini");
+    LetTheClockMove();
+    EXPECT_EQ(Value("S", "k", "-", "C:\\l.ini"), "inside");
+    EXPECT_EQ(Value("S", "k", "-", "C:\\l.ini"), "inside");
+    fs::remove(root + "/drive/l.ini");
+    fs::create_symlink("../outside/out.ini", root + "/drive/l.ini");
+    EXPECT_EQ(Value("S", "k", "-", "C:\\l.ini"), "-");
 }
 
 TEST_F(Profiles, SameSizeRewriteRightAfterAReadIsSeen) {

@@ -11,6 +11,8 @@
 #include <sys/resource.h>
 #include <sys/sysmacros.h>
 
+#include <chrono>
+
 namespace {
 
 using namespace zvtest::profiles;
@@ -54,7 +56,14 @@ TEST_F(Profiles, OnlyRegularFilesAreReadOrWrittenAndNothingBlocks) {
     EXPECT_TRUE(fs::is_fifo(root + "/windows/bare.ini"));
 }
 
+// A short deadline for the waits of this process and its children.
+struct ShortLockWait {
+    explicit ShortLockWait(const char *ms) { setenv("ZVEXT_LOCK_WAIT_MS", ms, 1); }
+    ~ShortLockWait() { unsetenv("ZVEXT_LOCK_WAIT_MS"); }
+};
+
 TEST_F(Profiles, LockHeldElsewhereIsWaitedForABoundedTime) {
+    ShortLockWait wait("300");
     Spit(root + "/held.ini", "[s]\nk=old\n");
     for (int operation : {LOCK_EX, LOCK_SH}) {
         // Another open of the file, as another process's would be.
@@ -77,10 +86,45 @@ TEST_F(Profiles, LockHeldElsewhereIsWaitedForABoundedTime) {
     int status = 0;
     waitpid(stopped, &status, WUNTRACED);
     EXPECT_EQ(Guarded([] { return WritePrivateProfileString("s", "k", "new", "c:\\held.ini"); }), 0);
+    // Giving up left nothing holding the lock: once the holder is gone,
+    // this process writes.
+    EXPECT_EQ(WritePrivateProfileString("s", "k", "lost", "c:\\held.ini"), 0);
     kill(stopped, SIGKILL);
     waitpid(stopped, nullptr, 0);
     EXPECT_EQ(WritePrivateProfileString("s", "k", "new", "c:\\held.ini"), 1);
     EXPECT_EQ(Slurp(root + "/held.ini"), "[s]\nk=new\n");
+}
+
+TEST_F(Profiles, LockFreedBeforeTheDeadlineIsTakenAtOnce) {
+    ShortLockWait wait("5000");
+    Spit(root + "/busy.ini", "[s]\nk=old\n");
+    // Held for 300 ms by another process: the writer and the reader get it
+    // when it comes free, well before their deadline.
+    for (bool writer : {true, false}) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t holder = fork();
+        if (holder == 0) {
+            zv::files::Fd fd(open((root + "/busy.ini").c_str(), O_RDWR));
+            flock(fd.get(), LOCK_EX);
+            (void)!write(ready[1], "x", 1);
+            usleep(300000);
+            _exit(0);
+        }
+        char c;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        auto t0 = std::chrono::steady_clock::now();
+        if (writer)
+            EXPECT_EQ(WritePrivateProfileString("s", "k", "new", "c:\\busy.ini"), 1);
+        else
+            EXPECT_EQ(Value("s", "k", "dflt", "c:\\busy.ini"), "new");
+        double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_GT(waited, 0.2);
+        EXPECT_LT(waited, 4.0);
+        waitpid(holder, nullptr, 0);
+        close(ready[0]);
+        close(ready[1]);
+    }
 }
 
 #if defined(__SANITIZE_ADDRESS__)

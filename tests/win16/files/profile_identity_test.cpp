@@ -30,20 +30,30 @@ TEST_F(Profiles, WriteKeepsTheFilesIdentity) {
         mode_t mode;
         bool unprivileged;
         bool inPlace;
+        bool linked = false;  // a second hard link keeps the file in place
     } cases[] = {
         {"another user's file, written by root", Nobody, Nobody, 0644, false, false},
         {"set-user and set-group bits, written by root", 0, 0, 06664, false, false},
         {"the writer's own file in a group the writer is not in", Nobody, 0, 0664, true, true},
         {"the writer's own file with its set-group bit", Nobody, Nobody, 02664, true, false},
         {"another user's file, written by a user who may write it", 0, 0, 0666, true, true},
+        // A user's own write clears these bits unless they are set again
+        // after the text.
+        {"the writer's own set-user program", Nobody, Nobody, 04755, true, false},
+        {"the writer's own set-group program", Nobody, Nobody, 02775, true, false},
+        {"the writer's own set-user file", Nobody, Nobody, 04644, true, false},
+        {"the writer's own set-user program, linked twice", Nobody, Nobody, 04755, true, true, true},
+        {"the writer's own set-group program, linked twice", Nobody, Nobody, 02775, true, true, true},
     };
-    chmod(root.c_str(), 0777);
+    // A folder every user may write in, as /tmp.
+    chmod(root.c_str(), 01777);
     for (const Case &c : cases) {
         std::string path = root + "/id.ini";
         fs::remove(path);
         Spit(path, "[s]\nk=old\n");
         ASSERT_EQ(chown(path.c_str(), c.owner, c.group), 0);
         ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        if (c.linked) fs::create_hard_link(path, root + "/Sub/link.ini");
         struct stat before = StatOf(path);
         EXPECT_EQ(
             InChild([] { return WritePrivateProfileString("s", "k", "new", "c:\\id.ini"); }, c.unprivileged),
@@ -55,6 +65,7 @@ TEST_F(Profiles, WriteKeepsTheFilesIdentity) {
         EXPECT_EQ(after.st_gid, before.st_gid) << c.what;
         EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << c.what;
         EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace) << c.what;
+        if (c.linked) fs::remove(root + "/Sub/link.ini");
     }
     EXPECT_EQ(Listing(root), (std::vector<std::string>{"Sub", "id.ini"}));
 }

@@ -39,6 +39,74 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{MM_ANISOTROPIC, {100, 100}}  // keeps MM_TEXT's 1:1
                       ));
 
+// The metric and English modes' integer extents and the conversions through
+// them. The 1280 x 1024 rows of 339 x 271 mm (96 dpi) and the 1024 x 768 rows
+// of 87 x 65 mm (300 dpi) are what gdi32 answers under Wine; the others
+// follow the same rule on the devices named.
+struct ExtentCase {
+    int width, height, mmX, mmY;
+    int mode;
+    SIZE window, viewport;
+    POINT toLogical;  // DPtoLP of device (1000, 1000)
+    POINT toDevice;   // LPtoDP of logical (1000, -1000)
+};
+
+class MetricExtents : public ::testing::TestWithParam<ExtentCase> {};
+
+TEST_P(MetricExtents, AreWholeUnitsOfTheWholeDevice) {
+    const ExtentCase &c = GetParam();
+    MemoryDc m(c.width, c.height, 96, c.mmX, c.mmY);
+    SetMapMode(m.dc, c.mode);
+    SIZE window, viewport;
+    ASSERT_TRUE(GetWindowExtEx(m.dc, &window));
+    ASSERT_TRUE(GetViewportExtEx(m.dc, &viewport));
+    EXPECT_EQ(window.cx, c.window.cx);
+    EXPECT_EQ(window.cy, c.window.cy);
+    EXPECT_EQ(viewport.cx, c.viewport.cx);
+    EXPECT_EQ(viewport.cy, c.viewport.cy);
+    POINT d{1000, 1000};
+    ASSERT_TRUE(DPtoLP(m.dc, &d, 1));
+    EXPECT_EQ(d.x, c.toLogical.x);
+    EXPECT_EQ(d.y, c.toLogical.y);
+    POINT l{1000, -1000};
+    ASSERT_TRUE(LPtoDP(m.dc, &l, 1));
+    EXPECT_EQ(l.x, c.toDevice.x);
+    EXPECT_EQ(l.y, c.toDevice.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, MetricExtents,
+    ::testing::Values(
+        ExtentCase{1280, 1024, 339, 271, MM_LOMETRIC, {3390, 2710}, {1280, -1024}, {2648, -2646}, {378, 378}},
+        ExtentCase{
+            1280, 1024, 339, 271, MM_HIMETRIC, {33900, 27100}, {1280, -1024}, {26484, -26465}, {38, 38}},
+        ExtentCase{
+            1280, 1024, 339, 271, MM_LOENGLISH, {1335, 1067}, {1280, -1024}, {1043, -1042}, {959, 960}},
+        ExtentCase{
+            1280, 1024, 339, 271, MM_HIENGLISH, {13346, 10669}, {1280, -1024}, {10427, -10419}, {96, 96}},
+        ExtentCase{1280, 1024, 339, 271, MM_TWIPS, {19219, 15364}, {1280, -1024}, {15015, -15004}, {67, 67}},
+        ExtentCase{
+            1280, 1024, 339, 271, MM_ISOTROPIC, {3390, 2710}, {1280, -1024}, {2648, -2646}, {378, 378}},
+        // Not the reduced fraction 1355 / 512 of the exact ratio.
+        ExtentCase{1024, 768, 271, 203, MM_LOMETRIC, {2710, 2030}, {1024, -768}, {2646, -2643}, {378, 378}},
+        // 300 dpi: 87 x 65 mm; 87000 / 254 = 342.5 rounds up.
+        ExtentCase{1024, 768, 87, 65, MM_LOENGLISH, {343, 256}, {1024, -768}, {335, -333}, {2985, 3000}},
+        ExtentCase{1024, 768, 87, 65, MM_HIENGLISH, {3425, 2559}, {1024, -768}, {3345, -3332}, {299, 300}},
+        ExtentCase{1024, 768, 87, 65, MM_TWIPS, {4932, 3685}, {1024, -768}, {4816, -4798}, {208, 208}},
+        // 1280 x 1024 at 300 dpi, 87 mm high: 1000 pixels are 335 units (the
+        // exact ratio gives 334).
+        ExtentCase{1280, 1024, 108, 87, MM_LOENGLISH, {425, 343}, {1280, -1024}, {332, -335}, {3012, 2985}}));
+
+TEST(Coordinates, ADeviceWithoutASizeKeepsAUsableScale) {
+    MemoryDc m(100, 100, 96, 0, 0);
+    SetMapMode(m.dc, MM_LOMETRIC);
+    SIZE window;
+    GetWindowExtEx(m.dc, &window);
+    EXPECT_EQ(window.cx, 1);
+    POINT p{10, 10};
+    EXPECT_TRUE(LPtoDP(m.dc, &p, 1));
+}
+
 TEST(Coordinates, InvalidMapModeIsRefused) {
     MemoryDc m;
     EXPECT_EQ(SetMapMode(m.dc, 0), 0);

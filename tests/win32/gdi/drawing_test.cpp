@@ -89,6 +89,39 @@ TEST(Text, OpaqueModeFillsTheCellTransparentDoesNot) {
     EXPECT_EQ(m.Pixel(10, 100), 0xFFFFFFu);
 }
 
+// A colour is kept with all its 32 bits; what is drawn is its low 24.
+class ColourBits : public ::testing::TestWithParam<COLORREF> {};
+
+TEST_P(ColourBits, AreKeptWholeAndDrawnByTheLow24) {
+    MemoryDc m;
+    COLORREF c = GetParam();
+    uint32_t pixel = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    EXPECT_EQ(SetBkColor(m.dc, c), RGB(255, 255, 255));
+    EXPECT_EQ(GetBkColor(m.dc), c);
+    EXPECT_EQ(SetBkColor(m.dc, c), c);
+    EXPECT_EQ(SetTextColor(m.dc, c), RGB(0, 0, 0));
+    EXPECT_EQ(GetTextColor(m.dc), c);
+    EXPECT_EQ(SetTextColor(m.dc, c), c);
+    TextOutA(m.dc, 10, 10, " ", 1);
+    EXPECT_EQ(m.Pixel(10, 10), pixel);  // the opaque cell, in the background colour
+
+    SetBkMode(m.dc, TRANSPARENT);
+    HFONT font = MakeFont("Times New Roman Bold", -120);
+    SelectObject(m.dc, font);
+    TextOutA(m.dc, 100, 100, "l", 1);
+    int solid = 0;  // pixels wholly inside the stem take the text colour itself
+    for (int y = 100; y < 220; ++y)
+        for (int x = 100; x < 160; ++x) solid += m.Pixel(x, y) == pixel;
+    EXPECT_GT(solid, 100);
+    SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+// As gdi32 under Wine keeps them; the palette forms are drawn as plain colours.
+INSTANTIATE_TEST_SUITE_P(Values, ColourBits,
+                         ::testing::Values(0x12345678u, 0xFFFFFFFFu, 0x80000000u, 0x00ABCDEFu,
+                                           PALETTERGB(0x30, 0x20, 0x10), PALETTEINDEX(3)));
+
 TEST(Lines, OnePixelLineStopsBeforeItsEnd) {
     MemoryDc m;
     POINT previous;

@@ -126,6 +126,50 @@ TEST(Bitmaps, OneMemoryContextAtATime) {
     DeleteDC(other);
 }
 
+// A new memory context holds the stock 1 x 1 one-bit bitmap, as gdi32 under
+// Wine answers: the same handle in every context, selected back before the
+// context goes, and a DeleteObject on it that succeeds and changes nothing.
+TEST(Bitmaps, NewMemoryContextsHoldTheStockOneBitBitmap) {
+    HDC first = CreateCompatibleDC(NULL), second = CreateCompatibleDC(NULL);
+    HGDIOBJ stock = GetCurrentObject(first, OBJ_BITMAP);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(GetCurrentObject(second, OBJ_BITMAP), stock);
+    EXPECT_EQ(GetObjectType(stock), static_cast<DWORD>(OBJ_BITMAP));
+    BITMAP bm;
+    std::memset(&bm, 0x55, sizeof bm);
+    EXPECT_EQ(GetObjectA(stock, sizeof bm, &bm), static_cast<int>(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, 1);
+    EXPECT_EQ(bm.bmHeight, 1);
+    EXPECT_EQ(bm.bmWidthBytes, 2);
+    EXPECT_EQ(bm.bmPlanes, 1);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    EXPECT_EQ(bm.bmBits, nullptr);
+
+    // The layer's subset: a bitmap compatible with such a context has the
+    // device's 32 bits a pixel (the platform makes it one-bit).
+    HBITMAP bitmap = CreateCompatibleBitmap(first, 4, 4);
+    ASSERT_NE(bitmap, nullptr);
+    GetObjectA(bitmap, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 4);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
+
+    EXPECT_EQ(SelectObject(first, bitmap), stock);
+    EXPECT_EQ(GetCurrentObject(first, OBJ_BITMAP), bitmap);
+    EXPECT_EQ(SelectObject(second, bitmap), nullptr);  // one context at a time
+    EXPECT_TRUE(DeleteObject(stock));                  // does nothing
+    EXPECT_EQ(GetObjectType(stock), static_cast<DWORD>(OBJ_BITMAP));
+    EXPECT_EQ(SelectObject(second, stock), stock);  // already there: any number of contexts
+    EXPECT_EQ(SelectObject(first, stock), bitmap);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    // Holding it, a context draws nowhere and says so by nothing worse.
+    EXPECT_TRUE(TextOutA(first, 0, 0, "x", 1));
+    EXPECT_TRUE(PatBlt(first, 0, 0, 1, 1, BLACKNESS));
+    EXPECT_TRUE(DeleteDC(first));
+    EXPECT_TRUE(DeleteDC(second));
+    MemoryDc m;  // a context that is no memory context takes no bitmap
+    EXPECT_EQ(SelectObject(m.reference, stock), nullptr);
+}
+
 TEST(Bitmaps, DibSectionsAcceptOnly32BitRgbOfASaneSize) {
     BITMAPINFO info;
     std::memset(&info, 0, sizeof info);

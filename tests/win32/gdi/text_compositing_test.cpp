@@ -21,6 +21,7 @@
 #include "memory_dc.h"
 #include "dc.h"
 #include "objects.h"
+#include "trace.h"
 
 namespace {
 
@@ -203,6 +204,66 @@ TEST(TextCompositing, LineEqualsItsGlyphsRowByRowAcrossEdgesAndClips) {
         for (int i = 0; i < w * h; ++i) differ += m.bits[i] != want[size_t(i)];
         EXPECT_EQ(differ, 0);
         SelectObject(m.dc, old);
+        DeleteObject(font);
+    }
+}
+
+void Keep(HDC, const win32::DrawEvent &e, void *data) {
+    static_cast<std::vector<win32::DrawEvent> *>(data)->push_back(e);
+}
+
+// Past the size glyph images are kept to, a bitmap and any other cairo target
+// draw the same outlines: the same pixels and the same trace, just below
+// the limit and far above it.
+TEST(TextCompositing, AboveTheImagedSizeBitmapsAndOtherTargetsDrawTheSameOutlines) {
+    for (LONG height : {static_cast<LONG>(-win32::kMaxImagedPpem) - 1, -3000, -65535}) {
+        SCOPED_TRACE(height);
+        std::vector<win32::DrawEvent> events;
+        win32::SetDrawTraceHook(Keep, &events);
+        HFONT font = MakeFont("Times New Roman Bold", height);
+        // The foot of the H's first stem, on a baseline across the bitmap.
+        const int x = static_cast<int>(height * 0.2), y = 150;
+
+        MemoryDc m(400, 300);
+        SelectObject(m.dc, font);
+        SetTextAlign(m.dc, TA_BASELINE);
+        ASSERT_TRUE(TextOutA(m.dc, x, y, "Hg", 2));
+        SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
+
+        HDC other = win32::CreateDeviceContext(
+            win32::DeviceInfo{win32::DeviceKind::Display, m.width, m.height, 96, 96, 254, 127});
+        cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m.width, m.height);
+        cairo_t *cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        win32::SetDeviceTarget(other, cr);
+        SelectObject(other, font);
+        SetTextAlign(other, TA_BASELINE);
+        ASSERT_TRUE(TextOutA(other, x, y, "Hg", 2));
+        SelectObject(other, GetStockObject(SYSTEM_FONT));
+        cairo_surface_flush(s);
+        win32::SetDrawTraceHook(nullptr, nullptr);
+
+        const uint32_t *drawn = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(s));
+        int inked = 0, differ = 0;
+        for (int py = 0; py < m.height; ++py)
+            for (int px = 0; px < m.width; ++px) {
+                uint32_t want = drawn[py * m.width + px] & 0xFFFFFF;
+                inked += want != 0xFFFFFF;
+                differ += want != m.Pixel(px, py);
+            }
+        EXPECT_GT(inked, 1000);
+        EXPECT_LT(inked, m.width * m.height - 1000);
+        EXPECT_EQ(differ, 0);
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].ppem, -height);
+        EXPECT_EQ(events[1].ppem, events[0].ppem);
+        EXPECT_EQ(events[1].advance, events[0].advance);
+        EXPECT_EQ(events[1].deviceFrom.x, events[0].deviceFrom.x);
+
+        DeleteDC(other);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
         DeleteObject(font);
     }
 }

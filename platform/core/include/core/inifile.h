@@ -7,6 +7,7 @@
 // around names and values are ignored, and CR LF and LF end lines alike.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ bool SameName(std::string_view a, std::string_view b);
 
 // A name as a key for lookups: equal for exactly the names SameName finds equal.
 std::string FoldedName(std::string_view name);
+
+// A hash of a name, equal for names SameName finds equal.
+uint32_t NameHash(std::string_view name);
 
 // A name or value without the blanks (spaces, tabs) around it, as the reader
 // takes them.

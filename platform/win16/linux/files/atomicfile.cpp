@@ -33,28 +33,36 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Reads straight into the string, sized for the file's length and one byte
+bool Grow(std::string &text, size_t size) {
+    text.resize(size);
+    return true;
+}
+bool Grow(MappedBytes &text, size_t size) { return text.Resize(size); }
+char *Bytes(std::string &text) { return text.data(); }
+char *Bytes(MappedBytes &text) { return static_cast<char *>(text.data()); }
+
+// Reads straight into the buffer, sized for the file's length and one byte
 // more, so that the end shows without growing it; a file that grew since
 // its length was taken still reads whole, up to the size limit.
-bool ReadAll(int fd, std::string &text) {
+template <class Buffer>
+bool ReadAll(int fd, Buffer &text) {
     struct stat st;
     if (fstat(fd, &st) != 0 || st.st_size > MaxFileSize) return false;
     size_t have = 0;
-    text.resize(st.st_size > 0 ? size_t(st.st_size) + 1 : 4096);
+    if (!Grow(text, st.st_size > 0 ? size_t(st.st_size) + 1 : 4096)) return false;
     for (;;) {
         if (have == text.size()) {
             if (text.size() > size_t(MaxFileSize)) return false;
-            text.resize(std::min(text.size() * 2, size_t(MaxFileSize) + 1));
+            if (!Grow(text, std::min(text.size() * 2, size_t(MaxFileSize) + 1))) return false;
         }
-        ssize_t n = pread(fd, &text[have], text.size() - have, off_t(have));
+        ssize_t n = pread(fd, Bytes(text) + have, text.size() - have, off_t(have));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) break;
         have += size_t(n);
     }
     if (have > size_t(MaxFileSize)) return false;
-    text.resize(have);
-    return true;
+    return Grow(text, have);
 }
 
 bool WriteAt(int fd, const char *data, size_t size, off_t at) {
@@ -98,11 +106,14 @@ Outcome WriteBeside(int folder, const std::string &name, int original, const str
     Fd fd = CreateTemporary(folder, 0600, temp);
     if (!fd.ok())
         return errno == EACCES || errno == EPERM || errno == EROFS ? Outcome::CannotKeep : Outcome::Failed;
+    // The identity after the text: a write by a user without the privilege
+    // to keep them clears the set-user and set-group bits.
     Outcome outcome = Outcome::Done;
-    if (!TakeIdentity(fd.get(), original, st))
+    if (!WriteAt(fd.get(), text.data(), text.size(), 0))
+        outcome = Outcome::Failed;
+    else if (!TakeIdentity(fd.get(), original, st))
         outcome = Outcome::CannotKeep;
-    else if (!WriteAt(fd.get(), text.data(), text.size(), 0) || fsync(fd.get()) != 0 ||
-             renameat(folder, temp.c_str(), folder, name.c_str()) != 0)
+    else if (fsync(fd.get()) != 0 || renameat(folder, temp.c_str(), folder, name.c_str()) != 0)
         outcome = Outcome::Failed;
     if (outcome != Outcome::Done) {
         unlinkat(folder, temp.c_str(), 0);
@@ -112,15 +123,26 @@ Outcome WriteBeside(int folder, const std::string &name, int original, const str
     return Outcome::Done;
 }
 
+// The mode the file had, set-user and set-group bits among them, which
+// the kernel clears when a user without the privilege to keep them writes
+// (only the owner may set them again).
+bool KeepMode(int fd, const struct stat &st) {
+    struct stat now;
+    if (fstat(fd, &now) != 0) return false;
+    return (now.st_mode & 07777) == (st.st_mode & 07777) || fchmod(fd, st.st_mode & 07777) == 0 ||
+           errno == EPERM;
+}
+
 // Writes text over old in the open file itself, from the first byte that
-// differs. A failure puts back what it can of the old text.
-bool WriteInPlace(int fd, const std::string &old, const std::string &text) {
+// differs, and puts back its mode. A failure puts back what it can of the
+// old text.
+bool WriteInPlace(int fd, const struct stat &st, const std::string &old, const std::string &text) {
     size_t same = size_t(
         std::mismatch(old.begin(), old.begin() + off_t(std::min(old.size(), text.size())), text.begin())
             .first -
         old.begin());
     bool ok = WriteAt(fd, text.data() + same, text.size() - same, off_t(same)) &&
-              ftruncate(fd, off_t(text.size())) == 0 && fsync(fd) == 0;
+              ftruncate(fd, off_t(text.size())) == 0 && KeepMode(fd, st) && fsync(fd) == 0;
     if (!ok) {
         (void)!WriteAt(fd, old.data() + same, old.size() - same, off_t(same));
         (void)!ftruncate(fd, off_t(old.size()));
@@ -194,7 +216,7 @@ Step ChangeExisting(Fd handle, const std::string &root, const Edit &edit, Clock:
         Outcome outcome = WriteBeside(folder.get(), name, fd.get(), st, text);
         if (outcome != Outcome::CannotKeep) return outcome == Outcome::Done ? Step::Done : Step::Failed;
     }
-    return WriteInPlace(fd.get(), old, text) ? Step::Done : Step::Failed;
+    return WriteInPlace(fd.get(), st, old, text) ? Step::Done : Step::Failed;
 }
 
 Step CreateNew(const Replacement &where, const std::string &root, const Edit &edit) {
@@ -245,7 +267,7 @@ IdentifiedRead ReadWholeFileUnless(const std::string &path, const std::string &r
         return r;
     }
     Fd fd = Reopen(handle.get(), O_RDONLY);
-    if (!fd.ok() || !LockBy(fd.get(), LOCK_SH, Clock::now() + LockWait)) return r;
+    if (!fd.ok() || !LockBy(fd.get(), LOCK_SH, Clock::now() + ReaderLockWait())) return r;
     // The identity under the lock, before the text: a change after it shows
     // as another identity next time.
     struct timespec now;
@@ -258,14 +280,19 @@ IdentifiedRead ReadWholeFileUnless(const std::string &path, const std::string &r
     return r;
 }
 
+bool StillSame(const std::string &path, const FileIdentity &known) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityOf(st) == known;
+}
+
 std::optional<std::string> ReadWholeFile(const std::string &path, const std::string &root) {
     IdentifiedRead r = ReadWholeFileUnless(path, root, nullptr);
     if (r.status != IdentifiedRead::Read) return std::nullopt;
-    return std::move(r.text);
+    return std::string(static_cast<const char *>(r.text.data()), r.text.size());
 }
 
 bool ReplaceFile(const Replacement &where, const Edit &edit) {
-    Clock::time_point deadline = Clock::now() + LockWait;
+    Clock::time_point deadline = Clock::now() + WriterLockWait();
     // A missing root stands for itself until a new file makes it.
     std::string root = RealFolder(where.root).value_or(where.root);
     for (int attempt = 0; attempt < 1000 && Clock::now() < deadline; ++attempt) {

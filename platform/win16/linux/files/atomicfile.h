@@ -2,8 +2,11 @@
 // readers see the old text or the new one and concurrent writers each see
 // the other's change. Only regular files are read or written, only
 // beneath the folder their name belongs to, and no file larger than
-// MaxFileSize; a lock held elsewhere is waited for LockWait at most.
+// MaxFileSize; a lock held elsewhere is waited for WriterLockWait or
+// ReaderLockWait at most.
 #pragma once
+
+#include "mappedbuffer.h"
 
 #include <functional>
 #include <optional>
@@ -31,7 +34,7 @@ struct FileIdentity {
 // A read that is skipped when the file there still has a known identity.
 struct IdentifiedRead {
     enum Status { Failed, Unchanged, Read } status = Failed;
-    std::string text;          // Read: the whole content
+    MappedBytes text;          // Read: the whole content
     FileIdentity identity;     // Read: of the text read; Unchanged: the known one
     long long readAt = 0;      // Read: the system clock before the read, nanoseconds
     bool coarseTimes = false;  // the file system keeps whole seconds only
@@ -41,6 +44,10 @@ struct IdentifiedRead {
 // the file found there, reads nothing and answers Unchanged.
 IdentifiedRead ReadWholeFileUnless(const std::string &path, const std::string &root,
                                    const FileIdentity *known);
+
+// Whether the name path leads to a regular file with the identity known,
+// by the one look at the disk that tells.
+bool StillSame(const std::string &path, const FileIdentity &known);
 
 using Edit = std::function<bool(const std::string &old, std::string &text)>;
 

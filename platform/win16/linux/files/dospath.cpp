@@ -1,6 +1,8 @@
 // Linux paths turned into DOS-form names on the drive whose folder holds them.
 #include "dospath.h"
 
+#include "fileopen.h"
+
 #include <limits.h>
 #include <stdlib.h>
 
@@ -9,10 +11,7 @@
 namespace zv::drives {
 namespace {
 
-std::string RealFolder(const std::string &folder) {
-    char buf[PATH_MAX];
-    return realpath(folder.c_str(), buf) ? buf : folder;
-}
+std::string RealFolder(const std::string &folder) { return files::RealFolder(folder).value_or(folder); }
 
 // The folder holds the path: equal, or a prefix ending at a separator.
 bool Holds(const std::string &folder, const std::string &path) {

@@ -75,7 +75,11 @@ struct ProfilePlace {
 };
 std::optional<ProfilePlace> ProfileNameToPlace(const DriveMap &map, const std::string &cwd,
                                                const std::string &windowsFolder, const std::string &name);
-std::optional<ProfilePlace> ProfileNameToPlace(const std::string &name);
+// With the process's own map, working directory and Windows folder; exact
+// keeps every name as given instead of matching it against the disk, which
+// gives the file's path without looking at the disk when it is there in
+// that case.
+std::optional<ProfilePlace> ProfileNameToPlace(const std::string &name, bool exact = false);
 
 // True when name has no drive and no directory, so that it is looked for
 // in the Windows directory.

@@ -2,6 +2,7 @@
 // ZVEXT_DRIVES ("C=/some/folder;D=/other"), by default C: = the home folder
 // and Z: = "/". The current drive and directory follow the working directory.
 #include "drivemap.h"
+#include "fileopen.h"
 
 #include "win16/drives.h"
 
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 namespace zv::drives {
 namespace {
@@ -57,10 +60,9 @@ std::vector<std::string> Components(const std::string &s) {
     return parts;
 }
 
-std::string RealFolder(const std::string &folder) {
-    char buf[PATH_MAX];
-    if (realpath(folder.c_str(), buf)) return buf;
-    return folder;
+// kept: the answer kept from before, unchecked, when there is one.
+std::string RealFolder(const std::string &folder, bool kept = false) {
+    return (kept ? files::KeptRealFolder(folder) : files::RealFolder(folder)).value_or(folder);
 }
 
 std::string WorkingDirectory() {
@@ -204,15 +206,34 @@ std::string HomeFolder() {
     return "";
 }
 
-DriveMap CurrentDriveMap() {
-    const char *setting = getenv("ZVEXT_DRIVES");
-    if (setting && *setting) return ParseDriveMap(setting);
-    DriveMap map;
-    std::string home = HomeFolder();
-    if (!home.empty()) map.folders[3] = home;
-    map.folders[26] = "/";
+namespace {
+
+// The map as the environment gives it, parsed once for each setting.
+std::shared_ptr<const DriveMap> KeptDriveMap() {
+    static std::mutex lock;
+    static std::string setting, home;
+    static std::shared_ptr<const DriveMap> map;
+    const char *now = getenv("ZVEXT_DRIVES");
+    std::string value = now ? now : "";
+    std::string homeNow = value.empty() ? HomeFolder() : std::string();
+    std::lock_guard<std::mutex> guard(lock);
+    if (map && value == setting && homeNow == home) return map;
+    auto fresh = std::make_shared<DriveMap>();
+    if (!value.empty()) {
+        *fresh = ParseDriveMap(value);
+    } else {
+        if (!homeNow.empty()) fresh->folders[3] = homeNow;
+        fresh->folders[26] = "/";
+    }
+    setting = value;
+    home = homeNow;
+    map = fresh;
     return map;
 }
+
+}  // namespace
+
+DriveMap CurrentDriveMap() { return *KeptDriveMap(); }
 
 std::string WindowsFolder() {
     const char *windir = getenv("ZVEXT_WINDIR");
@@ -222,7 +243,9 @@ std::string WindowsFolder() {
     return Join(home, ".config/zvext");
 }
 
-CurrentPlace FindCurrentPlace(const DriveMap &map, const std::string &cwd) {
+namespace {
+
+CurrentPlace FindPlace(const DriveMap &map, const std::string &cwd, bool keptFolders) {
     CurrentPlace place;
     size_t bestLength = 0;
     bool found = false, mapped = false;
@@ -232,7 +255,7 @@ CurrentPlace FindCurrentPlace(const DriveMap &map, const std::string &cwd) {
             place.drive = d;
             mapped = true;
         }
-        std::string real = RealFolder(map.folders[d]);
+        std::string real = RealFolder(map.folders[d], keptFolders);
         bool holds = real == "/" ? !cwd.empty() && cwd[0] == '/'
                                  : cwd == real || cwd.compare(0, real.size() + 1, real + "/") == 0;
         if (!holds || (found && real.size() <= bestLength)) continue;
@@ -243,6 +266,12 @@ CurrentPlace FindCurrentPlace(const DriveMap &map, const std::string &cwd) {
     }
     if (!found) place.relative.clear();
     return place;
+}
+
+}  // namespace
+
+CurrentPlace FindCurrentPlace(const DriveMap &map, const std::string &cwd) {
+    return FindPlace(map, cwd, false);
 }
 
 std::optional<std::string> DosDirectory(const DriveMap &map, const std::string &cwd, unsigned drive) {
@@ -267,12 +296,26 @@ namespace {
 
 struct NameRules {
     bool profile = false;  // trim components and keep ".." at the root
+    bool exact = false;    // the names as given, not matched against the disk, and the
+                           // drives' folders as resolved before
 };
+
+// Whether a name's place depends on the working directory: one on the
+// current drive, or relative to a drive's current directory.
+bool NeedsWorkingDirectory(const std::string &name) {
+    if (IsBareName(name) || (name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1]))) return false;
+    return !(name.size() >= 3 && name[1] == ':' && IsSeparator(name[2]));
+}
 
 std::optional<ProfilePlace> Locate(const DriveMap &map, const std::string &cwd,
                                    const std::string &windowsFolder, const std::string &name,
                                    NameRules rules) {
     if (name.empty()) return std::nullopt;
+    auto finish = [&](std::string path, const std::vector<std::string> &components) {
+        if (!rules.exact) return Resolve(std::move(path), components);
+        for (const std::string &c : components) path = Join(path, c);
+        return path;
+    };
     std::vector<std::string> stack;
     auto components = [&](const std::string &text) -> std::optional<std::vector<std::string>> {
         std::vector<std::string> parts = Components(text);
@@ -283,7 +326,7 @@ std::optional<ProfilePlace> Locate(const DriveMap &map, const std::string &cwd,
         if (windowsFolder.empty()) return std::nullopt;
         std::optional<std::vector<std::string>> parts = components(name);
         if (!parts || !Push(stack, *parts, nullptr, rules.profile) || stack.empty()) return std::nullopt;
-        return ProfilePlace{windowsFolder, Resolve(windowsFolder, stack)};
+        return ProfilePlace{windowsFolder, finish(windowsFolder, stack)};
     }
     if (name.size() >= 2 && IsSeparator(name[0]) && IsSeparator(name[1])) {
         std::vector<std::string> parts = Components(name);
@@ -296,9 +339,11 @@ std::optional<ProfilePlace> Locate(const DriveMap &map, const std::string &cwd,
         for (size_t i = 2; i < parts.size(); ++i) rest += "\\" + parts[i];
         std::optional<std::vector<std::string>> below = components(rest);
         if (!below || !Push(stack, *below, nullptr, rules.profile)) return std::nullopt;
-        return ProfilePlace{it->second, Resolve(it->second, stack)};
+        return ProfilePlace{it->second, finish(it->second, stack)};
     }
-    CurrentPlace place = FindCurrentPlace(map, cwd);
+    // The working directory's drive only where the name needs it.
+    CurrentPlace place;
+    if (NeedsWorkingDirectory(name)) place = FindPlace(map, cwd, rules.exact);
     unsigned drive = place.drive;
     std::string rest = name;
     if (name.size() >= 2 && name[1] == ':') {
@@ -316,7 +361,7 @@ std::optional<ProfilePlace> Locate(const DriveMap &map, const std::string &cwd,
             // The working directory's components exist as they are, below the
             // drive's real folder.
             stack = SplitRelative(place.relative);
-            base = RealFolder(base);
+            base = RealFolder(base, rules.exact);
             fromDisk = stack.size();
         }
     }
@@ -326,7 +371,7 @@ std::optional<ProfilePlace> Locate(const DriveMap &map, const std::string &cwd,
     size_t keep = std::min(fromDisk, lowest);
     std::string path = base;
     for (size_t i = 0; i < keep; ++i) path = Join(path, stack[i]);
-    return ProfilePlace{root, Resolve(path, std::vector<std::string>(stack.begin() + keep, stack.end()))};
+    return ProfilePlace{root, finish(path, std::vector<std::string>(stack.begin() + keep, stack.end()))};
 }
 
 }  // namespace
@@ -347,8 +392,43 @@ std::optional<ProfilePlace> ProfileNameToPlace(const DriveMap &map, const std::s
     return Locate(map, cwd, windowsFolder, name, {true});
 }
 
-std::optional<ProfilePlace> ProfileNameToPlace(const std::string &name) {
-    return ProfileNameToPlace(CurrentDriveMap(), WorkingDirectory(), WindowsFolder(), name);
+namespace {
+
+// The exact places of the names looked up last. An exact place depends on
+// nothing but the name, the map, the working directory, the Windows folder
+// and the drives' folders as kept, so it is found again only when one of
+// them is new.
+struct Remembered {
+    std::string name, cwd, windows;
+    std::shared_ptr<const DriveMap> map;
+    unsigned long long folders = 0;
+    std::optional<ProfilePlace> place;
+};
+constexpr size_t kRemembered = 8;
+std::mutex rememberedLock;
+Remembered remembered[kRemembered];
+size_t nextRemembered = 0;
+
+}  // namespace
+
+std::optional<ProfilePlace> ProfileNameToPlace(const std::string &name, bool exact) {
+    std::string cwd = NeedsWorkingDirectory(name) ? WorkingDirectory() : std::string();
+    std::string windows = IsBareName(name) ? WindowsFolder() : std::string();
+    std::shared_ptr<const DriveMap> map = KeptDriveMap();
+    if (!exact) return Locate(*map, cwd, windows, name, {true, false});
+    unsigned long long folders = files::KeptFoldersChanges();
+    {
+        std::lock_guard<std::mutex> guard(rememberedLock);
+        for (const Remembered &r : remembered)
+            if (r.map == map && r.folders == folders && r.name == name && r.cwd == cwd &&
+                r.windows == windows)
+                return r.place;
+    }
+    std::optional<ProfilePlace> place = Locate(*map, cwd, windows, name, {true, true});
+    std::lock_guard<std::mutex> guard(rememberedLock);
+    remembered[nextRemembered] = Remembered{name, cwd, windows, map, folders, place};
+    nextRemembered = (nextRemembered + 1) % kRemembered;
+    return place;
 }
 
 }  // namespace zv::drives

@@ -16,9 +16,10 @@ namespace zv::files {
 // whatever file a name happens to point at.
 constexpr off_t MaxFileSize = off_t(32) << 20;
 
-// How long a reader or a writer waits for another one's lock before it
-// gives up.
-constexpr std::chrono::milliseconds LockWait{2000};
+// How long a writer and a reader wait for another one's lock before they
+// give up: 10 s and 2 s, or both what ZVEXT_LOCK_WAIT_MS says (for tests).
+std::chrono::milliseconds WriterLockWait();
+std::chrono::milliseconds ReaderLockWait();
 
 class Fd {
 public:
@@ -47,8 +48,17 @@ private:
     int fd_;
 };
 
-// The real path of folder, links resolved; nothing when it is not there.
+// The real path of folder, links resolved; nothing when it is not there
+// or not a folder. Answers are kept while the name leads to the same folder.
 std::optional<std::string> RealFolder(const std::string &folder);
+
+// The answer RealFolder gave for folder last, without looking at the disk,
+// when there is one; otherwise RealFolder's. For where the answer is only
+// a guess that a check of the file itself confirms.
+std::optional<std::string> KeptRealFolder(const std::string &folder);
+
+// A count of the changes to the answers kept: equal counts, equal answers.
+unsigned long long KeptFoldersChanges();
 
 // The path the kernel has for an open file.
 std::optional<std::string> PathOf(int fd);
@@ -66,7 +76,10 @@ Fd OpenBeneath(const std::string &path, const std::string &root, bool folder = f
 // ...): the same file, whatever has happened to its name since.
 Fd Reopen(int handle, int flags);
 
-// flock with operation (LOCK_SH, LOCK_EX), waiting at most until deadline.
+// flock with operation (LOCK_SH, LOCK_EX), waiting at most until deadline:
+// false when the lock is still held elsewhere then, or cannot be taken.
+// The wait is the kernel's own, so the lock goes to a waiter the moment it
+// is free; no signal is used.
 bool LockBy(int fd, int operation, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace zv::files

@@ -20,7 +20,12 @@ using namespace zv;
 // The parsed file, kept while it stays the same file; null for none.
 std::shared_ptr<const profiles::ParsedProfile> ReadProfile(const char *fileName) {
     if (!fileName) return nullptr;
-    std::optional<drives::ProfilePlace> place = drives::ProfileNameToPlace(fileName);
+    // A kept copy answers through the name as given, when the disk has it
+    // in that case: one look at the disk.
+    std::optional<drives::ProfilePlace> place = drives::ProfileNameToPlace(fileName, true);
+    if (!place) return nullptr;
+    if (auto kept = profiles::ReadKept(place->path, place->root)) return kept;
+    place = drives::ProfileNameToPlace(fileName);
     if (!place) return nullptr;
     return profiles::ReadParsed(place->path, place->root);
 }

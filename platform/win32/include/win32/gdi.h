@@ -256,6 +256,10 @@ typedef struct tagBITMAPINFO {
 #define GetRValue(rgb) ((BYTE)(rgb))
 #define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
 #define GetBValue(rgb) ((BYTE)((rgb) >> 16))
+/* Drawn as their low 24 bits: PALETTERGB as its colour, PALETTEINDEX as
+   the colour its index reads as, not the palette's entry. */
+#define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
+#define PALETTEINDEX(i)     ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
 
 /* Every call below that takes a device context fails, with the answer its
    line gives, for a handle that names no context. */

@@ -37,7 +37,7 @@ DcState DefaultState() {
 void RetargetBitmap(HDC handle, DeviceContext &dc) {
     if (dc.info.kind != DeviceKind::Memory) return;
     auto bitmap = std::static_pointer_cast<BitmapObject>(dc.state.bitmap.object);
-    if (!bitmap) {
+    if (!bitmap || !bitmap->surface) {
         SetDeviceTarget(handle, nullptr);
         return;
     }
@@ -70,6 +70,10 @@ HDC CreateDeviceContext(const DeviceInfo &info) {
     auto dc = std::make_shared<DeviceContext>();
     dc->info = info;
     dc->state = DefaultState();
+    if (info.kind == DeviceKind::Memory) {
+        dc->state.bitmap.handle = DefaultBitmap();
+        dc->state.bitmap.object = FindObject(dc->state.bitmap.handle);
+    }
     Hold(dc->state, +1);
     return static_cast<HDC>(AddObject(dc));
 }
@@ -230,9 +234,10 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ objectHandle) {
     case ObjectKind::Pen: slot = &dc->state.pen; break;
     case ObjectKind::Brush: slot = &dc->state.brush; break;
     case ObjectKind::Bitmap:
-        // Only a memory context takes a bitmap, and a bitmap serves one context.
+        // Only a memory context takes a bitmap, and a bitmap serves one
+        // context (the default bitmap serves them all).
         if (dc->info.kind != DeviceKind::Memory) return nullptr;
-        if (object->selectedCount > 0 && dc->state.bitmap.object != object) return nullptr;
+        if (!object->stock && object->selectedCount > 0 && dc->state.bitmap.object != object) return nullptr;
         slot = &dc->state.bitmap;
         break;
     case ObjectKind::Dc: return nullptr;
@@ -243,8 +248,6 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ objectHandle) {
     slot->handle = objectHandle;
     slot->object = std::move(object);
     RetargetBitmap(handle, *dc);
-    // A memory context starts with no bitmap; Windows answers with its
-    // built-in one-pixel bitmap, which we have no handle for.
     return previous.handle;
 }
 
@@ -277,7 +280,7 @@ COLORREF WINAPI SetBkColor(HDC handle, COLORREF color) {
     auto dc = FindDc(handle);
     if (!dc) return CLR_INVALID;
     COLORREF old = dc->state.bkColor;
-    dc->state.bkColor = color & 0xFFFFFF;
+    dc->state.bkColor = color;  // kept whole; drawing takes the low 24 bits
     return old;
 }
 
@@ -290,7 +293,7 @@ COLORREF WINAPI SetTextColor(HDC handle, COLORREF color) {
     auto dc = FindDc(handle);
     if (!dc) return CLR_INVALID;
     COLORREF old = dc->state.textColor;
-    dc->state.textColor = color & 0xFFFFFF;
+    dc->state.textColor = color;
     return old;
 }
 

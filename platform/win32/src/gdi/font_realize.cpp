@@ -9,16 +9,11 @@
 namespace win32 {
 
 int PixelsPerEm(LONG lfHeight, double sy, int cellUnits, int unitsPerEm, int defaultPpem) {
-    double em;
-    if (lfHeight < 0)
-        em = -static_cast<double>(lfHeight) * sy;
-    else if (lfHeight > 0)
-        em = static_cast<double>(lfHeight) * sy * unitsPerEm / (cellUnits > 0 ? cellUnits : unitsPerEm);
-    else
-        return defaultPpem;
-    // Upright text is realised at a whole number of pixels per em. The cap keeps
-    // a glyph's raster within reason for any request.
-    if (!(em < 4096.0)) return 4096;
+    if (lfHeight == 0) return defaultPpem;
+    double em = std::fabs(static_cast<double>(lfHeight)) * sy;
+    if (lfHeight > 0) em = em * unitsPerEm / (cellUnits > 0 ? cellUnits : unitsPerEm);
+    // Upright text is realised at a whole number of pixels per em.
+    if (!(std::round(em) <= kMaxPixelsPerEm)) return 0;
     return std::max(1, static_cast<int>(std::lround(em)));
 }
 
@@ -44,6 +39,9 @@ bool RealizeFont(const DeviceContext &dc, RealizedFont *out) {
     int defaultPpem = std::max(1, static_cast<int>(std::lround(12.0 * dc.info.logPixelsY / 72.0)));
     int cell = face.winAscent + face.winDescent;
     int ppem = PixelsPerEm(lf.lfHeight, reqY, cell, face.unitsPerEm, defaultPpem);
+    // Beyond the largest em: the metrics of the font of one pixel per em.
+    bool beyond = ppem == 0;
+    if (beyond) ppem = 1;
     double perUnit = double(ppem) / face.unitsPerEm;
 
     RealizedFont r;
@@ -55,17 +53,18 @@ bool RealizeFont(const DeviceContext &dc, RealizedFont *out) {
     r.descent = static_cast<int>(std::lround(face.winDescent * perUnit));
     int gap = face.hheaAscent - face.hheaDescent + face.lineGap - cell;
     r.externalLeading = gap > 0 ? static_cast<int>(std::lround(gap * perUnit)) : 0;
-    double naturalAvg = face.avgCharWidth * perUnit;
     r.xScale = ppem;
-    r.aveCharWidth = static_cast<int>(std::lround(naturalAvg));
-    if (lf.lfWidth != 0 && naturalAvg > 0) {
-        // Stretch the glyphs so that the average width is the one asked for.
+    r.aveCharWidth = static_cast<int>(std::lround(face.avgCharWidth * perUnit));
+    if (lf.lfWidth != 0 && r.aveCharWidth > 0 && !beyond) {
+        // Stretch the glyphs by the asked width over the natural average as
+        // the device reports it (rounded), so that asking for the natural
+        // width gives the natural font.
         double target = std::fabs(static_cast<double>(lf.lfWidth)) * reqX;
-        target = std::min(std::max(1.0, std::round(target)), 4.0 * 4096);
-        r.xScale = ppem * target / naturalAvg;
+        target = std::min(std::max(1.0, std::round(target)), 4.0 * kMaxPixelsPerEm);
+        r.xScale = ppem * target / r.aveCharWidth;
         r.aveCharWidth = static_cast<int>(target);
     }
-    r.maxCharWidth = static_cast<int>(std::lround(face.maxAdvance * r.xScale / face.unitsPerEm));
+    r.maxCharWidth = RoundToLong(face.maxAdvance * r.xScale / face.unitsPerEm);
     *out = r;
     return true;
 }

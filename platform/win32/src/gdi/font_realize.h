@@ -23,10 +23,16 @@ struct RealizedFont {
 // can be realised.
 bool RealizeFont(const DeviceContext &dc, RealizedFont *out);
 
+// The largest em a font is realised at, in device pixels. A request for a
+// larger one gets the font of one pixel per em instead, as the platform's
+// does; below it the metrics follow the face's tables at any size.
+constexpr int kMaxPixelsPerEm = 65535;
+
 // Pixels per em for a request (lfHeight in logical units, sy device pixels per
 // logical unit): a negative height is the em, a positive one the cell
 // (ascent + descent, in font units per em `cellUnits`/`unitsPerEm`), 0 the
-// default of 12 points at `defaultPpem`.
+// default of 12 points at `defaultPpem`. The nearest whole number, at least
+// 1; 0 for a request whose em rounds to more than kMaxPixelsPerEm.
 int PixelsPerEm(LONG lfHeight, double sy, int cellUnits, int unitsPerEm, int defaultPpem);
 
 // The metrics of a realised font in the context's logical units, each field

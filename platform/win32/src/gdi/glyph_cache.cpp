@@ -124,6 +124,8 @@ const CachedGlyph &FontGlyphs::ImagedGlyph(unsigned char c) {
     return g;
 }
 
+bool KeepsImages(const RealizedFont &f) { return f.ppem <= kMaxImagedPpem && f.xScale <= kMaxImagedPpem; }
+
 FontGlyphs &GlyphsFor(const RealizedFont &f) {
     const FontFace &face = *f.match->face;
     cairo_font_face_t *cf = f.match->embolden && face.boldFace ? face.boldFace : face.cairoFace;

@@ -44,6 +44,12 @@ private:
     bool known_[256] = {};
 };
 
+// Glyph images are kept for fonts up to this many pixels per em (on either
+// axis); larger ones are drawn from their outlines, on bitmaps and on every
+// other target alike, so no raster of a glyph is made beyond this size.
+constexpr double kMaxImagedPpem = 1024;
+bool KeepsImages(const RealizedFont &font);
+
 // The glyphs of the font as realised; kept for the process (a bounded set).
 FontGlyphs &GlyphsFor(const RealizedFont &font);
 

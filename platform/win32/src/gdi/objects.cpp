@@ -161,6 +161,23 @@ HGDIOBJ WINAPI GetStockObject(int index) {
     return handles[index];
 }
 
+namespace win32 {
+
+HBITMAP DefaultBitmap() {
+    static void *handle = [] {
+        auto b = std::make_shared<BitmapObject>();
+        b->width = 1;
+        b->height = 1;
+        b->stride = 2;  // rows of a one-bit bitmap are whole 16-bit words
+        b->bitsPixel = 1;
+        b->stock = true;
+        return AddObject(std::move(b));
+    }();
+    return static_cast<HBITMAP>(handle);
+}
+
+}  // namespace win32
+
 BOOL WINAPI DeleteObject(HGDIOBJ handle) {
     auto object = FindObject(handle);
     if (!object || object->kind == ObjectKind::Dc) return FALSE;
@@ -219,10 +236,12 @@ int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
         bm.bmHeight = b->height;
         bm.bmWidthBytes = b->stride;
         bm.bmPlanes = 1;
-        bm.bmBitsPixel = 32;
+        bm.bmBitsPixel = static_cast<WORD>(b->bitsPixel);
         bm.bmBits = b->bits;
-        b->exposed = true;
-        NoteDrawnAll(*b);
+        if (b->bits) {
+            b->exposed = true;
+            NoteDrawnAll(*b);
+        }
         return copy(&bm, sizeof bm);
     }
     case ObjectKind::Dc: return 0;

@@ -55,6 +55,7 @@ struct BitmapObject : GdiObject {
     cairo_surface_t *surface = nullptr;  // RGB24 image surface over `bits`
     unsigned char *bits = nullptr;       // owned, 32 bits a pixel
     int width = 0, height = 0, stride = 0;
+    int bitsPixel = 32;
     bool bottomUp = false;  // a DIB with positive biHeight
     bool exposed = false;   // its pixels' address has been handed out
     FillRecord fill;
@@ -75,6 +76,12 @@ std::shared_ptr<T> FindAs(const void *handle, ObjectKind kind) {
     if (!object || object->kind != kind) return nullptr;
     return std::static_pointer_cast<T>(object);
 }
+
+// The stock 1 x 1 one-bit bitmap that every new memory context holds until
+// another is selected. It has no pixels to draw into: a context holding it
+// draws nowhere. Selecting it into any number of contexts and deleting it
+// are harmless.
+HBITMAP DefaultBitmap();
 
 // Colour of a brush, for code that fills with one (false for a hollow brush
 // or a handle that is not a brush).

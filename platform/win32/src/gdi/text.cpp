@@ -17,6 +17,11 @@ using namespace win32;
 
 namespace {
 
+// How far from the device origin a glyph drawn from its outline may stand,
+// and (a quarter of it) how wide its em may be: its outline then stays
+// inside the range of cairo's 24.8 fixed point.
+constexpr double kOutlineRange = 4194304;
+
 // The width of the text in device pixels: the sum of its glyphs' advances,
 // as cairo places them.
 double TextWidth(FontGlyphs &glyphs, const char *text, int length) {
@@ -118,10 +123,12 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     if (font->logFont.lfStrikeOut) bar(face.strikeoutPosition, face.strikeoutSize);
 
     // Glyphs go straight onto a bitmap: text stands upright on the device.
+    // Fonts too large for glyph images are drawn from their outlines instead.
     BitmapObject *bitmap = TargetBitmap(*dc);
     const cairo_matrix_t &base = dc->base;
-    bool direct = bitmap && base.xx == 1 && base.yy == 1 && base.xy == 0 && base.yx == 0 && base.x0 == 0 &&
-                  base.y0 == 0 && std::fabs(left) < 1e9 && std::fabs(baseline) < 1e9;
+    bool imaged = KeepsImages(f);
+    bool direct = imaged && bitmap && base.xx == 1 && base.yy == 1 && base.xy == 0 && base.yx == 0 &&
+                  base.x0 == 0 && base.y0 == 0 && std::fabs(left) < 1e9 && std::fabs(baseline) < 1e9;
     DeviceBox drawn{};
     if (s.bkMode == OPAQUE && width > 0)
         IncludeBox(&drawn, Around(left, baseline - f.ascent, width, f.ascent + f.descent));
@@ -160,12 +167,22 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
             bool rowInside = baseline > area.top - reach && baseline < area.bottom + reach;
             for (int i = 0; i < length && rowInside; ++i) {
                 const CachedGlyph &g = glyphs.Glyph(static_cast<unsigned char>(text[i]));
-                if (pen > area.left - reach && pen < area.right + reach)
+                // Outlines become cairo's fixed-point path: only glyphs whose
+                // origin lies well within its range (none farther can reach a
+                // target, whose sides are at most 32768 pixels).
+                bool nearby = pen > area.left - reach && pen < area.right + reach;
+                if (nearby && (imaged || (f.xScale < kOutlineRange / 4 && std::fabs(pen) < kOutlineRange &&
+                                          std::fabs(baseline) < kOutlineRange)))
                     run.push_back(cairo_glyph_t{g.index, pen, baseline});
                 pen += g.advance;
             }
             SetFont(cr, f);
-            cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+            if (imaged) {
+                cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+            } else {
+                cairo_glyph_path(cr, run.data(), static_cast<int>(run.size()));
+                cairo_fill(cr);
+            }
         }
         for (const Bar &b : bars) {
             DeviceRectangle(*dc, cr, left, b.top, width, b.thickness);
@@ -193,6 +210,11 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
         e.face = FaceDescription(*f.match);
         e.ppem = f.ppem;
         e.advance = static_cast<int>(std::lround(width));
+        e.ascent = f.ascent;
+        e.descent = f.descent;
+        e.internalLeading = f.ascent + f.descent - f.ppem;
+        e.aveCharWidth = f.aveCharWidth;
+        e.origin = POINT{static_cast<LONG>(std::lround(left)), static_cast<LONG>(std::lround(baseline))};
         EmitDrawEvent(handle, e);
     }
     return TRUE;

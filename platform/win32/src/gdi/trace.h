@@ -15,6 +15,10 @@ struct DrawEvent {
     std::string face;                        // realised family and style, text only
     int ppem = 0;                            // realised pixels per em on the device, text only
     int advance = 0;                         // the text's advance in device pixels, text only
+    // The realised font's metrics in device pixels (text only), and where its
+    // glyphs stand: the left edge of the run and the baseline.
+    int ascent = 0, descent = 0, internalLeading = 0, aveCharWidth = 0;
+    POINT origin{0, 0};
 };
 
 using DrawTraceHook = void (*)(HDC dc, const DrawEvent &event, void *data);

@@ -1,10 +1,10 @@
 #include "transform.h"
 
+#include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <numeric>
 
 namespace win32 {
 
@@ -61,30 +61,22 @@ bool IsValidMapMode(int mode) { return mode >= MM_TEXT && mode <= MM_ANISOTROPIC
 
 namespace {
 
-// One extent pair from a ratio num/den of logical units per device unit:
-// window = num, viewport = den, reduced, so GetWindowExtEx reports small numbers.
-void Ratio(long long window, long long viewport, LONG *w, LONG *v) {
-    if (window == 0 || viewport == 0) {  // a device without a size: keep a usable 1:1
-        *w = 1;
-        *v = viewport < 0 ? -1 : 1;
-        return;
-    }
-    long long g = std::gcd(std::llabs(window), std::llabs(viewport));
-    window /= g;
-    viewport /= g;
-    while (std::llabs(window) > INT_MAX || std::llabs(viewport) > INT_MAX) {
-        window /= 2;
-        viewport /= 2;
-    }
-    *w = static_cast<LONG>(window);
-    *v = static_cast<LONG>(viewport);
+// The device's size in the mode's units, factor/divisor units a millimetre,
+// to the nearest whole unit (halves up); at least 1, so a device without a
+// size keeps a usable scale.
+LONG WholeUnits(int millimetres, long long factor, long long divisor) {
+    if (millimetres <= 0) return 1;
+    long long units = (2 * millimetres * factor + divisor) / (2 * divisor);
+    return static_cast<LONG>(std::min<long long>(std::max(units, 1LL), INT_MAX));
 }
 
 }  // namespace
 
 void FixedModeExtents(int mode, const DeviceInfo &d, SIZE *window, SIZE *viewport) {
-    // Logical units across the device = millimetres * unitsPerMm, expressed as
-    // the fraction mmFactor / mmDivisor so that every extent stays an integer.
+    // The metric and English modes map the whole device, HORZRES x VERTRES
+    // pixels with y upward, onto its whole millimetres in the mode's units,
+    // rounded: two integer pairs, as GetWindowExtEx and GetViewportExtEx
+    // report them and as every conversion uses them.
     long long factor, divisor;
     switch (mode) {
     case MM_LOMETRIC: factor = 10, divisor = 1; break;        // 0.1 mm
@@ -99,10 +91,8 @@ void FixedModeExtents(int mode, const DeviceInfo &d, SIZE *window, SIZE *viewpor
         *viewport = SIZE{1, 1};
         return;
     }
-    Ratio(static_cast<long long>(d.sizeMmX) * factor, static_cast<long long>(d.width) * divisor, &window->cx,
-          &viewport->cx);
-    Ratio(static_cast<long long>(d.sizeMmY) * factor, -static_cast<long long>(d.height) * divisor,
-          &window->cy, &viewport->cy);
+    *window = SIZE{WholeUnits(d.sizeMmX, factor, divisor), WholeUnits(d.sizeMmY, factor, divisor)};
+    *viewport = SIZE{d.width > 0 ? d.width : 1, d.height > 0 ? -d.height : -1};
 }
 
 void AdjustIsotropic(const DeviceInfo &d, const SIZE &window, SIZE *viewport) {

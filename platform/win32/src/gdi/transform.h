@@ -26,8 +26,10 @@ void Apply(const Affine &a, double x, double y, double *outX, double *outY);
 LONG RoundToLong(double v);
 
 bool IsValidMapMode(int mode);
-// The extents a fixed mapping mode implies on a device (MM_TEXT, the metric
-// and English modes, twips), from the device's size in pixels and millimetres.
+// The extents a fixed mapping mode implies on a device. MM_TEXT: 1 x 1. The
+// metric and English modes and twips: viewport (HORZRES, -VERTRES), window
+// HORZSIZE x VERTSIZE (whole millimetres) in the mode's units, each rounded
+// to an integer; a device without a size gets 1 for its extents.
 void FixedModeExtents(int mode, const DeviceInfo &device, SIZE *window, SIZE *viewport);
 // MM_ISOTROPIC: shrinks one viewport extent, keeping its sign, so that a
 // logical unit spans the same physical distance on both axes.

@@ -1,0 +1,57 @@
+#include "mappedbuffer.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace zv::files {
+namespace {
+
+size_t Pages(size_t size) {
+    size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (size + page - 1) / page * page;
+}
+
+}  // namespace
+
+MappedBytes::MappedBytes(MappedBytes &&other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MappedBytes &MappedBytes::operator=(MappedBytes &&other) noexcept {
+    if (this != &other) {
+        reset();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+bool MappedBytes::Resize(size_t size) {
+    if (size == 0) {
+        reset();
+        return true;
+    }
+    void *p;
+    if (!data_)
+        p = mmap(nullptr, Pages(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    else
+        p = mremap(data_, Pages(size_), Pages(size), MREMAP_MAYMOVE);
+    if (p == MAP_FAILED) return false;
+    // Large tables are reached at random: huge pages spare most of the
+    // address translations, where the system allows them.
+    if (size >= (size_t(2) << 20)) madvise(p, Pages(size), MADV_HUGEPAGE);
+    data_ = p;
+    size_ = size;
+    return true;
+}
+
+void MappedBytes::reset() {
+    if (data_) munmap(data_, Pages(size_));
+    data_ = nullptr;
+    size_ = 0;
+}
+
+size_t MappedBytes::Footprint() const { return data_ ? Pages(size_) : 0; }
+
+}  // namespace zv::files

@@ -1,0 +1,84 @@
+#!/usr/bin/python3
+"""sizeprobe-report with the Windows build under Wine, in the suite's
+prefix: one Wine session a resolution at the resolution asked (the prefix's
+LogPixels) with the physical size of the Linux side; every Wine line has
+its metrics and picture; the heights Wine parts on are explained by the
+causes the report knows; the prefix's own LogPixels is left as it was."""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from xsession import SKIP, Failure, run_main  # noqa: E402
+
+
+def logpixels(prefix):
+    with open(os.path.join(prefix, "user.reg"), encoding="utf-8", errors="replace") as f:
+        return [line for line in f if line.startswith('"LogPixels"')]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--report", required=True)
+    ap.add_argument("--prefix", required=True)
+    ap.add_argument("--windows-build", required=True)
+    a = ap.parse_args()
+    if shutil.which("wine") is None:
+        print("no wine: skipped")
+        return SKIP
+    env = dict(os.environ, WINEPREFIX=a.prefix)
+    subprocess.run(["wineserver", "-w"], env=env, timeout=60)  # the suite's last session has ended
+    before = logpixels(a.prefix)
+    out_dir = tempfile.mkdtemp(prefix="wine-report-")
+    try:
+        dpis = (96, 144)
+        out = subprocess.run([a.report, "--out", out_dir, "--builds", "linux,wine", "--windows-build",
+                              a.windows_build, "--wine-prefix", a.prefix, "--dpi", ",".join(map(str, dpis)),
+                              "--programs", "1,2,5"], capture_output=True, text=True, timeout=240)
+        print(out.stdout + out.stderr)
+        if out.returncode not in (0, 1):
+            raise Failure(f"sizeprobe-report ended with {out.returncode}")
+        with open(os.path.join(out_dir, "report.json")) as f:
+            r = json.load(f)
+        if r["builds"] != ["linux", "wine"] or r["missing"]:
+            raise Failure(f"builds {r['builds']}, missing {r['missing']}")
+        for dpi in dpis:
+            d = r["devices"][str(dpi)]
+            screen = d["wine_screen"]
+            if screen != [d["width"], d["height"], d["mm"][0], d["mm"][1], dpi, dpi]:
+                raise Failure(f"at {dpi} dpi Wine's screen is {screen}, the Linux side's {d}")
+            for program in (1, 2, 5):
+                pic = r["pictures"].get(f"{program}-{dpi}", {})
+                if "wine" not in pic or not os.path.getsize(os.path.join(out_dir, pic["wine"]["full"])):
+                    raise Failure(f"no Wine picture of program {program} at {dpi} dpi")
+        for row in r["rows"]:
+            w = row["wine"]
+            if not w or "em" not in w or not w.get("tm"):
+                raise Failure(f"program {row['program']} line {row['line']} at {row['dpi']} dpi: no Wine metrics")
+            # Wine's heights part only for the causes the report knows.
+            for part in row["parts"].get("wine", []):
+                if part["what"] in ("height", "em") and not part.get("cause"):
+                    raise Failure(f"an unexplained Wine height: {row['program']} {row['dpi']} {row['line']} {part}")
+        # 12.0 points at 96 dpi in device units: Wine's own leading makes it
+        # 15 pixels, the rule 16 (as tests/wine/height_differences.tsv lists).
+        first = next(x for x in r["rows"] if (x["program"], x["dpi"], x["line"]) == (1, 96, 0))
+        if first["wine"]["height"] != 15 or first["exact"]["height"] != 16 or \
+                "leading" not in first["parts"]["wine"][0]["cause"]:
+            raise Failure(f"program 1 line 0 at 96 dpi: {first}")
+        if logpixels(a.prefix) != before:
+            raise Failure(f"the prefix's LogPixels was {before}, is {logpixels(a.prefix)}")
+        z = [z for z in r["zoom"] if z.get("wine") and z.get("linux")]
+        if len(z) != 2:
+            raise Failure(f"zooms of both builds: {r['zoom']}")
+        print(f"Wine at {dpis} dpi: every line with its metrics and picture; its heights part only for known causes")
+    finally:
+        shutil.rmtree(out_dir, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    run_main(main)

@@ -1,0 +1,37 @@
+// The exact column: for every line of the six pages, what it asks for and
+// what the documented rounding rules make of it, computed from
+// CreateDeciPointFont's arithmetic, the page's mapping and the face's own
+// tables, without the platform.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "face_tables.h"
+
+// The device a page is drawn on.
+struct ExactDevice {
+    int width = 800, height = 600;  // pixels
+    int dpi = 96;                   // logical pixels per inch, both axes
+    int mmX = 0, mmY = 0;           // physical size, whole millimetres
+};
+
+struct ExactLine {
+    int program = 0, line = 0;
+    std::string text;          // as the page words it with the exact figures
+    long decipoints = 0;       // the height asked, tenths of a point
+    long widthDecipoints = 0;  // the width asked (the width page), else 0
+    int scale = 1;             // the world scale (the transform page), else 1
+    // Ideal, unrounded: the em in device pixels and in the page's units.
+    double idealEm = 0, idealHeight = 0;
+    double idealAveWidth = 0, idealAdvance = 0;  // device pixels
+    // Rounded, as the rules give them.
+    long lfHeight = 0, lfWidth = 0;
+    int ppem = 0, ascent = 0, descent = 0, internalLeading = 0, aveWidth = 0;  // device pixels
+    long height = 0;   // tmHeight - tmInternalLeading, the page's units: what the line states
+    long y = 0;        // where the page puts the line, the page's units
+    long advance = 0;  // the text's advance, device pixels (whole-pixel glyph advances)
+};
+
+// Every line of program `program` (1 to 6) on the device; empty for any other.
+std::vector<ExactLine> ExactPageLines(int program, const ExactDevice &device, const FaceTables &face);
