@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace zvhost {
 
@@ -23,13 +24,22 @@ struct Options {
     uint16_t errstrNumber = 0;
     uint16_t errstrSize = 256;
     bool version = false;
-    std::string script;  // a file, or
-    std::string line;    // one line given with -e
-    bool haveLine = false;
+    std::string script;              // a file, or
+    std::vector<std::string> lines;  // the lines given with -e, in order
 };
 
-// False, with the reason on stderr, when the command line is not one; -h
-// prints the usage and exits.
+// The largest script zvhost reads.
+constexpr long long kMaxScriptBytes = 16LL << 20;
+
+// Reads the command line as getopt_long does (--opt=v or --opt v, options
+// and operands in any order, "--" ends the options). False when it is no
+// command line, with the reason and the usage on stderr; --help prints the
+// usage on stdout and exits with 0.
 bool ParseOptions(int argc, char **argv, Options &opt);
+
+// Reads a script: false, with a message naming the file and the reason on
+// stderr, for anything but a readable regular file of at most
+// kMaxScriptBytes.
+bool ReadScript(const std::string &path, std::vector<std::string> &lines);
 
 }  // namespace zvhost

@@ -58,7 +58,11 @@ uint16_t Runner::Register(const std::string &name, uint16_t type, intptr_t value
     if (opt.traceRegistrations)
         std::printf("register %s type=%s value=%s\n", name.c_str(), Hex(type, 2).c_str(),
                     Hex(static_cast<uint32_t>(value), 8).c_str());
-    if (uint16_t refused = Refusal(name)) return refused;
+    offered.insert(name);
+    if (uint16_t refused = Refusal(name)) {
+        refusedOne = true;
+        return refused;
+    }
     if (type == TYPE_FUNCTION)
         functions_[Upper(name)] = static_cast<uint16_t>(value & 0xFFFF);  // the high word is the tag
     else if (type == TYPE_INT)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
     ZvLibFuncProc libFunc = nullptr;
     int lineNumber = 0;
     bool protocolFault = false;
+    // Every name the library offered for registration, and whether one of
+    // them was refused (which ends the registration).
+    std::set<std::string> offered;
+    bool refusedOne = false;
 
     // Runs one line; false, with the reason on stderr, when it is no
     // statement or names what is not known.

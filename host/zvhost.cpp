@@ -5,10 +5,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +56,15 @@ bool PrintErrorText(ZvGetTextProc getErrStr, uint16_t number, uint16_t size) {
     return true;
 }
 
+// Why a library did not load: the system's reason when the file cannot be
+// opened, else that it is no library the system loads.
+std::string LoadFailure(const std::string &path) {
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::strerror(errno);
+    std::fclose(f);
+    return "not a library this system loads (or one it needs is missing)";
+}
+
 // An export by name, as the pointer type of its declaration.
 template <typename Proc>
 Proc Export(HINSTANCE module, const char *name) {
@@ -77,7 +85,8 @@ int main(int argc, char **argv) {
 
     HINSTANCE module = LoadLibrary(opt.library.c_str());
     if (!module) {
-        std::fprintf(stderr, "zvhost: cannot load %s\n", opt.library.c_str());
+        std::fprintf(stderr, "zvhost: cannot load %s: %s\n", opt.library.c_str(),
+                     LoadFailure(opt.library).c_str());
         return kExitLoad;
     }
     auto libLoad = Export<ZvLibLoadProc>(module, "ZVLIBLOAD");
@@ -94,6 +103,16 @@ int main(int argc, char **argv) {
     libLoad(0, opt.errorBase);
     uint16_t reset = libReset(opt.tag, host.Service());
     if (reset != 0) std::printf("reset error 0x%04X\n", reset);
+    // A refusal must name something the library registers; once one
+    // refusal has ended the registration, the later names are unknown.
+    if (opt.hostVersion >= 12 && !host.refusedOne)
+        for (const auto &refusal : opt.refusals)
+            if (!host.offered.count(refusal.first)) {
+                std::fflush(stdout);
+                std::fprintf(stderr, "zvhost: --refuse %s: %s registers no such name\n",
+                             refusal.first.c_str(), opt.library.c_str());
+                return kExitScript;
+            }
 
     int status = kExitOk;
     if (opt.version) {
@@ -108,20 +127,8 @@ int main(int argc, char **argv) {
     }
     if (opt.errstr && !PrintErrorText(getErrStr, opt.errstrNumber, opt.errstrSize)) status = kExitProtocol;
 
-    std::vector<std::string> lines;
-    if (opt.haveLine) {
-        lines.push_back(opt.line);
-    } else if (!opt.script.empty()) {
-        std::ifstream in(opt.script, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "zvhost: cannot read %s\n", opt.script.c_str());
-            return kExitScript;
-        }
-        std::stringstream all;
-        all << in.rdbuf();
-        std::string line;
-        while (std::getline(all, line)) lines.push_back(line);
-    }
+    std::vector<std::string> lines = opt.lines;
+    if (!opt.script.empty() && !ReadScript(opt.script, lines)) return kExitScript;
     for (size_t i = 0; i < lines.size(); ++i) {
         host.lineNumber = static_cast<int>(i + 1);
         PumpOwnWindow();

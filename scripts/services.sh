@@ -1,6 +1,7 @@
 # Sourced by the test command: starts the servers the tests need on this
 # machine only, and stops them again. Nothing here touches a system server.
-#   Xvfb on a display it chooses    -> DISPLAY
+#   Xvfb on a display it chooses    -> DISPLAY (no window manager)
+#   a second Xvfb with openbox       -> SIZEPROBE_WM_DISPLAY (the desktop suites)
 #   a private cupsd on loopback      -> CUPS_SERVER (127.0.0.1:port)
 #     with a cups-pdf queue as its default printer
 #                                    -> SIZEPROBE_TEST_QUEUE, SIZEPROBE_TEST_PDF_DIR,
@@ -9,6 +10,8 @@
 SERVICES_DIR=""
 CUPSD_PID=""
 CUPS_PDF_CONF=""
+WM_XVFB_PID=""
+WM_PID=""
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 services_free_port() {
@@ -25,6 +28,28 @@ services_free_port() {
 services_start_xvfb() {
   xvfb_start "$SERVICES_DIR/xvfb.log" -screen 0 1280x1024x24 -nolisten tcp || unset DISPLAY
   echo "services: Xvfb on ${DISPLAY:-none}" >&2
+}
+
+# A display with a real window manager, as users have: openbox from Debian,
+# with its default settings, on a second Xvfb (DISPLAY stays the bare one).
+services_start_wm_display() {
+  command -v openbox >/dev/null || { echo "services: no openbox" >&2; return 0; }
+  local bare_display=${DISPLAY:-} bare_pid=$XVFB_PID
+  if xvfb_start "$SERVICES_DIR/xvfb-wm.log" -screen 0 1280x1024x24 -nolisten tcp; then
+    WM_XVFB_PID=$XVFB_PID
+    export SIZEPROBE_WM_DISPLAY=$DISPLAY
+    openbox --sm-disable >"$SERVICES_DIR/openbox.log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.1
+    done
+    echo "services: Xvfb with openbox on $SIZEPROBE_WM_DISPLAY" >&2
+  else
+    echo "services: the window manager's Xvfb did not start" >&2
+  fi
+  XVFB_PID=$bare_pid
+  if [ -n "$bare_display" ]; then export DISPLAY=$bare_display; else unset DISPLAY; fi
 }
 
 # A cupsd of our own: its own configuration, spool, logs and port, started in
@@ -133,12 +158,15 @@ CONF
 services_start() {
   SERVICES_DIR=$(mktemp -d /tmp/sp-services.XXXXXX)
   services_start_xvfb
+  services_start_wm_display
   services_start_cups
 }
 
 services_stop() {
   [ -n "$CUPSD_PID" ] && kill "$CUPSD_PID" 2>/dev/null && wait "$CUPSD_PID" 2>/dev/null
   [ -n "$CUPS_PDF_CONF" ] && rm -f "$CUPS_PDF_CONF"
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  [ -n "$WM_XVFB_PID" ] && kill "$WM_XVFB_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   [ -n "$SERVICES_DIR" ] && rm -rf "$SERVICES_DIR"
   return 0

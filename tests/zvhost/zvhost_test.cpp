@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -150,6 +153,48 @@ TEST(ZvHost, ScriptErrorsCarryTheLineNumber) {
     EXPECT_EQ(RunHost({"--library", "/nonexistent.so", "-e", ""}).status, 1);
     EXPECT_EQ(RunHost({"--bogus"}).status, 2);
     EXPECT_EQ(RunHost({}).status, 2);
+}
+
+// The command line as getopt_long reads it, and the script file's checks:
+// each row's status, and text its output and its messages must hold.
+TEST(ZvHost, CommandLine) {
+    zvtest::ScratchFolder scratch{"sp-zvhost-"};
+    std::string dir = scratch.Path("cmdline");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    std::ofstream(dir + "/-dash.zv") << "print 7\n";
+    std::string big = dir + "/big.zv", fifo = dir + "/fifo.zv";
+    ASSERT_EQ(truncate((std::ofstream(big), big.c_str()), (16 << 20) + 1), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char *out, *err;
+    } cases[] = {
+        {{"-e", "print 1", "-e", "print 2", "-e", "print 3"}, 0, "int 1\nint 2\nint 3\n", ""},
+        {{"--tag=5", "--trace-registrations", "-e", ""}, 0, "value=0x00050000", ""},
+        {{"--", "-dash.zv"}, 0, "int 7\n", ""},
+        {{"--help"}, 0, "usage: zvhost", ""},
+        {{"--bogus", "-e", ""}, 2, "", "usage: zvhost"},
+        {{"--tag", "x", "-e", ""}, 2, "", "bad number for --tag: x"},
+        {{"-e"}, 2, "", "-e needs a value"},
+        {{"--version=2"}, 2, "", "usage: zvhost"},
+        {{"--refuse", "NO_SUCH_NAME=3", "-e", ""}, 2, "", "--refuse NO_SUCH_NAME"},
+        {{"--refuse", "WINDOW_SHOW=3", "-e", ""}, 0, "reset error 0x0003", ""},
+        {{"one.zv", "two.zv"}, 2, "", "one script only"},
+        {{dir}, 2, "", "Is a directory"},
+        {{"/dev/zero"}, 2, "", "/dev/zero: not a regular file"},
+        {{fifo}, 2, "", "not a regular file"},
+        {{big}, 2, "", "larger than 16 MiB"},
+        {{dir + "/missing.zv"}, 2, "", "missing.zv: No such file or directory"},
+        {{"--library", dir + "/missing.so", "-e", ""}, 1, "", "missing.so: No such file or directory"},
+    };
+    for (const Case &c : cases) {
+        HostRun o = RunHost(c.args, dir);
+        std::string what = c.args.empty() ? "" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(o.status, c.status) << what << ": " << o.err;
+        EXPECT_NE(o.out.find(c.out), std::string::npos) << what << ": " << o.out;
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << what << ": " << o.err;
+    }
 }
 
 TEST(ZvHost, CatchesLibraryFaults) {

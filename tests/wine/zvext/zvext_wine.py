@@ -116,6 +116,12 @@ def registration(h):
     h.both("--errstr 1", ["--errstr", "1"], expected="ZVEXT Error.  Requires Zorvan version 1.3 or later\n")
     for args in (["--errstr", "7"], ["--errstr", "65535"], ["--errstr", "1", "--size", "10"]):
         h.both(" ".join(args), args)
+    # The command line reads the same in both (getopt_long on both systems).
+    h.both("-e twice", ["-e", "print 1", "-e", "print 2"], expected="int 1\nint 2\n")
+    h.both("--tag=N", ["--tag=5", "--trace-registrations", "-e", ""],
+           expected=lambda out: None if "value=0x00050000" in out else f"no tag 5 in {out!r}")
+    h.both("an unknown option", ["--bogus"], expected="", status=2)
+    h.both("a refusal of no name", ["--refuse", "NO_SUCH_NAME=3", "-e", ""], expected="", status=2)
     # The real loader's refusal reaches the host as a load failure.
     code, _, err = h.windows(["--library", "NOSUCH.DLL", "-e", ""], h.drive_c)
     h.check("a missing library (wine)", code == 1 and "cannot load NOSUCH.DLL" in err, f"{code} {err!r}")

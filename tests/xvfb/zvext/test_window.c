@@ -3,7 +3,10 @@
    its current title (WM_NAME, Latin-1 in the core font) inside itself, so a
    screenshot shows a rename even with no window manager to draw a frame. With
    --terminal PROGRAM ARGS... it also runs PROGRAM on a pseudo-terminal of
-   its own, as a terminal emulator would. It runs until it is killed. */
+   its own, as a terminal emulator would. With --framed the window is put
+   inside a frame of its own making (an untitled root child), with WM_STATE
+   set, as a reparenting window manager that keeps no list of its clients
+   leaves it. It runs until it is killed. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <pty.h>
@@ -13,9 +16,10 @@
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: test_window TITLE [--terminal PROGRAM ARGS...]\n");
+        fprintf(stderr, "usage: test_window TITLE [--framed | --terminal PROGRAM ARGS...]\n");
         return 2;
     }
+    int framed = argc >= 3 && strcmp(argv[2], "--framed") == 0;
     if (argc >= 4 && strcmp(argv[2], "--terminal") == 0) {
         int leader = -1;
         pid_t child = forkpty(&leader, NULL, NULL, NULL);
@@ -28,8 +32,23 @@ int main(int argc, char **argv) {
     Display *display = XOpenDisplay(NULL);
     if (!display) return 1;
     int screen = DefaultScreen(display);
-    Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 40, 40, 360, 120, 1,
+    Window parent = RootWindow(display, screen);
+    if (framed) {
+        /* The frame, with a decoration beside the client as managers draw them. */
+        parent = XCreateSimpleWindow(display, parent, 40, 40, 380, 160, 0, BlackPixel(display, screen),
+                                     BlackPixel(display, screen));
+        Window decoration = XCreateSimpleWindow(display, parent, 0, 0, 380, 20, 0,
+                                                BlackPixel(display, screen), BlackPixel(display, screen));
+        XMapWindow(display, decoration);
+        XMapWindow(display, parent);
+    }
+    Window window = XCreateSimpleWindow(display, parent, framed ? 10 : 40, framed ? 30 : 40, 360, 120, 1,
                                         BlackPixel(display, screen), WhitePixel(display, screen));
+    if (framed) {
+        long state[2] = {1, 0}; /* NormalState, no icon */
+        Atom wmState = XInternAtom(display, "WM_STATE", False);
+        XChangeProperty(display, window, wmState, wmState, 32, PropModeReplace, (unsigned char *)state, 2);
+    }
     XStoreName(display, window, argv[1]);
     XClassHint hint = {"test_window", "TestWindow"};
     XSetClassHint(display, window, &hint);

@@ -4,9 +4,14 @@
 Each case runs zvhost scripts against windows, keys and programs on the
 display and checks the answers against what the X server itself reports
 (xprop, xwininfo, xdotool). A window handle one zvhost run got is used by
-the next: handles are the display's, not a process's."""
+the next: handles are the display's, not a process's. --desktop wm runs a
+case on the display with a window manager (SIZEPROBE_WM_DISPLAY), bare on
+DISPLAY, which has none; the cases lost and crowd start X servers of their
+own."""
 import argparse
 import os
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -16,17 +21,18 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xsession import (SKIP, Failure, display_present, run, scratch_folder, screenshot, wait_for,  # noqa: E402
                       wait_window)
 
-HOST = TEST_WINDOW = SHOTS = None
+HOST = TEST_WINDOW = SHOTS = CROWD = None
+MANAGED = False  # a window manager runs on the display
 # No settings service on the test display; GTK keeps its settings in memory.
 ENV = dict(os.environ, GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", ZVEXT_DRIVES="Z=/")
 
 
-def zvhost(script, cwd=None):
+def zvhost(script, cwd=None, options=()):
     """Runs a script (ANSI text) and gives zvhost's answer lines."""
     with tempfile.NamedTemporaryFile("wb", suffix=".zv", delete=False) as f:
         f.write(script.encode("cp1252"))
     try:
-        r = subprocess.run([HOST, f.name], capture_output=True, timeout=60, env=ENV, cwd=cwd)
+        r = subprocess.run([HOST, *options, f.name], capture_output=True, timeout=60, env=ENV, cwd=cwd)
     finally:
         os.unlink(f.name)
     if r.returncode != 0:
@@ -51,8 +57,9 @@ def expect(what, got, wanted):
 
 
 class TestWindow:
-    def __init__(self, title, terminal=None):
-        args = [TEST_WINDOW, title] + (["--terminal"] + terminal if terminal else [])
+    def __init__(self, title, terminal=None, program=None, framed=False):
+        args = [program or TEST_WINDOW, title] + (["--terminal"] + terminal if terminal else [])
+        args += ["--framed"] if framed else []
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True, env=ENV)
         self.xid = self.process.stdout.readline().strip()
         if not self.xid:
@@ -81,6 +88,20 @@ def handle_of(title):
 
 
 def case_windows():
+    # Another program's window, open throughout: the window manager's list
+    # of clients is not empty, and the server does not reset (which would
+    # empty the handle table) when the case's own clients have gone.
+    other = subprocess.Popen(["xmessage", "-geometry", "+600+500", "ZVEXT other"], env=ENV)
+    try:
+        wait_for("the other window", lambda: run(["xdotool", "search", "--name", "^xmessage$"], check=False).strip(),
+                 10)
+        windows_of_a_desktop()
+    finally:
+        other.kill()
+        other.wait()
+
+
+def windows_of_a_desktop():
     window = TestWindow("ZVEXT test window")
     try:
         h = handle_of("ZVEXT test window")
@@ -93,6 +114,7 @@ def case_windows():
         expect("_NET_WM_NAME", window.prop("_NET_WM_NAME"),
                '_NET_WM_NAME(UTF8_STRING) = "Fenêtre renommée"')
         expect("FINDWINDOW of the new title", handle_of("Fen\xeatre renomm\xe9e"), h)
+        expect("FINDWINDOW without regard to case", handle_of("FEN\xcaTRE RENOMM\xc9E"), h)
         screenshot(os.path.join(SHOTS, "renamed-window.png"))
         # Hidden and shown: the answer is whether it was visible before.
         expect("SHOWWINDOW hide, hide, show, show", zvhost(
@@ -106,12 +128,55 @@ def case_windows():
         expect("WM_NAME emptied", window.prop("WM_NAME").rstrip(' "='), 'WM_NAME(STRING)')
         expect("_NET_WM_NAME emptied", window.prop("_NET_WM_NAME").rstrip(' "='), '_NET_WM_NAME(UTF8_STRING)')
         expect("handle 0", zvhost('SETWINDOWTEXT(0, "x")\nSHOWWINDOW(0, WINDOW_SHOW)\n'), ["int 0", "int 0"])
+        # A hidden window is still a top-level window of its program, and a
+        # minimised one is still visible.
+        zvhost(f'SETWINDOWTEXT({h}, "ZVEXT hidden")\n')
+        name = os.path.basename(TEST_WINDOW)
+        expect("hidden", zvhost(f"SHOWWINDOW({h}, WINDOW_HIDE)\n"), ["int 1"])
+        time.sleep(0.5)  # the window manager has let go of it by now
+        expect("hidden, found and running", zvhost(
+            'print FINDWINDOW("ZVEXT hidden")\n'
+            f'ISRUNNING("{name}")\n'), [f"int {h}", "int 1"])
+        expect("minimised, restored", zvhost(
+            f"SHOWWINDOW({h}, WINDOW_SHOW)\n"
+            f"SHOWWINDOW({h}, 6)\n"
+            f"SHOWWINDOW({h}, 9)\n"
+            f"SHOWWINDOW({h}, WINDOW_SHOW)\n"), ["int 0", "int 1", "int 1", "int 1"])
+        expect("map state after restoring", window.map_state(), "IsViewable")
     finally:
         window.close()
-    # The window is gone: its handle is stale.
+    # The window is gone: its handle is stale, also once the server has given
+    # its id to the next client's first window.
     time.sleep(0.3)
     expect("stale handle", zvhost(f'SETWINDOWTEXT({h}, "x")\nSHOWWINDOW({h}, WINDOW_SHOW)\n'),
            ["int 0", "int 0"])
+    successor = TestWindow("ZVEXT successor")
+    try:
+        reused = int(successor.xid, 16) == int(window.xid, 16)
+        expect("stale handle, id reused", zvhost(
+            f'SETWINDOWTEXT({h}, "taken over")\nSHOWWINDOW({h}, WINDOW_HIDE)\nprint FINDWINDOW("ZVEXT successor")\n'
+        )[:2], ["int 0", "int 0"])
+        expect("successor untouched", successor.prop("WM_NAME"), 'WM_NAME(STRING) = "ZVEXT successor"')
+        print(f"note: the successor's id {successor.xid} is {'the' if reused else 'not the'} old one's")
+    finally:
+        successor.close()
+    if not MANAGED:
+        # A frame made without a window manager's list of clients: its client
+        # is found inside it, and the frame itself is none.
+        framed = TestWindow("ZVEXT framed", terminal=None, program=None, framed=True)
+        try:
+            f = handle_of("ZVEXT framed")
+            expect("the framed client renamed", zvhost(f'SETWINDOWTEXT({f}, "ZVEXT framed 2")\n'), ["int 1"])
+            expect("its WM_NAME", framed.prop("WM_NAME"), 'WM_NAME(STRING) = "ZVEXT framed 2"')
+        finally:
+            framed.close()
+    # The host's own window: hidden and shown again by one call each.
+    expect("own window hidden and shown", zvhost(
+        'h = FINDWINDOW("ZVEXT own window")\n'
+        "SHOWWINDOW(h, WINDOW_HIDE)\n"
+        "SHOWWINDOW(h, WINDOW_SHOW)\n"
+        "SHOWWINDOW(h, WINDOW_SHOW)\n", options=["--own-window", "ZVEXT own window"])[1:],
+        ["int 1", "int 0", "int 1"])
 
 
 def case_keys():
@@ -133,6 +198,21 @@ def case_keys():
         finally:
             run(["xdotool", "key", "Caps_Lock"])
         expect("Caps Lock off", zvhost('ISKEYSHIFTED("{capslock}")\n'), ["int 0"])
+        # Scroll Lock has a state only where the server binds its key to a
+        # modifier; the default keymap binds none.
+        run(["xdotool", "key", "Scroll_Lock"])
+        try:
+            expect("Scroll Lock unbound", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 0"])
+        finally:
+            run(["xdotool", "key", "Scroll_Lock"])
+        run(["xmodmap", "-e", "add mod3 = Scroll_Lock"])
+        try:
+            run(["xdotool", "key", "Scroll_Lock"])
+            expect("Scroll Lock bound, on", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 1"])
+            run(["xdotool", "key", "Scroll_Lock"])
+            expect("Scroll Lock bound, off", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 0"])
+        finally:
+            run(["xmodmap", "-e", "remove mod3 = Scroll_Lock"], check=False)
         expect("bad key name", zvhost('ISKEYDOWN("{xyz}")\n'), ["error 0xFFF0"])
     finally:
         window.close()
@@ -169,6 +249,29 @@ def case_running():
                zvhost_with_window('ISRUNNING("zvhost")\n'), ["int 1"])
     finally:
         window.close()
+    program_with_a_terminal_child()
+    # The window manager's own windows are none: no program of the walk is it.
+    expect("the window manager", zvhost('ISRUNNING("openbox")\n'), ["int 0"])
+
+
+def program_with_a_terminal_child():
+    """A program with a window and a child on a terminal whose master it does
+    not hold is itself, not the terminal's foreground program."""
+    folder = tempfile.mkdtemp(prefix="zvrunning-")
+    abc = os.path.join(folder, "abc")
+    shutil.copy(TEST_WINDOW, abc)
+    pid, master = os.forkpty() if hasattr(os, "forkpty") else __import__("pty").fork()
+    if pid == 0:
+        os.execvpe("bash", ["bash", "-c", f'sh -c "sleep 300 & exec {abc} ABC" & exec sleep 301'], ENV)
+    try:
+        wait_for("the ABC window", lambda: run(["xdotool", "search", "--name", "^ABC$"], check=False).strip(), 15)
+        expect("ISRUNNING of a program with a child on a terminal",
+               zvhost('ISRUNNING("abc")\nISRUNNING("sleep")\n'), ["int 1", "int 0"])
+    finally:
+        os.killpg(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        os.close(master)
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 class Dialog:
@@ -183,21 +286,27 @@ class Dialog:
                                         stderr=subprocess.PIPE)
         Dialog.started.append(self.process)
 
+    def pids(self):
+        """zvhost and the dialog program it runs."""
+        children = subprocess.run(["pgrep", "-P", str(self.process.pid)], capture_output=True, text=True).stdout
+        return [self.process.pid] + [int(p) for p in children.split()]
+
+    def visible_windows(self):
+        windows = []
+        for pid in self.pids():
+            windows += subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                                      capture_output=True, text=True).stdout.split()
+        return windows
+
     def window(self, title):
         def probe():
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                                 capture_output=True, text=True).stdout.split()
-            for wid in out:
+            for wid in self.visible_windows():
                 name = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True,
                                       text=True).stdout.strip()
                 if name == title:
                     return wid
             return None
         return wait_for(f"the {title!r} dialog", probe, 30)
-
-    def visible_windows(self):
-        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                              capture_output=True, text=True).stdout.split()
 
     def keys(self, wid, *chords, text=None):
         run(["xdotool", "windowfocus", "--sync", wid], check=False)
@@ -280,29 +389,218 @@ def dialogs_in(folder):
         expect("FILEOPENBOX outside every drive", d.answer(), ["int -1"])
     finally:
         ENV["ZVEXT_DRIVES"] = "Z=/"
+    typed_patterns_and_names(folder, dos_folder)
 
 
-CASES = {"windows": case_windows, "keys": case_keys, "running": case_running, "dialogs": case_dialogs}
+def still_open(d, what):
+    time.sleep(1.0)
+    if d.process.poll() is not None:
+        raise Failure(f"{what}: the dialog closed and answered {d.answer()}")
+
+
+def typed_patterns_and_names(folder, dos_folder):
+    # A typed pattern filters the list; the dialog stays open for the choice.
+    for script, title, pattern, name in (("FILEOPENBOX()\n", "Open", "*.png", "picture.png"),
+                                         ("FILESAVEBOX()\n", "Save As", "*.txt", "typed.txt")):
+        d = Dialog(script, folder)
+        wid = d.window(title)
+        d.keys(wid, "Return", text=pattern if title == "Save As" else os.path.join(folder, pattern))
+        still_open(d, f"{title} with {pattern} typed")
+        screenshot(os.path.join(SHOTS, f"typed-pattern-{title.split()[0].lower()}.png"))
+        d.keys(wid, "ctrl+a", "Return", text=name if title == "Save As" else os.path.join(folder, name))
+        expect(f"{title} after the pattern", d.answer(), [f"str {dos_folder}\\{name}"])
+
+    # Brackets in a pattern are themselves: "[a].txt" lists "[a].txt" only,
+    # so the first file of the list is that one.
+    literal = os.path.realpath(tempfile.mkdtemp(prefix="zvliteral-"))
+    for name in ("[a].txt", "a.txt"):
+        open(os.path.join(literal, name), "w").close()
+    d = Dialog('FILEOPENBOX("Bracketed", "[a].txt")\n', literal)
+    wid = d.window("Open")
+    time.sleep(1.0)
+    screenshot(os.path.join(SHOTS, "literal-pattern.png"))
+    d.keys(wid, "Down", "Return")
+    expect("FILEOPENBOX with a bracketed pattern", d.answer(), [f"str Z:{literal.replace('/', chr(92))}\\[a].txt"])
+
+    # A name with no Windows-1252 form is refused inside the dialog.
+    with open(os.path.join(folder, "\u65e5\u672c.txt"), "w") as f:
+        f.write("x\n")
+    d = Dialog("FILEOPENBOX()\n", folder)
+    wid = d.window("Open")
+    d.keys(wid, "Return", text=os.path.join(folder, "\u65e5\u672c.txt"))
+    still_open(d, "a name without an ANSI form")
+    screenshot(os.path.join(SHOTS, "name-refused.png"))
+    message = [w for w in d.visible_windows() if w != wid]
+    if not message:
+        raise Failure("no message tells why the name was refused")
+    d.keys(message[0], "Return")  # its OK
+    time.sleep(0.5)
+    screenshot(os.path.join(SHOTS, "name-refused-after.png"))
+    d.keys(wid, "alt+c")  # Cancel
+    expect("FILEOPENBOX after the refused name", d.answer(), ["int -1"])
+
+
+class Server:
+    """An X server of the case's own (Xvfb on a display number it picks)."""
+
+    def __init__(self, number=None):
+        # The server writes its display number once it takes connections.
+        read, write = os.pipe()
+        where = [f":{number}"] if number is not None else []
+        self.process = subprocess.Popen(["Xvfb", *where, "-displayfd", str(write), "-screen", "0", "800x600x24",
+                                         "-nolisten", "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            line = f.readline()
+        if not line.strip():
+            raise Failure("Xvfb did not start")
+        self.number = int(line)
+        self.display = f":{self.number}"
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def case_lost():
+    """The X server goes away under a running script: every function answers
+    its failure value, the script runs on, and a later call finds the next
+    server on the same display."""
+    global ENV
+    server = Server()
+    saved = ENV
+    ENV = dict(ENV, DISPLAY=server.display)
+    folder = tempfile.mkdtemp(prefix="zvlost-")
+    try:
+        script = os.path.join(folder, "lost.zv")
+        with open(script, "w") as f:
+            f.write('ISRUNNING("zvhost")\n'
+                    "PAUSE(1500)\n"  # the server is killed meanwhile
+                    'ISKEYDOWN("{shift}")\n'
+                    'ISKEYSHIFTED("{capslock}")\n'
+                    'ISRUNNING("zvhost")\n'
+                    'SETWINDOWTEXT(256, "x")\n'
+                    "SHOWWINDOW(256, WINDOW_SHOW)\n"
+                    'print FINDWINDOW("ZVEXT after")\n'
+                    "FILEOPENBOX()\n"
+                    "PAUSE(3000)\n"  # a new server, and a window on it, meanwhile
+                    f'ISRUNNING("{os.path.basename(TEST_WINDOW)}")\n')
+        host = subprocess.Popen([HOST, "--own-window", "ZVEXT lost", script], env=ENV, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        # Killed once the first answer is out, started again once the
+        # answers without a server are.
+        answers = [host.stdout.readline().decode().strip()]
+        server.stop()
+        while len(answers) < 9 and answers[-1]:
+            answers.append(host.stdout.readline().decode().strip())
+        server = Server(server.number)
+        os.environ["DISPLAY"] = server.display
+        window = TestWindow("ZVEXT after")
+        try:
+            out, err = host.communicate(timeout=30)
+        finally:
+            window.close()
+        out = "\n".join(answers) + "\n" + out.decode()
+        expect("zvhost's status after the lost display", (host.returncode, err.decode(errors="replace")), (0, ""))
+        expect("answers around the lost display", out.splitlines(),
+               ["int 1", "int 0", "int 0", "int 0", "int 0", "int 0", "int 0", "int 0", "int -1", "int 0", "int 1"])
+    finally:
+        ENV = saved
+        server.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def case_dialog_lost():
+    """A file dialog open when the X server goes away is cancelled."""
+    global ENV
+    server = Server()
+    saved = ENV
+    ENV = dict(ENV, DISPLAY=server.display)
+    os.environ["DISPLAY"] = server.display
+    folder = os.path.realpath(tempfile.mkdtemp(prefix="zvlostdialog-"))
+    try:
+        d = Dialog('FILEOPENBOX()\nISRUNNING("zvhost")\n', folder)
+        d.window("Open")
+        server.stop()
+        expect("the dialog cancelled by the lost display", d.answer(), ["int -1", "int 0"])
+    finally:
+        ENV = saved
+        server.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def case_crowd():
+    """65,540 root children, more than a 16-bit count holds: the walk takes
+    them all (the test window is the last made, the topmost) and nothing
+    overflows."""
+    global ENV
+    server = Server()
+    saved = ENV
+    ENV = dict(ENV, DISPLAY=server.display)
+    os.environ["DISPLAY"] = server.display
+    crowd = subprocess.Popen([CROWD, "65540"], env=ENV, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        expect("the crowd", crowd.stdout.readline().strip(), "ready")
+        window = TestWindow("ZVEXT among many")
+        try:
+            out = zvhost(f'ISRUNNING("{os.path.basename(TEST_WINDOW)}")\n'
+                         'ISRUNNING("no_such_program")\n'
+                         'print FINDWINDOW("ZVEXT among many")\n')
+            expect("ISRUNNING among 65,540 windows", out[:2], ["int 1", "int 0"])
+            if out[2] == "int 0":
+                raise Failure("FINDWINDOW did not find the topmost of 65,541 windows")
+        finally:
+            window.close()
+    finally:
+        crowd.stdin.close()
+        crowd.wait(timeout=30)
+        ENV = saved
+        server.stop()
+
+
+CASES = {"windows": case_windows, "keys": case_keys, "running": case_running, "dialogs": case_dialogs,
+         "lost": case_lost, "dialog_lost": case_dialog_lost, "crowd": case_crowd}
 
 
 def main():
-    global HOST, TEST_WINDOW, SHOTS
+    global HOST, TEST_WINDOW, SHOTS, CROWD, MANAGED
     p = argparse.ArgumentParser()
     p.add_argument("--case", required=True, choices=sorted(CASES))
+    p.add_argument("--desktop", choices=["wm", "bare", "own"], default="wm",
+                   help="the display with a window manager, the bare one, or servers of the case's own")
     p.add_argument("--host", required=True)
     p.add_argument("--test-window", required=True)
+    p.add_argument("--crowd", required=True)
     p.add_argument("--shots", required=True)
     a = p.parse_args()
-    HOST, TEST_WINDOW, SHOTS = a.host, a.test_window, a.shots
-    if not display_present():
+    HOST, TEST_WINDOW, CROWD = a.host, a.test_window, a.crowd
+    SHOTS = os.path.join(a.shots, a.desktop)
+    if a.desktop == "wm":
+        if not os.environ.get("SIZEPROBE_WM_DISPLAY"):
+            print("no display with a window manager: skipped")
+            return SKIP
+        os.environ["DISPLAY"] = ENV["DISPLAY"] = os.environ["SIZEPROBE_WM_DISPLAY"]
+    if a.desktop == "own":
+        if not shutil.which("Xvfb"):
+            print("no Xvfb: skipped")
+            return SKIP
+    elif not display_present():
         print("no X display: skipped")
         return SKIP
+    MANAGED = a.desktop == "wm"
     os.makedirs(SHOTS, exist_ok=True)
     try:
         CASES[a.case]()
     except Failure as e:
         print(f"FAIL: {e}")
         return 1
+    finally:
+        for process in Dialog.started:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
     print("ok")
     return 0
 

@@ -22,7 +22,7 @@ extern "C" {
 HTASK WINAPI GetWindowTask(HWND window);
 #endif
 /* Non-zero when the task runs a program on a terminal (Linux: a window's
-   program with a child on a pseudo-terminal) rather than its own windows.
+   program that holds a pseudo-terminal's master side) rather than its own windows.
    Win32 has no such tasks: always 0 there. */
 BOOL WINAPI IsWinOldApTask(ZvTask task);
 

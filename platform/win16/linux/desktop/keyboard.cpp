@@ -1,10 +1,15 @@
 // GetKeyState from the X server's keyboard (keys down from the keymap, the
-// toggle bit from the lock indicators) and VkKeyScan for the US layout.
+// toggle bit from the lock indicators and locked modifiers) and VkKeyScan for the US layout.
 #include <windows.h>
 
-#include <X11/XKBlib.h>
+#include <X11/X.h>
 #include <X11/keysym.h>
+// xkb.h names a field "explicit", which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
+#include <cstdlib>
 #include <vector>
 
 #include "x11display.h"
@@ -70,27 +75,47 @@ std::vector<KeySym> KeysymsOf(int vk) {
     }
 }
 
-// True when a key whose mapping holds one of the keysyms is down.
-bool AnyDown(Display *display, const std::vector<KeySym> &keysyms) {
-    char keys[32];
-    XQueryKeymap(display, keys);
-    int minCode = 0, maxCode = 0;
-    XDisplayKeycodes(display, &minCode, &maxCode);
-    int perCode = 0;
-    KeySym *map =
-        XGetKeyboardMapping(display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
-    if (!map) return false;
-    bool down = false;
-    for (int code = minCode; code <= maxCode && !down; ++code) {
-        if (!(keys[code / 8] & (1 << (code % 8)))) continue;
-        for (int k = 0; k < perCode && !down; ++k)
-            for (KeySym s : keysyms) down = down || map[(code - minCode) * perCode + k] == s;
+// The server's keyboard mapping: keysymsPerCode keysyms for each code from
+// minCode on.
+struct KeyboardMap {
+    int minCode = 0, perCode = 0, count = 0;
+    std::vector<xcb_keysym_t> keysyms;
+    bool Carries(int code, const std::vector<KeySym> &wanted) const {
+        if (code < minCode || code >= minCode + count) return false;
+        for (int k = 0; k < perCode; ++k)
+            for (KeySym s : wanted)
+                if (keysyms[static_cast<size_t>((code - minCode) * perCode + k)] == s) return true;
+        return false;
     }
-    XFree(map);
+};
+
+bool ReadKeyboardMap(xcb_connection_t *c, KeyboardMap &out) {
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    out.minCode = setup->min_keycode;
+    out.count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t *reply = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<uint8_t>(out.count)), nullptr);
+    if (!reply) return false;
+    out.perCode = reply->keysyms_per_keycode;
+    const xcb_keysym_t *first = xcb_get_keyboard_mapping_keysyms(reply);
+    out.keysyms.assign(first, first + xcb_get_keyboard_mapping_keysyms_length(reply));
+    std::free(reply);
+    return out.keysyms.size() >= static_cast<size_t>(out.perCode * out.count);
+}
+
+// True when a key whose mapping holds one of the keysyms is down.
+bool AnyDown(xcb_connection_t *c, const KeyboardMap &map, const std::vector<KeySym> &keysyms) {
+    xcb_query_keymap_reply_t *keymap = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+    if (!keymap) return false;
+    bool down = false;
+    for (int code = map.minCode; code < map.minCode + map.count && code < 256 && !down; ++code)
+        down = (keymap->keys[code / 8] & (1 << (code % 8))) && map.Carries(code, keysyms);
+    std::free(keymap);
     return down;
 }
 
-// The lock indicator that holds a lock key's toggle state, by name.
+// The lock indicator that holds a lock key's toggle state, by name, and the
+// lock key's keysym.
 const char *IndicatorOf(int vk) {
     switch (vk) {
     case VK_CAPITAL: return "Caps Lock";
@@ -100,16 +125,57 @@ const char *IndicatorOf(int vk) {
     }
 }
 
-bool LockOn(Display *display, int vk) {
+// The modifiers bound to a key that carries one of the keysyms.
+uint16_t ModifiersOf(xcb_connection_t *c, const KeyboardMap &map, const std::vector<KeySym> &keysyms) {
+    xcb_get_modifier_mapping_reply_t *reply =
+        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+    if (!reply) return 0;
+    const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(reply);
+    uint16_t bits = 0;
+    for (int m = 0; m < 8; ++m)
+        for (int k = 0; k < reply->keycodes_per_modifier; ++k)
+            if (map.Carries(codes[m * reply->keycodes_per_modifier + k], keysyms)) bits |= 1u << m;
+    std::free(reply);
+    return bits;
+}
+
+// The XKB extension, asked for once per connection.
+bool UseXkb(xcb_connection_t *c) {
+    static xcb_connection_t *asked = nullptr;
+    static bool present = false;
+    if (asked != c) {
+        asked = c;
+        xcb_xkb_use_extension_reply_t *reply = xcb_xkb_use_extension_reply(
+            c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr);
+        present = reply && reply->supported;
+        std::free(reply);
+    }
+    return present;
+}
+
+// A lock is on when its named indicator is lit, or a modifier bound to its
+// key is locked: the server keeps the state where it binds the key to a
+// modifier (Caps Lock always has one), and where it binds none there is no
+// state to read.
+bool LockOn(xcb_connection_t *c, const KeyboardMap &map, int vk) {
     const char *indicator = IndicatorOf(vk);
-    if (!indicator) return false;
-    Bool on = False;
-    Atom name = XInternAtom(display, indicator, False);
-    if (XkbGetNamedIndicator(display, name, nullptr, &on, nullptr, nullptr) && on) return true;
-    // Caps Lock shows in the locked modifiers also where no indicator is named.
-    XkbStateRec state;
-    return vk == VK_CAPITAL && XkbGetState(display, XkbUseCoreKbd, &state) == Success &&
-           (state.locked_mods & LockMask);
+    if (!indicator || !UseXkb(c)) return false;
+    xcb_atom_t name = zv::x11::Atom(indicator);
+    xcb_xkb_get_named_indicator_reply_t *lit = xcb_xkb_get_named_indicator_reply(
+        c,
+        xcb_xkb_get_named_indicator(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_LED_CLASS_DFLT_XI_CLASS,
+                                    XCB_XKB_ID_DFLT_XI_ID, name),
+        nullptr);
+    bool on = lit && lit->found && lit->on;
+    std::free(lit);
+    if (on) return true;
+    uint16_t bound = vk == VK_CAPITAL ? uint16_t{XCB_MOD_MASK_LOCK} : ModifiersOf(c, map, KeysymsOf(vk));
+    if (bound == 0) return false;
+    xcb_xkb_get_state_reply_t *state =
+        xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+    on = state && (state->lockedMods & bound);
+    std::free(state);
+    return on;
 }
 
 // The US layout: for each printable ASCII character from the space, its
@@ -144,12 +210,13 @@ UsKey UsLayout(unsigned char c) {
 // No exception leaves the C services: running out of memory answers as a key up.
 int WINAPI GetKeyState(int virtualKey) {
     try {
-        Display *display = zv::x11::Connection();
-        if (!display) return 0;
+        xcb_connection_t *c = zv::x11::Connection();
+        KeyboardMap map;
+        if (!c || !ReadKeyboardMap(c, map)) return 0;
         std::vector<KeySym> keysyms = KeysymsOf(virtualKey & 0xFF);
         int state = 0;
-        if (!keysyms.empty() && AnyDown(display, keysyms)) state |= 0x8000;
-        if (LockOn(display, virtualKey & 0xFF)) state |= 1;
+        if (!keysyms.empty() && AnyDown(c, map, keysyms)) state |= 0x8000;
+        if (LockOn(c, map, virtualKey & 0xFF)) state |= 1;
         return static_cast<int16_t>(state);
     } catch (...) {
         return 0;

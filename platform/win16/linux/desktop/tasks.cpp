@@ -1,5 +1,5 @@
 // Tasks on Linux: a window's task is its owning process. A task whose
-// program has a child on a pseudo-terminal (a terminal emulator) stands for
+// program holds a pseudo-terminal's master side (a terminal emulator) stands for
 // the program in that terminal's foreground, as Windows 3.1's DOS-program
 // tasks stand for the DOS program.
 #include "win16/tasks.h"

@@ -3,10 +3,10 @@
 // window handle.
 #include <windows.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "core/cp1252.h"
 #include "win16/tasks.h"
@@ -18,21 +18,116 @@ using namespace zv;
 
 namespace {
 
-// The window a handle names, with its connection; None without a display.
-Window Resolve(HWND handle, Display *&display) {
-    display = x11::Connection();
-    if (!display || handle == 0) return None;
-    return windows::WindowOf(display, handle);
+// WM_STATE's states.
+constexpr uint32_t kWithdrawnState = 0, kNormalState = 1, kIconicState = 3;
+constexpr uint32_t kNoState = 0xFFFFFFFF;  // no WM_STATE: no window manager holds the window
+
+uint32_t WmState(xcb_window_t window) {
+    x11::Property p;
+    if (!x11::ReadProperty(window, "WM_STATE", p) || p.Items().empty()) return kNoState;
+    return p.Items()[0];
 }
 
-bool IsTopLevel(Display *display, Window window) {
-    Window root = None, parent = None, *children = nullptr;
-    unsigned count = 0;
-    x11::ErrorTrap trap(display);
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
-    if (children) XFree(children);
-    Atom wmState = XInternAtom(display, "WM_STATE", False);
-    return parent == root || !x11::CardinalProperty(display, window, "WM_STATE", wmState).empty();
+bool IsTopLevel(xcb_window_t window) {
+    xcb_connection_t *c = x11::Current();
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    if (!tree) return false;
+    bool rootChild = tree->parent == tree->root;
+    std::free(tree);
+    return rootChild || WmState(window) != kNoState;
+}
+
+// What a window manager shows of a window: whether it is mapped, and its
+// WM_STATE.
+struct Seen {
+    bool mapped = false;
+    uint32_t state = kNoState;
+};
+
+Seen Look(xcb_window_t window) {
+    xcb_connection_t *c = x11::Current();
+    Seen seen;
+    xcb_get_window_attributes_reply_t *a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    seen.mapped = a && a->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(a);
+    seen.state = WmState(window);
+    return seen;
+}
+
+// True when a window manager redirects the root's children (it holds the
+// root's SubstructureRedirect).
+bool ManagerPresent() {
+    xcb_connection_t *c = x11::Current();
+    xcb_get_window_attributes_reply_t *a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, x11::Root()), nullptr);
+    bool present = a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+    std::free(a);
+    return present;
+}
+
+// Waits, at most a second, until the window manager has carried out a
+// request on a top-level window, as the platform's ShowWindow returns with
+// the window in its new state: a window mapped again before its manager has
+// seen it withdrawn stays unmapped, and a script's next question would meet
+// the old state.
+template <typename Reached>
+void AwaitManager(xcb_window_t window, Reached reached) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < end) {
+        if (xcb_connection_has_error(x11::Current()) || reached(Look(window))) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// The message to the root that asks a window manager to iconify a window.
+void AskIconic(xcb_window_t window) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = x11::Atom("WM_CHANGE_STATE");
+    message.data.data32[0] = kIconicState;
+    xcb_send_event(x11::Current(), 0, x11::Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+}
+
+// Unmaps a top-level window and tells the window manager, as a client
+// withdraws its own window.
+void Withdraw(xcb_window_t window) {
+    xcb_connection_t *c = x11::Current();
+    xcb_unmap_window(c, window);
+    xcb_unmap_notify_event_t notice{};
+    notice.response_type = XCB_UNMAP_NOTIFY;
+    notice.event = x11::Root();
+    notice.window = window;
+    notice.from_configure = 0;
+    xcb_send_event(c, 0, x11::Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&notice));
+}
+
+// The legacy name: Latin-1 STRING where every character has a Latin-1 form,
+// else COMPOUND_TEXT holding the UTF-8 in an extended segment.
+void SetLegacyName(xcb_window_t window, const std::string &utf8, const char *ansi) {
+    std::string latin1;
+    bool fits = true;
+    for (const char *p = ansi; *p && fits; ++p) {
+        char32_t u = core::cp1252::ToUnicode(static_cast<unsigned char>(*p));
+        if (u > 0xFF)
+            fits = false;
+        else
+            latin1 += static_cast<char>(u);
+    }
+    xcb_atom_t type = XCB_ATOM_STRING;
+    std::string value = latin1;
+    if (!fits) {
+        type = x11::Atom("COMPOUND_TEXT");
+        value = "\x1b%G" + utf8 + "\x1b%@";
+    }
+    xcb_change_property(x11::Current(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, type, 8,
+                        static_cast<uint32_t>(value.size()), value.data());
 }
 
 }  // namespace
@@ -41,8 +136,7 @@ bool IsTopLevel(Display *display, Window window) {
 // handle that names no window.
 BOOL WINAPI IsWindow(HWND window) {
     try {
-        Display *display = nullptr;
-        return Resolve(window, display) != None;
+        return window != 0 && x11::Connection() && windows::WindowOf(window) != XCB_WINDOW_NONE;
     } catch (...) {
         return FALSE;
     }
@@ -50,24 +144,16 @@ BOOL WINAPI IsWindow(HWND window) {
 
 void WINAPI SetWindowText(HWND handle, LPCSTR text) {
     try {
-        Display *display = nullptr;
-        Window window = Resolve(handle, display);
-        if (window == None || window == DefaultRootWindow(display)) return;
-        std::string utf8 = core::cp1252::ToUtf8(text ? text : "");
-        x11::ErrorTrap trap(display);
-        // The legacy name in the encoding Xlib picks for it (Latin-1 where it
-        // can), and the UTF-8 name that current window managers show.
-        char *list[] = {utf8.data()};
-        XTextProperty name;
-        if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) >= Success) {
-            XSetWMName(display, window, &name);
-            XFree(name.value);
-        } else {
-            XStoreName(display, window, text ? text : "");
-        }
-        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(utf8.data()), static_cast<int>(utf8.size()));
+        xcb_window_t window =
+            handle && x11::Connection() ? windows::WindowOf(handle) : xcb_window_t{XCB_WINDOW_NONE};
+        if (window == XCB_WINDOW_NONE || window == x11::Root()) return;
+        const char *ansi = text ? text : "";
+        std::string utf8 = core::cp1252::ToUtf8(ansi);
+        // The legacy name, and the UTF-8 name that current window managers show.
+        SetLegacyName(window, utf8, ansi);
+        xcb_change_property(x11::Current(), XCB_PROP_MODE_REPLACE, window, x11::Atom("_NET_WM_NAME"),
+                            x11::Atom("UTF8_STRING"), 8, static_cast<uint32_t>(utf8.size()), utf8.data());
+        x11::Sync();
     } catch (...) {
         return;
     }
@@ -75,31 +161,40 @@ void WINAPI SetWindowText(HWND handle, LPCSTR text) {
 
 BOOL WINAPI ShowWindow(HWND handle, int command) {
     try {
-        Display *display = nullptr;
-        Window window = Resolve(handle, display);
-        if (window == None || window == DefaultRootWindow(display)) return FALSE;
-        x11::ErrorTrap trap(display);
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, window, &attributes)) return FALSE;
-        BOOL wasVisible = attributes.map_state != IsUnmapped;
-        int screen = XScreenNumberOfScreen(attributes.screen);
+        xcb_window_t window =
+            handle && x11::Connection() ? windows::WindowOf(handle) : xcb_window_t{XCB_WINDOW_NONE};
+        if (window == XCB_WINDOW_NONE || window == x11::Root()) return FALSE;
+        xcb_connection_t *c = x11::Current();
+        Seen before = Look(window);
+        // An iconic window is visible, though its manager has unmapped it.
+        BOOL wasVisible = before.mapped || before.state == kIconicState;
+        bool topLevel = IsTopLevel(window);
+        bool managed = topLevel && ManagerPresent();
         switch (command) {
         case SW_HIDE:
-            // A top-level window is withdrawn, so a window manager lets go of it.
-            if (IsTopLevel(display, window))
-                XWithdrawWindow(display, window, screen);
-            else
-                XUnmapWindow(display, window);
+            if (!topLevel) {
+                xcb_unmap_window(c, window);
+                break;
+            }
+            Withdraw(window);
+            if (managed && before.state != kNoState)
+                AwaitManager(window, [](Seen s) {
+                    return !s.mapped && (s.state == kNoState || s.state == kWithdrawnState);
+                });
             break;
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
         case SW_SHOWMINNOACTIVE:
-            if (!wasVisible) XMapWindow(display, window);
-            XIconifyWindow(display, window, screen);
+            if (!wasVisible) xcb_map_window(c, window);
+            AskIconic(window);
+            if (managed) AwaitManager(window, [](Seen s) { return s.state == kIconicState; });
             break;
-        default: XMapWindow(display, window); break;
+        default:
+            xcb_map_window(c, window);
+            if (managed) AwaitManager(window, [](Seen s) { return s.mapped && s.state == kNormalState; });
+            break;
         }
-        XSync(display, False);
+        x11::Sync();
         return wasVisible;
     } catch (...) {
         return FALSE;
@@ -108,22 +203,16 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
 
 HWND WINAPI FindWindow(LPCSTR className, LPCSTR title) {
     try {
-        Display *display = x11::Connection();
-        if (!display) return 0;
-        for (Window window : toplevel::ClientWindows(display)) {
-            if (title && toplevel::AnsiTitle(display, window) != title) continue;
-            if (className) {
-                XClassHint hint{};
-                bool same = false;
-                x11::ErrorTrap trap(display);
-                if (XGetClassHint(display, window, &hint)) {
-                    same = hint.res_class && lstrcmpi(hint.res_class, className) == 0;
-                    XFree(hint.res_name);
-                    XFree(hint.res_class);
-                }
-                if (!same) continue;
-            }
-            return windows::HandleOf(display, window);
+        if (!x11::Connection()) return 0;
+        std::vector<xcb_window_t> clients = toplevel::ClientWindows();
+        std::vector<std::string> titles, classes;
+        if (title) titles = toplevel::AnsiTitles(clients);
+        if (className) classes = toplevel::ClassNames(clients);
+        for (size_t k = 0; k < clients.size(); ++k) {
+            // Titles compare without regard to case, as the platform's do.
+            if (title && lstrcmpi(titles[k].c_str(), title) != 0) continue;
+            if (className && lstrcmpi(classes[k].c_str(), className) != 0) continue;
+            return windows::HandleOf(clients[k]);
         }
         return 0;
     } catch (...) {
@@ -133,9 +222,8 @@ HWND WINAPI FindWindow(LPCSTR className, LPCSTR title) {
 
 HWND ZvWindowFromXid(unsigned long xid) {
     try {
-        Display *display = x11::Connection();
-        if (!display || !x11::Exists(display, xid)) return 0;
-        return windows::HandleOf(display, xid);
+        if (!x11::Connection() || !x11::Exists(static_cast<xcb_window_t>(xid))) return 0;
+        return windows::HandleOf(static_cast<xcb_window_t>(xid));
     } catch (...) {
         return 0;
     }

@@ -1,102 +1,131 @@
-// The X connection and the error handling every X room of the layer shares.
+// The layer's xcb connection, its atoms and property reads.
 #include "x11display.h"
 
-#include <X11/Xatom.h>
-
 #include <cstdlib>
-#include <functional>
+#include <cstring>
+#include <map>
 
 namespace zv::x11 {
 namespace {
 
-bool trapped = false;
-bool failed = false;
+xcb_connection_t *connection = nullptr;
+xcb_window_t root = XCB_WINDOW_NONE;
+std::map<std::string, xcb_atom_t> atoms;
 
-int RecordError(Display *, XErrorEvent *) {
-    failed = true;
-    return 0;
+// A broken connection is forgotten, not freed: a caller in the middle of an
+// operation may still hold it, and xcb answers every request on it with a
+// failure. One small leak a lost server.
+void Drop() {
+    connection = nullptr;
+    root = XCB_WINDOW_NONE;
+    atoms.clear();
+}
+
+// Errors of requests whose answers nobody waits for arrive as events; the
+// layer selects no events, so everything queued can go.
+void DrainQueue() {
+    while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) std::free(event);
+}
+
+// A process that starts without DISPLAY never gets one later.
+const std::string &DisplayName() {
+    static const std::string name = [] {
+        const char *d = std::getenv("DISPLAY");
+        return std::string(d ? d : "");
+    }();
+    return name;
 }
 
 }  // namespace
 
-Display *Connection() {
-    static bool tried = false;
-    static Display *display = nullptr;
-    // A process that starts without DISPLAY never gets one later.
-    if (!tried) {
-        tried = true;
-        const char *name = std::getenv("DISPLAY");
-        if (name && *name) display = XOpenDisplay(name);
+bool DisplayNamed() { return !DisplayName().empty(); }
+
+xcb_connection_t *Connection() {
+    const std::string &name = DisplayName();
+    if (name.empty()) return nullptr;
+    if (connection && xcb_connection_has_error(connection)) Drop();
+    if (!connection) {
+        int screenNumber = 0;
+        connection = xcb_connect(name.c_str(), &screenNumber);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            Drop();
+            return nullptr;
+        }
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+        if (!it.rem) {
+            Drop();
+            return nullptr;
+        }
+        root = it.data->root;
     }
-    return display;
+    DrainQueue();
+    return connection;
 }
 
-ErrorTrap::ErrorTrap(Display *display) : display_(display), previous_(nullptr) {
-    XSync(display_, False);
-    failed = false;
-    trapped = true;
-    previous_ = XSetErrorHandler(RecordError);
+xcb_connection_t *Current() { return connection; }
+
+xcb_window_t Root() { return connection ? root : xcb_window_t{XCB_WINDOW_NONE}; }
+
+xcb_atom_t Atom(const char *name) {
+    if (!connection) return XCB_ATOM_NONE;
+    auto it = atoms.find(name);
+    if (it != atoms.end()) return it->second;
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    if (!reply) return XCB_ATOM_NONE;
+    xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    atoms.emplace(name, atom);
+    return atom;
 }
 
-ErrorTrap::~ErrorTrap() {
-    XSync(display_, False);
-    XSetErrorHandler(previous_);
-    trapped = false;
-}
-
-bool ErrorTrap::Failed() {
-    XSync(display_, False);
-    return failed;
-}
-
-bool Exists(Display *display, Window window) {
-    if (window == None) return false;
-    ErrorTrap trap(display);
-    XWindowAttributes attributes;
-    Status ok = XGetWindowAttributes(display, window, &attributes);
-    return ok != 0 && !trap.Failed();
-}
-
-namespace {
-
-// A whole property's items as the server holds them, of the type asked for
-// (AnyPropertyType for any) and of the item size given; false when the window
-// has no such property or the request failed.
-bool ReadProperty(Display *display, Window window, const char *name, Atom type, int itemBits,
-                  const std::function<void(const unsigned char *data, unsigned long count)> &take) {
-    Atom property = XInternAtom(display, name, False);
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    ErrorTrap trap(display);
-    bool ok = XGetWindowProperty(display, window, property, 0, 0x7FFFFFFF, False, type, &actualType, &format,
-                                 &count, &after, &data) == Success &&
-              data && format == itemBits && (type == AnyPropertyType || actualType == type);
-    if (ok) take(data, count);
-    if (data) XFree(data);
-    return ok && !trap.Failed();
-}
-
-}  // namespace
-
-std::vector<unsigned long> CardinalProperty(Display *display, Window window, const char *name, Atom type) {
-    std::vector<unsigned long> items;
-    bool ok =
-        ReadProperty(display, window, name, type, 32, [&](const unsigned char *data, unsigned long count) {
-            // Xlib hands 32-bit items as longs.
-            const unsigned long *values = reinterpret_cast<const unsigned long *>(data);
-            items.assign(values, values + count);
-        });
-    if (!ok) items.clear();
+std::vector<uint32_t> Property::Items() const {
+    std::vector<uint32_t> items;
+    if (format != 32) return items;
+    items.resize(bytes.size() / 4);
+    if (!items.empty()) std::memcpy(items.data(), bytes.data(), items.size() * 4);
     return items;
 }
 
-bool TextProperty(Display *display, Window window, const char *name, std::string &out) {
-    return ReadProperty(display, window, name, AnyPropertyType, 8,
-                        [&](const unsigned char *data, unsigned long count) {
-                            out.assign(reinterpret_cast<const char *>(data), count);
-                        });
+xcb_get_property_cookie_t AskProperty(xcb_window_t window, xcb_atom_t name, uint32_t maxItems) {
+    return xcb_get_property(connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, maxItems);
+}
+
+bool TakeProperty(xcb_get_property_cookie_t cookie, Property &out) {
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (!reply) return false;
+    bool present = reply->type != XCB_ATOM_NONE;
+    if (present) {
+        out.type = reply->type;
+        out.format = reply->format;
+        const uint8_t *data = static_cast<const uint8_t *>(xcb_get_property_value(reply));
+        int length = xcb_get_property_value_length(reply);
+        out.bytes.assign(data, data + (length > 0 ? length : 0));
+    }
+    std::free(reply);
+    return present;
+}
+
+bool ReadProperty(xcb_window_t window, const char *name, Property &out) {
+    if (!connection) return false;
+    xcb_atom_t atom = Atom(name);
+    return atom != XCB_ATOM_NONE && TakeProperty(AskProperty(window, atom), out);
+}
+
+bool Exists(xcb_window_t window) {
+    if (!connection || window == XCB_WINDOW_NONE) return false;
+    xcb_get_window_attributes_reply_t *reply =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    std::free(reply);
+    return reply != nullptr;
+}
+
+bool Sync() {
+    if (!connection) return false;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return !xcb_connection_has_error(connection);
 }
 
 }  // namespace zv::x11

@@ -1,38 +1,63 @@
-// The layer's own connection to the X display, opened on first use and kept
-// for the life of the process; none when DISPLAY names no display.
+// The layer's own connection to the X display. It is an xcb connection, so a
+// server that goes away is reported as a broken connection, never as the end
+// of the process: every operation then answers its failure value, and the
+// next use opens a new connection when a display is there again. The layer's
+// calls come from one thread at a time, as the library's do.
 #pragma once
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace zv::x11 {
 
-// The connection, or null without a display. The layer's calls come from
-// one thread at a time, as the library's do.
-Display *Connection();
+// The connection, or null without a display (DISPLAY unset or empty when the
+// process started) or while the server cannot be reached. A connection found
+// broken is dropped first, so this call tries once to open a new one.
+xcb_connection_t *Connection();
 
-// Runs Xlib requests with X errors caught instead of ending the process;
-// Failed() tells whether any request since the start failed.
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display *display);
-    ~ErrorTrap();
-    bool Failed();
+// The connection the latest Connection() handed out, without trying again:
+// for the steps of one operation, which begins with Connection(). Null when
+// that found none.
+xcb_connection_t *Current();
 
-private:
-    Display *display_;
-    int (*previous_)(Display *, XErrorEvent *);
+// True when the process started with a display named (DISPLAY set), whether
+// or not the server can be reached now.
+bool DisplayNamed();
+
+// The root window of the connection's screen (None without a connection).
+xcb_window_t Root();
+
+// The atom of a name, interned once per connection; XCB_ATOM_NONE when the
+// request fails.
+xcb_atom_t Atom(const char *name);
+
+// A property as the server holds it.
+struct Property {
+    xcb_atom_t type = XCB_ATOM_NONE;
+    uint8_t format = 0;
+    std::vector<uint8_t> bytes;
+    // The 32-bit items of a format-32 property; empty for any other format.
+    std::vector<uint32_t> Items() const;
 };
 
-// True when the window exists.
-bool Exists(Display *display, Window window);
+// Asks for up to maxItems 32-bit units of a property without waiting for the
+// answer, so that many requests share one round trip.
+xcb_get_property_cookie_t AskProperty(xcb_window_t window, xcb_atom_t name, uint32_t maxItems = 1u << 20);
+// The answer to AskProperty: false when the window has no such property or
+// the request failed (a window that is gone among the reasons).
+bool TakeProperty(xcb_get_property_cookie_t cookie, Property &out);
 
-// A property of 32-bit items (CARDINAL, WINDOW, ...), empty when absent.
-std::vector<unsigned long> CardinalProperty(Display *display, Window window, const char *name, Atom type);
+// One property, asked and awaited.
+bool ReadProperty(xcb_window_t window, const char *name, Property &out);
 
-// A text property as its bytes; nothing when absent.
-bool TextProperty(Display *display, Window window, const char *name, std::string &out);
+// True when the window exists (one round trip).
+bool Exists(xcb_window_t window);
+
+// Waits until the server has handled every request sent; false when the
+// connection is broken.
+bool Sync();
 
 }  // namespace zv::x11

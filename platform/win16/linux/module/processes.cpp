@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -25,8 +27,13 @@ std::map<pid_t, WORD> handles;
 std::map<WORD, pid_t> pids;
 WORD nextHandle = kFirstHandle;
 
-// Parent -> the foreground process of a child's pseudo-terminal.
-std::map<pid_t, pid_t> terminalOfParent;
+// From the latest refresh: each pseudo-terminal's foreground process group,
+// by terminal number, and for each parent the terminal of its first child on
+// one; the module paths found since.
+std::map<int, pid_t> foregroundOfTerminal;
+std::map<pid_t, int> terminalOfParent;
+std::map<pid_t, std::optional<std::string>> modulePaths;
+std::map<pid_t, pid_t> foregroundOfHolder;
 bool tableRead = false;
 
 struct Stat {
@@ -126,30 +133,101 @@ std::optional<std::string> Executable(pid_t pid) {
 }
 
 void RefreshProcessTable() {
+    foregroundOfTerminal.clear();
     terminalOfParent.clear();
+    modulePaths.clear();
+    foregroundOfHolder.clear();
     for (pid_t child : AllProcesses()) {
         Stat stat;
         if (!ReadStat(child, stat) || !IsPseudoTerminal(stat.ttyNumber) || stat.foregroundGroup <= 0)
             continue;
-        terminalOfParent.emplace(stat.ppid, stat.foregroundGroup);  // the first child in pid order
+        foregroundOfTerminal.emplace(stat.ttyNumber, stat.foregroundGroup);
+        terminalOfParent.emplace(stat.ppid, stat.ttyNumber);  // the first child in pid order
     }
     tableRead = true;
 }
 
+namespace {
+
+// The pseudo-terminals whose master side the process holds open (a terminal
+// emulator's): each /dev/ptmx descriptor's terminal, from its fdinfo. -1 for
+// one whose number the system does not tell.
+std::vector<int> HeldTerminals(pid_t pid) {
+    std::vector<int> held;
+    std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR *dir = opendir(fds.c_str());
+    if (!dir) return held;
+    while (dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        char target[64];
+        ssize_t n = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        target[n] = '\0';
+        if (std::strcmp(target, "/dev/ptmx") != 0 && std::strcmp(target, "/dev/pts/ptmx") != 0) continue;
+        int terminal = -1;
+        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + entry->d_name);
+        std::string line;
+        while (std::getline(info, line))
+            if (line.compare(0, 10, "tty-index:") == 0) {
+                int index = std::atoi(line.c_str() + 10);
+                // Unix98 followers: major 136 on, 256 minors a major.
+                terminal = ((136 + index / 256) << 8) | (index % 256);
+            }
+        held.push_back(terminal);
+    }
+    closedir(dir);
+    return held;
+}
+
+}  // namespace
+
+namespace {
+
+pid_t FindTerminalForeground(pid_t pid) {
+    // An emulator's shell is its child on the terminal; a process with no
+    // child on one holds no terminal worth a look at its descriptors.
+    auto child = terminalOfParent.find(pid);
+    if (child == terminalOfParent.end()) return 0;
+    std::vector<int> held = HeldTerminals(pid);
+    if (held.empty()) return 0;
+    for (int terminal : held) {
+        auto it = foregroundOfTerminal.find(terminal);
+        if (it != foregroundOfTerminal.end()) return it->second;
+    }
+    // Where fdinfo names no terminal: the terminal of the child.
+    auto it = foregroundOfTerminal.find(child->second);
+    return it == foregroundOfTerminal.end() ? 0 : it->second;
+}
+
+}  // namespace
+
 pid_t TerminalForeground(pid_t pid) {
     if (pid <= 0) return 0;
     if (!tableRead) RefreshProcessTable();
-    auto it = terminalOfParent.find(pid);
-    return it == terminalOfParent.end() ? 0 : it->second;
+    auto it = foregroundOfHolder.find(pid);
+    if (it == foregroundOfHolder.end())
+        it = foregroundOfHolder.emplace(pid, FindTerminalForeground(pid)).first;
+    return it->second;
 }
 
-std::optional<std::string> ModulePath(pid_t pid) {
+namespace {
+
+std::optional<std::string> FindModulePath(pid_t pid) {
     std::optional<std::string> exe = Executable(pid);
     if (!exe) return std::nullopt;
     std::optional<std::string> dos = drives::PathToDosName(*exe);
     if (!dos) return std::nullopt;
     for (char &c : *dos) c = static_cast<char>(core::cp1252::Upper(static_cast<unsigned char>(c)));
     return dos;
+}
+
+}  // namespace
+
+std::optional<std::string> ModulePath(pid_t pid) {
+    if (!tableRead) RefreshProcessTable();
+    auto it = modulePaths.find(pid);
+    if (it == modulePaths.end()) it = modulePaths.emplace(pid, FindModulePath(pid)).first;
+    return it->second;
 }
 
 }  // namespace zv::processes

@@ -26,16 +26,20 @@ std::vector<pid_t> UserProcesses();
 std::optional<std::string> Executable(pid_t pid);
 
 // Reads the table of processes (parents and terminals) that
-// TerminalForeground consults; a walk over the windows reads it once.
+// TerminalForeground consults, and forgets the answers kept since the last
+// one; a walk over the windows reads it once, so each process is read once
+// a walk.
 void RefreshProcessTable();
 
-// For a process with a child on a pseudo-terminal, that terminal's
-// foreground process (its process group's leader); 0 otherwise. From the
-// table the latest refresh read (read now when there is none).
+// For a process that holds a pseudo-terminal's master side open (a terminal
+// emulator, with its shell as a child on it), that terminal's foreground
+// process (its process group's leader); 0 otherwise, also for a program that
+// merely has a child on a terminal. Kept until the next refresh (read now when there is none).
 pid_t TerminalForeground(pid_t pid);
 
 // A process's executable as an upper-case DOS-form path, as Windows 3.1
-// names modules; nothing when it is unknown or on no mapped drive.
+// names modules; nothing when it is unknown or on no mapped drive. Kept
+// until the next refresh.
 std::optional<std::string> ModulePath(pid_t pid);
 
 }  // namespace zv::processes
