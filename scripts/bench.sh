@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
 # The side-by-side benchmark: builds both trees in Release (build-bench/,
-# build-bench-win/), then runs paint-bench and ini-bench natively and the
-# Windows builds under Wine in turn, on an Xvfb of its own at 96 dpi, for
-# several rounds with the order alternating, and prints per figure both
-# medians and their ratio (for INI reads and writes also the median and
-# mean time a call), then the memory of first INI reads (ini-bench
-# --memory). Not part of the test command.
+# build-bench-win/), then runs the benchmarks natively and the Windows builds
+# under Wine in turn, on an Xvfb of its own at 96 dpi, for several rounds with
+# the order alternating, and prints one table, then the memory of first INI
+# reads (ini-bench --memory). Not part of the test command.
 #   bash scripts/bench.sh [ROUNDS]     (default 5; PAINTS=N paints a page, default 1000)
 #   WINEPREFIX: the Wine prefix to use (default build-bench-win/prefix, made
 #   with the face of scripts/wine-fonts.sh)
+#
+# What the benchmarks print (tools/bench-report/bench_report.h):
+#   info<TAB>KEY<TAB>VALUE                          a fact about the run
+#   times<TAB>FIGURE<TAB>WHAT<TAB>COUNT<TAB>T1 T2 ...  per-call microseconds
+# The table: a row a FIGURE and WHAT, in the order the Linux side printed
+# them, with calls (or paints) a second on each side from the median of the
+# per-call times pooled over the rounds, their ratio, and, where the mean of
+# a side differs from its median by more than 20 %, that side's mean beside:
+#   figure              what        Linux/s     Wine/s  Linux/Wine  note
+#   paint memory        page 1        12156       1001      12.14x
+# A new benchmark adds its rows by printing "times" records from a program
+# run in linux() and wine_run() below; a figure known only as a median and a
+# mean goes through add_row() in the table script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -22,7 +33,7 @@ paints=${PAINTS:-1000}
 [[ $paints =~ ^[1-9][0-9]{0,6}$ ]] || { echo "bench: PAINTS is not a whole number from 1: $paints" >&2; echo "$usage" >&2; exit 2; }
 jobs=$(nproc)
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j "$jobs" --target paint-bench ini-bench zvext >/dev/null
+cmake --build build-bench -j "$jobs" --target paint-bench glyph-bench ini-bench zvext >/dev/null
 # The toolchain file counts only when the tree is first configured.
 toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 [ -f build-bench-win/CMakeCache.txt ] && toolchain=""
@@ -54,11 +65,12 @@ fi
 mkdir -p "$out/ini"
 
 linux() {
-  "$root/build-bench/bin/paint-bench" "$paints"
+  "$root/build-bench/bin/paint-bench" --paints="$paints"
+  "$root/build-bench/bin/glyph-bench" "$paints"
   (cd "$out/ini" && "$root/build-bench/bin/ini-bench")
 }
 wine_run() {
-  wine "$root/build-bench-win/bin/paint-bench.exe" "$paints" | tr -d '\r'
+  wine "$root/build-bench-win/bin/paint-bench.exe" --paints="$paints" | tr -d '\r'
   (cd "$out/ini" && wine "$root/build-bench-win/bin/ini-bench.exe" | tr -d '\r')
 }
 wine cmd /c exit >/dev/null 2>&1 || true   # the wineserver up before the first round
@@ -74,36 +86,89 @@ done
 /usr/bin/python3 - "$out" "$rounds" "$paints" <<'PY'
 import statistics, sys
 out, rounds, paints = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-def figures(side):
-    runs = {}
-    dpi = {}
+
+def read(side):
+    """The side's records pooled over the rounds: facts, and per figure the
+    (median, mean) of its per-call microseconds, in the order first seen."""
+    info, times, order = {}, {}, []
     for r in range(1, rounds + 1):
         for line in open(f"{out}/{side}.{r}"):
-            f = line.split()
-            if f[:2] == ["screen", "dpi"]:
-                dpi[f[2]] = True
-            elif f[0] == "page":
-                runs.setdefault(("paint", f"page {f[1]}"), []).append(float(f[2]))
-            elif f[0] == "ini":
-                runs.setdefault((f"ini {f[1]}", f[2]), []).append(float(f[3]))
-                # Per call: the median and the mean of the round, microseconds.
-                runs.setdefault((f"ini {f[1]} med us", f[2]), []).append(float(f[4]))
-                runs.setdefault((f"ini {f[1]} mean us", f[2]), []).append(float(f[5]))
-    return {k: statistics.median(v) for k, v in runs.items()}, sorted(dpi)
-lin, lin_dpi = figures("linux")
-win, win_dpi = figures("wine")
-print(f"{rounds} rounds, order alternating; screen dpi: Linux {','.join(lin_dpi)}, Wine {','.join(win_dpi)};"
-      f" {paints} paints a page a round; medians of the rounds, per second")
-print(f"{'figure':<20}{'what':<10}{'Linux':>12}{'Wine':>12}{'Linux/Wine':>12}")
-for key in lin:
-    a, b = lin[key], win.get(key)
-    if key[0].endswith(" us"):  # a time: the ratio is how many times faster Linux is
-        ratio = f"{b / a:.2f}x" if b and a else "-"
-        print(f"{key[0]:<20}{key[1]:<10}{a:>12.2f}{(b or 0):>12.2f}{ratio:>12}")
-        continue
-    ratio = f"{a / b:.2f}x" if b else "-"
-    print(f"{key[0]:<20}{key[1]:<10}{a:>12.0f}{(b or 0):>12.0f}{ratio:>12}")
-print("(rows in us: microseconds a call, the ratio Wine's time over Linux's)")
+            f = line.rstrip("\n").split("\t")
+            if f[0] == "info" and len(f) == 3:
+                info.setdefault(f[1], []).append(f[2])
+            elif f[0] == "times" and len(f) == 5:
+                key = (f[1], f[2])
+                if key not in times:
+                    times[key] = []
+                    order.append(key)
+                times[key] += [float(t) for t in f[4].split()]
+            elif f[0] == "ini" and len(f) in (5, 6):
+                # ini-bench's own line: calls a second, the median and the
+                # mean time a call (microseconds), per round.
+                key = (f"ini {f[1]}", f[2])
+                if key not in times:
+                    times[key] = []
+                    order.append(key)
+                mean = float(f[5]) if len(f) == 6 else 1e6 / float(f[3])
+                times[key].append((float(f[4]), mean))
+    stats = {}
+    for key, values in times.items():
+        if values and isinstance(values[0], tuple):
+            stats[key] = (statistics.median(v[0] for v in values), statistics.mean(v[1] for v in values))
+        else:
+            stats[key] = (statistics.median(values), statistics.mean(values))
+    return info, stats, order
+
+rows = []
+
+def add_row(figure, what, linux, wine, note=""):
+    """One row of the table. linux, wine: (median, mean) of the per-call
+    microseconds, or None where the side has no such figure."""
+    rows.append((figure, what, linux, wine, note))
+
+def per_second(us):
+    return 1e6 / us if us > 0 else 0.0
+
+def print_table():
+    print(f"{'figure':<20}{'what':<10}{'Linux/s':>10}{'Wine/s':>10}{'Linux/Wine':>12}  note")
+    for figure, what, linux, wine, note in rows:
+        notes = [note] if note else []
+        cells = []
+        for side, s in (("Linux", linux), ("Wine", wine)):
+            if s is None:
+                cells.append(f"{'-':>10}")
+                continue
+            cells.append(f"{per_second(s[0]):>10.0f}")
+            if abs(s[1] - s[0]) > 0.2 * s[0]:
+                notes.append(f"{side} mean {per_second(s[1]):.0f}/s")
+        ratio = f"{wine[0] / linux[0]:.2f}x" if linux and wine else "-"
+        print(f"{figure:<20}{what:<10}{cells[0]}{cells[1]}{ratio:>12}  {'; '.join(notes)}".rstrip())
+
+lin_info, lin, order = read("linux")
+win_info, win, _ = read("wine")
+per_page = ("glyph-box pixels", "pixman differs")  # facts of a row, not of the run
+def facts(info):
+    return ", ".join(f"{k} {'/'.join(sorted(set(v)))}" for k, v in info.items() if k not in per_page)
+print(f"{rounds} rounds, order alternating; {paints} paints a page a round; per second from the median of"
+      f" the per-call times over the rounds")
+print(f"Linux: {facts(lin_info)}")
+print(f"Wine: {facts(win_info)}")
+pixels = {}
+for v in lin_info.get("glyph-box pixels", []):
+    page, count = v.rsplit(" ", 1)
+    pixels[page] = int(count)
+differs = {}
+for v in lin_info.get("pixman differs", []):
+    page, count = v.rsplit(" ", 2)[0], v.rsplit(" ", 2)[1]
+    differs[page] = max(differs.get(page, 0), int(count))
+for key in order:
+    note = ""
+    if key[0] in ("glyphs", "glyphs pixman") and key[1] in pixels:
+        note = f"{lin[key][0]:.1f} us, {pixels[key[1]]} px, {lin[key][0] * 1000 / pixels[key[1]]:.2f} ns/px"
+    if key[0] == "glyphs pixman" and key[1] in differs:
+        note += f"; {differs[key[1]]} px differ from the layer's"
+    add_row(key[0], key[1], lin[key], win.get(key), note)
+print_table()
 PY
 
 # The memory of a first read, Linux only (it reads /proc): file, seconds,

@@ -1,57 +1,287 @@
-// paint-bench: paints per second of each program's page, as ordinary Windows
-// code built in both builds so that the two can be compared on one machine.
-// Each page is painted N times into a 1280 x 1024 memory context compatible
-// with the screen, the whole bitmap filled white before each paint as a
-// window's background erase does, from a fresh context state each time.
+// paint-bench: the time of each paint of each program's page, as ordinary
+// Windows code built in both builds so that the two can be compared on one
+// machine. Two targets:
 //
-//   paint-bench [N]       (default 500)
-// prints "screen dpi D" and then a line a page:
-//   page<TAB>number<TAB>paints_per_second<TAB>N
+//   memory  a 1280 x 1024 memory context compatible with the screen, the
+//           whole bitmap filled white before each paint as a window's
+//           background erase does, from a fresh context state each time;
+//   window  the page in a window of 1200 x 950 client pixels, repainted by
+//           InvalidateRect + UpdateWindow (the erase with the class brush,
+//           then the page); a second figure adds draining the message queue
+//           after each paint, which shows the painted window (Linux: GTK's
+//           expose of the backing store; Windows: the queue's own work).
+//
+// Prints the records of tools/bench-report/bench_report.h: "info" lines,
+// then per page and target one "times" line of per-paint microseconds.
 #include <windows.h>
 
+#include <getopt.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <chrono>
 
+#include "bench_report.h"
 #include "program_table.h"
 
-static const int BenchWidth = 1280, BenchHeight = 1024;
+static const char UsageText[] =
+    "usage: paint-bench [OPTION]... [PAINTS]\n"
+    "Times each paint of each program's page, into a memory bitmap and a window.\n"
+    "\n"
+    "  -n, --paints=N     paints a page and target (1 to 100000; default 500);\n"
+    "                     a lone PAINTS argument says the same\n"
+    "  -t, --target=T     memory, window or all (default all)\n"
+    "  -p, --page=K       only program K's page (default every page)\n"
+    "  -h, --help         this text\n"
+    "  -V, --version      the program's version\n"
+    "\n"
+    "Output: tab-separated records, \"info KEY VALUE\" and\n"
+    "\"times FIGURE WHAT COUNT T1 T2 ...\" (microseconds a paint).\n";
 
-static void PaintOnce(HDC dc, const ProgramEntry *program) {
+enum { TargetMemory = 1, TargetWindow = 2 };
+enum { MaxPaints = 100000, MaxArguments = 64 };
+static const int BitmapWidth = 1280, BitmapHeight = 1024;
+static const int ClientWidth = 1200, ClientHeight = 950;
+
+static int Paints = 500;
+static int Targets = TargetMemory | TargetWindow;
+static int OnlyPage = 0;
+static double Times[MaxPaints];
+
+static char ArgumentText[1024];
+static char *Arguments[MaxArguments];
+
+// The command line as argv: words between spaces, the program's name first.
+// A line too long for the buffers is refused.
+static int SplitCommandLine(const char *line) {
+    int count = 0;
+    Arguments[count++] = (char *)"paint-bench";
+    if (strlen(line) >= sizeof ArgumentText) return -1;
+    strcpy(ArgumentText, line);
+    for (char *p = ArgumentText; *p;) {
+        while (*p == ' ' || *p == '\t') *p++ = '\0';
+        if (!*p) break;
+        if (count == MaxArguments - 1) return -1;
+        Arguments[count++] = p;
+        while (*p && *p != ' ' && *p != '\t') ++p;
+    }
+    Arguments[count] = NULL;
+    return count;
+}
+
+static int Usage(const char *complaint) {
+    if (complaint) fprintf(stderr, "paint-bench: %s\n", complaint);
+    fputs(UsageText, stderr);
+    return 2;
+}
+
+// A whole number from low to high, all of the text; false otherwise.
+static bool ParseCount(const char *text, int low, int high, int *value) {
+    char *end;
+    long n = strtol(text, &end, 10);
+    if (end == text || *end || n < low || n > high) return false;
+    *value = (int)n;
+    return true;
+}
+
+// 0 to go on, else the exit status.
+static int ParseOptions(const char *commandLine) {
+    static const struct option longOptions[] = {
+        {"paints", required_argument, NULL, 'n'}, {"target", required_argument, NULL, 't'},
+        {"page", required_argument, NULL, 'p'},   {"help", no_argument, NULL, 'h'},
+        {"version", no_argument, NULL, 'V'},      {NULL, 0, NULL, 0}};
+    int argc = SplitCommandLine(commandLine ? commandLine : "");
+    if (argc < 0) return Usage("command line too long");
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, Arguments, ":n:t:p:hV", longOptions, NULL)) != -1) {
+        switch (c) {
+        case 'n':
+            if (!ParseCount(optarg, 1, MaxPaints, &Paints))
+                return Usage("--paints wants a count from 1 to 100000");
+            break;
+        case 't':
+            if (strcmp(optarg, "memory") == 0)
+                Targets = TargetMemory;
+            else if (strcmp(optarg, "window") == 0)
+                Targets = TargetWindow;
+            else if (strcmp(optarg, "all") == 0)
+                Targets = TargetMemory | TargetWindow;
+            else
+                return Usage("--target wants memory, window or all");
+            break;
+        case 'p':
+            if (!ParseCount(optarg, 1, 1000, &OnlyPage) || FindProgram(OnlyPage) == NULL)
+                return Usage("--page wants the number of a program");
+            break;
+        case 'h': fputs(UsageText, stdout); return -1;
+        case 'V': printf("paint-bench 1.1\n"); return -1;
+        case ':': return Usage("an option wants a value");
+        default: return Usage("unknown option");
+        }
+    }
+    if (optind < argc - 1) return Usage("one PAINTS argument at most");
+    if (optind == argc - 1 && !ParseCount(Arguments[optind], 1, MaxPaints, &Paints))
+        return Usage("PAINTS wants a count from 1 to 100000");
+    return 0;
+}
+
+static double Now() {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+static void PaintMemory(HDC dc, const ProgramEntry *program) {
     int saved = SaveDC(dc);
-    PatBlt(dc, 0, 0, BenchWidth, BenchHeight, WHITENESS);
-    PaintProgramPage(program, NULL, dc, BenchWidth, BenchHeight);
+    PatBlt(dc, 0, 0, BitmapWidth, BitmapHeight, WHITENESS);
+    PaintProgramPage(program, NULL, dc, BitmapWidth, BitmapHeight);
     RestoreDC(dc, saved);
 }
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
-    int paints = commandLine && atoi(commandLine) > 0 ? atoi(commandLine) : 500;
+static void BenchMemory(HDC screen) {
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, BitmapWidth, BitmapHeight);
+    if (dc == NULL || bitmap == NULL) {
+        fprintf(stderr, "paint-bench: no memory context\n");
+        exit(1);
+    }
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BenchInfo("memory bitmap", "%dx%d", BitmapWidth, BitmapHeight);
+    for (int i = 0; i < ProgramCount; ++i) {
+        const ProgramEntry *program = &ProgramTable[i];
+        if (OnlyPage && program->number != OnlyPage) continue;
+        for (int k = 0; k < 5; ++k) PaintMemory(dc, program);  // fonts realised, caches warm
+        for (int k = 0; k < Paints; ++k) {
+            double start = Now();
+            PaintMemory(dc, program);
+            Times[k] = Now() - start;
+        }
+        char what[32];
+        snprintf(what, sizeof what, "page %d", program->number);
+        BenchTimes("paint memory", what, Times, Paints);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+static const ProgramEntry *WindowPage = NULL;
+static int AreaWidth = 0, AreaHeight = 0, WindowPaints = 0;
+
+static LRESULT CALLBACK BenchProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        AreaWidth = LOWORD(lParam);
+        AreaHeight = HIWORD(lParam);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        if (dc && WindowPage) PaintProgramPage(WindowPage, window, dc, AreaWidth, AreaHeight);
+        EndPaint(window, &paint);
+        ++WindowPaints;
+        return 0;
+    }
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+static void DrainQueue() {
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// The queue drained until the window has painted once at its size, or a few
+// seconds have passed.
+static void Settle(HWND window) {
+    int before = WindowPaints;
+    std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+        DrainQueue();
+        UpdateWindow(window);
+        if (WindowPaints > before && AreaWidth > 0) break;
+    }
+}
+
+static void Repaint(HWND window) {
+    InvalidateRect(window, NULL, TRUE);
+    UpdateWindow(window);
+}
+
+static void BenchWindow(HINSTANCE instance) {
+    WNDCLASSA cls;
+    memset(&cls, 0, sizeof cls);
+    cls.style = CS_HREDRAW | CS_VREDRAW;
+    cls.lpfnWndProc = BenchProcedure;
+    cls.hInstance = instance;
+    cls.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    cls.lpszClassName = "PaintBench";
+    if (!RegisterClassA(&cls)) {
+        fprintf(stderr, "paint-bench: cannot register the window class\n");
+        exit(1);
+    }
+    HWND window = CreateWindowExA(0, "PaintBench", "paint-bench", WS_OVERLAPPEDWINDOW, 0, 0, ClientWidth,
+                                  ClientHeight, NULL, NULL, instance, NULL);
+    if (window == NULL) {
+        fprintf(stderr, "paint-bench: cannot create the window\n");
+        exit(1);
+    }
+    ShowWindow(window, SW_SHOW);
+    Settle(window);
+    // The frame's size added, so that the client area is the one asked for.
+    RECT client;
+    GetClientRect(window, &client);
+    if (client.right != ClientWidth || client.bottom != ClientHeight) {
+        MoveWindow(window, 0, 0, 2 * ClientWidth - client.right, 2 * ClientHeight - client.bottom, TRUE);
+        Settle(window);
+        GetClientRect(window, &client);
+    }
+    BenchInfo("window client", "%ldx%ld", (long)client.right, (long)client.bottom);
+    for (int i = 0; i < ProgramCount; ++i) {
+        const ProgramEntry *program = &ProgramTable[i];
+        if (OnlyPage && program->number != OnlyPage) continue;
+        WindowPage = program;
+        char what[32];
+        snprintf(what, sizeof what, "page %d", program->number);
+        for (int k = 0; k < 5; ++k) {
+            Repaint(window);
+            DrainQueue();
+        }
+        for (int k = 0; k < Paints; ++k) {
+            double start = Now();
+            Repaint(window);
+            Times[k] = Now() - start;
+        }
+        DrainQueue();
+        BenchTimes("paint window", what, Times, Paints);
+        for (int k = 0; k < Paints; ++k) {
+            double start = Now();
+            Repaint(window);
+            DrainQueue();
+            Times[k] = Now() - start;
+        }
+        BenchTimes("paint window shown", what, Times, Paints);
+    }
+    WindowPage = NULL;
+    DestroyWindow(window);
+    DrainQueue();
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    int status = ParseOptions(commandLine);
+    if (status != 0) return status < 0 ? 0 : status;
     HDC screen = GetDC(NULL);
     if (screen == NULL) {
         fprintf(stderr, "paint-bench: no screen context\n");
         return 1;
     }
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, BenchWidth, BenchHeight);
-    if (dc == NULL || bitmap == NULL) {
-        fprintf(stderr, "paint-bench: no memory context\n");
-        return 1;
-    }
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    printf("screen dpi %d\n", GetDeviceCaps(screen, LOGPIXELSY));
-    for (int i = 0; i < ProgramCount; ++i) {
-        const ProgramEntry *program = &ProgramTable[i];
-        for (int k = 0; k < 5; ++k) PaintOnce(dc, program);  // fonts realised, caches warm
-        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-        for (int k = 0; k < paints; ++k) PaintOnce(dc, program);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        printf("page\t%d\t%.0f\t%d\n", program->number, paints / seconds, paints);
-        fflush(stdout);
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    BenchInfo("screen dpi", "%d", GetDeviceCaps(screen, LOGPIXELSY));
+    if (Targets & TargetMemory) BenchMemory(screen);
+    if (Targets & TargetWindow) BenchWindow(instance);
     ReleaseDC(NULL, screen);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +17,10 @@
 
 #include "font_realize.h"
 #include "glyph_cache.h"
+#include "glyph_composite.h"
 #include "memory_dc.h"
 #include "dc.h"
+#include "objects.h"
 #include "trace.h"
 
 namespace {
@@ -102,6 +105,104 @@ TEST(TextCompositing, MatchesTheRasterisersLineOutsideOverlaps) {
         EXPECT_LT(differ * 20, inked);
         cairo_destroy(cr);
         cairo_surface_destroy(s);
+        SelectObject(m.dc, old);
+        DeleteObject(font);
+    }
+}
+
+// Every coverage over every channel value, in runs of every length the
+// compositor treats apart (single pixels, groups of four and eight with the
+// pixels left over, long runs): each channel is the source and the
+// destination weighted by the coverage, each product rounded to the nearest.
+TEST(TextCompositing, SpanWeighsEachChannelByItsCoverage) {
+    const uint32_t solids[] = {0xff000000u, 0xff123456u, 0xffffffffu, 0xff80ff01u};
+    const long lengths[] = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 259};
+    const win32::SpanForm forms[] = {win32::SpanForm::Scalar, win32::SpanForm::Sse2, win32::SpanForm::Avx2};
+    for (win32::SpanForm form : forms)
+        for (uint32_t solid : solids) {
+            for (long length : lengths) {
+                for (uint32_t value = 0; value < 256; value += 15) {
+                    // All 256 coverages pass through each place of the run in turn,
+                    // between runs of 0 and of 255 as inside a glyph.
+                    for (uint32_t first = 0; first < 256; first += length) {
+                        std::vector<uint8_t> cover(static_cast<size_t>(length));
+                        for (long i = 0; i < length; ++i) {
+                            uint32_t m = (first + i) & 0xff;
+                            cover[size_t(i)] = static_cast<uint8_t>(i % 11 == 3 ? 0 : i % 13 == 5 ? 255 : m);
+                        }
+                        std::vector<uint32_t> dst(static_cast<size_t>(length));
+                        for (long i = 0; i < length; ++i)
+                            dst[size_t(i)] =
+                                0xff000000u | (value << 16) | ((255 - value) << 8) | ((value + i) & 0xff);
+                        std::vector<uint32_t> before = dst;
+                        if (!win32::CompositeSpanAs(form, dst.data(), cover.data(), length, solid)) continue;
+                        for (size_t i = 0; i < dst.size(); ++i) {
+                            uint32_t want = 0;
+                            for (int shift = 0; shift < 32; shift += 8) {
+                                uint32_t s = (solid >> shift) & 0xff, d = (before[i] >> shift) & 0xff,
+                                         m = cover[i];
+                                uint32_t c = (s * m + 127) / 255 + (d * (255 - m) + 127) / 255;
+                                want |= c << shift;
+                            }
+                            ASSERT_EQ(dst[i], want) << std::hex << "solid " << solid << " dst " << before[i]
+                                                    << " coverage " << std::dec << int(cover[i]) << " at "
+                                                    << i << " of " << length << ", form " << int(form);
+                        }
+                    }
+                }
+            }
+        }
+}
+
+// A line composited whole equals its glyphs composited one row at a time
+// through the span, wherever it lies: across the bitmap's edges, where the
+// compositor cannot take whole groups past a run's end, and cut by a clip,
+// outside which no pixel changes.
+TEST(TextCompositing, LineEqualsItsGlyphsRowByRowAcrossEdgesAndClips) {
+    struct Case {
+        int height;
+        double x, y;
+        win32::DeviceBox clip;
+    };
+    const int w = 203, h = 90;  // a width no multiple of eight
+    const Case cases[] = {
+        {-13, 2, 20, {0, 0, w, h}},       {-13, 160, 20, {0, 0, w, h}},  // past the right edge
+        {-40, -9, 85, {0, 0, w, h}},      {-40, 120, 30, {0, 0, w, h}},  // bottom, left, right
+        {-29, 3, 40, {17, 5, 101, 33}},   {-96, -30, 80, {0, 0, w, h}},  // a clip; large glyphs
+        {-19, 150, 60, {150, 0, 157, h}},                                // a clip narrower than a group
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " at " << c.x << "," << c.y);
+        MemoryDc m(w, h);
+        HFONT font = MakeFont("Times New Roman", c.height, FW_BOLD);
+        HGDIOBJ old = SelectObject(m.dc, font);
+        auto dc = win32::FindDc(m.dc);
+        win32::RealizedFont f;
+        ASSERT_TRUE(win32::RealizeFont(*dc, &f));
+        win32::FontGlyphs &glyphs = win32::GlyphsFor(f);
+        const char *text = "Wavy fiji lines, WAVE";
+        int length = static_cast<int>(std::strlen(text));
+        // A background that is not one colour, so that every pixel's own value counts.
+        for (int i = 0; i < w * h; ++i) m.bits[i] = 0xff000000u | (uint32_t(i) * 2654435761u >> 8);
+        std::vector<uint32_t> want(m.bits, m.bits + w * h);
+        double pen = c.x;
+        for (int i = 0; i < length; ++i) {
+            const win32::CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
+            const win32::GlyphImage &im = g.image;
+            long ox = long(std::floor(pen + 0.5)) + im.left, oy = long(std::floor(c.y + 0.5)) + im.top;
+            pen += g.advance;
+            long x0 = std::max({0L, c.clip.left, ox}), x1 = std::min({long(w), c.clip.right, ox + im.width});
+            long y0 = std::max({0L, c.clip.top, oy}), y1 = std::min({long(h), c.clip.bottom, oy + im.height});
+            for (long y = y0; y < y1 && x0 < x1; ++y)
+                win32::CompositeSpan(&want[size_t(y * w + x0)],
+                                     &im.alpha[size_t((y - oy) * im.width + (x0 - ox))], x1 - x0,
+                                     0xff102030u);
+        }
+        auto bitmap = win32::FindAs<win32::BitmapObject>(m.bitmap, win32::ObjectKind::Bitmap);
+        win32::CompositeGlyphs(*bitmap, glyphs, text, length, c.x, c.y, RGB(0x10, 0x20, 0x30), c.clip);
+        int differ = 0;
+        for (int i = 0; i < w * h; ++i) differ += m.bits[i] != want[size_t(i)];
+        EXPECT_EQ(differ, 0);
         SelectObject(m.dc, old);
         DeleteObject(font);
     }

@@ -5,8 +5,12 @@
 #include <gtk/gtk.h>
 #include <windows.h>
 
+#include <cstring>
+
 #include "display_screen.h"
+#include "objects.h"
 #include "probe_window.h"
+#include "windows_internal.h"
 
 namespace {
 
@@ -65,6 +69,69 @@ TEST_F(Display, PaintAndScreenCompatibleContextsReportTheDisplaysScreen) {
     EXPECT_EQ(compatible.height, display.height);
     EXPECT_EQ(compatible.dpiY, display.logPixelsY);
     EXPECT_EQ(compatible.mmX, display.sizeMmX);
+    DestroyWindow(hwnd);
+}
+
+// Each paint moves a line of text; what the display shows of the client
+// area after the queue is drained is the backing store, pixel for pixel,
+// however little of it GTK was asked to draw again.
+int shift = 0;
+
+LRESULT CALLBACK MovingText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        SetBkMode(dc, TRANSPARENT);
+        const char *text = "Moving WAVE text";
+        TextOutA(dc, 7 + 23 * shift, 5 + 11 * shift, text, (int)std::strlen(text));
+        MoveToEx(dc, 0, 60 + shift, nullptr);
+        LineTo(dc, 150 + 9 * shift, 90);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(Display, WhatTheWindowShowsIsItsBackingStore) {
+    // In a corner where the other suites' windows do not come, raised above
+    // any that do before it is read back.
+    HWND hwnd = zvtest::ShowProbeWindow(MovingText, "ShownProbe", "shown probe", 1010, 830, 240, 160);
+    ASSERT_NE(hwnd, nullptr);
+    win32::Window *w = win32::FindWindowRecord(hwnd);
+    ASSERT_NE(w, nullptr);
+    MSG m;
+    for (int i = 0; i < 200 && !(w->area && gtk_widget_get_mapped(w->area) && w->sized); ++i) {
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        g_usleep(10000);
+    }
+    ASSERT_TRUE(w->sized);
+    for (shift = 0; shift < 4; ++shift) {
+        SCOPED_TRACE(shift);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        UpdateWindow(hwnd);
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        gdk_window_raise(gtk_widget_get_window(w->top));
+        gdk_display_sync(gdk_display_get_default());
+        GdkWindow *shown = gtk_widget_get_window(w->area);
+        int width = w->clientWidth, height = w->clientHeight;
+        GdkPixbuf *pixels = gdk_pixbuf_get_from_window(shown, 0, 0, width, height);
+        ASSERT_NE(pixels, nullptr);
+        const win32::BitmapObject &b = *w->backing;
+        int differ = 0, inked = 0;
+        const guchar *data = gdk_pixbuf_get_pixels(pixels);
+        int stride = gdk_pixbuf_get_rowstride(pixels), channels = gdk_pixbuf_get_n_channels(pixels);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const guchar *p = data + y * stride + x * channels;
+                uint32_t got = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+                uint32_t want = reinterpret_cast<const uint32_t *>(b.bits + y * b.stride)[x] & 0xFFFFFF;
+                differ += got != want;
+                inked += want != 0xFFFFFF;
+            }
+        g_object_unref(pixels);
+        EXPECT_GT(inked, 100);
+        EXPECT_EQ(differ, 0);
+    }
     DestroyWindow(hwnd);
 }
 

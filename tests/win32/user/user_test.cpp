@@ -110,6 +110,31 @@ TEST(Messages, PostedMessagesThenQuitWithoutWindows) {
     EXPECT_EQ(DispatchMessageA(&m), 0);
 }
 
+// PeekMessageA answers at once: the same queue in the same order, a message
+// left in place without PM_REMOVE, and FALSE when the queue is empty.
+TEST(Messages, PeekLooksWithoutWaiting) {
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_TRUE(PostMessageA(nullptr, WM_USER, 7, 8));
+    EXPECT_TRUE(PostMessageA(nullptr, WM_USER + 1, 0, 0));
+    EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_USER + 1, WM_USER + 1, PM_NOREMOVE));
+    EXPECT_EQ(m.message, (UINT)WM_USER + 1);  // the filter passes over the first
+    EXPECT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m.message, (UINT)WM_USER);
+    EXPECT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, (UINT)WM_USER);
+    EXPECT_EQ(m.wParam, 7u);
+    EXPECT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, (UINT)WM_USER + 1);
+    PostQuitMessage(3);
+    EXPECT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m.message, (UINT)WM_QUIT);
+    EXPECT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 3u);
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(PeekMessageA(nullptr, nullptr, 0, 0, PM_REMOVE));
+}
+
 TEST(Cursors, DisplayCountAndStandardCursors) {
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW), wait = LoadCursorA(nullptr, IDC_WAIT);
     ASSERT_NE(arrow, nullptr);

@@ -130,6 +130,10 @@ typedef struct tagCREATESTRUCTA {
 #define IDYES    6
 #define IDNO     7
 
+/* PeekMessage */
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE   0x0001
+
 /* Standard icons and cursors */
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDC_ARROW       MAKEINTRESOURCEA(32512)
@@ -154,6 +158,7 @@ SP_EXTERN_C BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 SP_EXTERN_C HMENU WINAPI GetMenu(HWND window);
 
 SP_EXTERN_C BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax);
+SP_EXTERN_C BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT remove);
 SP_EXTERN_C BOOL WINAPI TranslateMessage(const MSG *message);
 SP_EXTERN_C LRESULT WINAPI DispatchMessageA(const MSG *message);
 SP_EXTERN_C LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

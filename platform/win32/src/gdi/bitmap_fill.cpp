@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "objects.h"
 
 namespace win32 {
@@ -24,8 +28,23 @@ uint32_t *Row(BitmapObject &b, long y) {
     return reinterpret_cast<uint32_t *>(b.bits + memoryRow * static_cast<long>(b.stride));
 }
 
+// The boxes drawn since a fill are mostly a word of text each, rows of a few
+// hundred bytes: stored inline, four pixels at a time, the last four
+// overlapping, rather than through a call a row.
+inline void FillRow(uint32_t *row, long count, uint32_t pixel) {
+#if defined(__x86_64__)
+    if (count >= 4) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(pixel));
+        for (long i = 0; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i *>(row + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(row + count - 4), v);
+        return;
+    }
+#endif
+    std::fill(row, row + count, pixel);
+}
+
 void FillBox(BitmapObject &b, const DeviceBox &box, uint32_t pixel) {
-    for (long y = box.top; y < box.bottom; ++y) std::fill(Row(b, y) + box.left, Row(b, y) + box.right, pixel);
+    for (long y = box.top; y < box.bottom; ++y) FillRow(Row(b, y) + box.left, box.right - box.left, pixel);
 }
 
 }  // namespace
@@ -46,6 +65,13 @@ void IncludeBox(DeviceBox *box, const DeviceBox &more) {
     box->top = std::min(box->top, more.top);
     box->right = std::max(box->right, more.right);
     box->bottom = std::max(box->bottom, more.bottom);
+}
+
+DeviceBox Intersect(const DeviceBox &a, const DeviceBox &b) {
+    DeviceBox r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) return DeviceBox{};
+    return r;
 }
 
 void NoteDrawn(BitmapObject &bitmap, const DeviceBox &box) {

@@ -19,6 +19,9 @@ struct DeviceBox {
 // replaced by the first one that has some.
 void IncludeBox(DeviceBox *box, const DeviceBox &more);
 
+// The pixels both boxes hold (empty when they share none).
+DeviceBox Intersect(const DeviceBox &a, const DeviceBox &b);
+
 // Every pixel outside `drawn` is `pixel` while `uniform` holds.
 struct FillRecord {
     bool uniform = false;

@@ -38,6 +38,10 @@ std::shared_ptr<BitmapObject> MakeBitmap(long long width, long long height, bool
 
 }  // namespace
 
+std::shared_ptr<BitmapObject> win32::CreateSurfaceBitmap(int width, int height) {
+    return MakeBitmap(width, height, false);
+}
+
 HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO *info, UINT usage, void **bits, HANDLE section, DWORD) {
     if (bits) *bits = nullptr;
     if (!info || usage != DIB_RGB_COLORS || section) return nullptr;

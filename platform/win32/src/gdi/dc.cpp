@@ -4,6 +4,7 @@
 
 #include "screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,35 @@ void SetDeviceTarget(HDC handle, cairo_t *cr) {
     if (cr) cairo_get_matrix(cr, &dc->base);
 }
 
+void SetDeviceSurface(HDC handle, std::shared_ptr<BitmapObject> bitmap, const std::vector<DeviceBox> &clip) {
+    auto dc = FindDc(handle);
+    if (!dc) return;
+    dc->surface = std::move(bitmap);
+    dc->clip.clear();
+    if (!dc->surface) {
+        SetDeviceTarget(handle, nullptr);
+        return;
+    }
+    // cairo's drawing keeps to the same clip as the direct writes.
+    cairo_t *cr = cairo_create(dc->surface->surface);
+    for (const DeviceBox &box : clip) {
+        DeviceBox inside{std::max(0L, box.left), std::max(0L, box.top),
+                         std::min(long(dc->surface->width), box.right),
+                         std::min(long(dc->surface->height), box.bottom)};
+        if (inside.left >= inside.right || inside.top >= inside.bottom) continue;
+        dc->clip.push_back(inside);
+        cairo_rectangle(cr, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top);
+    }
+    if (dc->clip.empty()) {
+        // Nothing may change: an empty clip.
+        dc->clip.push_back(DeviceBox{});
+        cairo_rectangle(cr, 0, 0, 0, 0);
+    }
+    cairo_clip(cr);
+    SetDeviceTarget(handle, cr);
+    cairo_destroy(cr);
+}
+
 void ResetDeviceState(HDC handle) {
     auto dc = FindDc(handle);
     if (!dc) return;
@@ -138,6 +168,7 @@ BOOL WINAPI DeleteDC(HDC handle) {
     dc->state = DcState{};
     dc->saved.clear();
     SetDeviceTarget(handle, nullptr);
+    dc->surface = nullptr;
     RemoveObject(handle);
     return TRUE;
 }

@@ -38,6 +38,10 @@ struct DeviceContext : GdiObject {
     std::vector<DcState> saved;
     cairo_t *target = nullptr;  // referenced while attached
     cairo_matrix_t base{};      // cr's user space at attach time = device pixels
+    // A window's paint context draws on the window's backing store, only
+    // inside the paint's clip (device pixels; one box at least).
+    std::shared_ptr<BitmapObject> surface;
+    std::vector<DeviceBox> clip;
     void (*deleteHook)(HDC, void *) = nullptr;
     void *hookData = nullptr;
 };

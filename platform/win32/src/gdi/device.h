@@ -4,6 +4,11 @@
 #include <windows.h>
 #include <cairo.h>
 
+#include <memory>
+#include <vector>
+
+#include "bitmap_fill.h"
+
 namespace win32 {
 
 enum class DeviceKind { Display, Memory, Printer };
@@ -22,6 +27,15 @@ HDC CreateDeviceContext(const DeviceInfo &info);
 // Draws into `cr` from now on (referenced, not owned; nullptr detaches).
 // Device pixel (0, 0) is the origin of cr's user space at the time of the call.
 void SetDeviceTarget(HDC dc, cairo_t *cr);
+
+// A bitmap of the layer's own, outside the handle table (a window's backing
+// store), black; null when the size is refused (as CreateCompatibleBitmap).
+std::shared_ptr<BitmapObject> CreateSurfaceBitmap(int width, int height);
+
+// Draws onto `bitmap` from now on, as a memory context draws into its
+// bitmap, but only inside the boxes of `clip` (device pixels); the device
+// stays what the context was created for. A null bitmap detaches.
+void SetDeviceSurface(HDC dc, std::shared_ptr<BitmapObject> bitmap, const std::vector<DeviceBox> &clip);
 
 // Puts the context back into its default state (mapping mode, origins,
 // extents, graphics mode, transform, alignment, modes, selected objects)

@@ -1,9 +1,12 @@
 // The device-space drawing target shared by the drawing calls.
 #include "draw.h"
 
+#include <algorithm>
+
 namespace win32 {
 
 BitmapObject *TargetBitmap(DeviceContext &dc) {
+    if (dc.surface) return dc.target ? dc.surface.get() : nullptr;
     if (dc.info.kind != DeviceKind::Memory || !dc.target) return nullptr;
     return static_cast<BitmapObject *>(dc.state.bitmap.object.get());
 }
@@ -25,6 +28,51 @@ void EndDevice(cairo_t *cr) {
     if (!cr) return;
     cairo_restore(cr);
     cairo_surface_flush(cairo_get_target(cr));  // the bits are read directly
+}
+
+DeviceBox DeviceArea(DeviceContext &dc) {
+    if (BitmapObject *b = TargetBitmap(dc)) return DeviceBox{0, 0, b->width, b->height};
+    return DeviceBox{0, 0, dc.info.width, dc.info.height};
+}
+
+bool ClipSegment(const DeviceBox &area, double margin, double *x0, double *y0, double *x1, double *y1) {
+    // Liang-Barsky: the part of x0 + t dx, y0 + t dy, t in [0, 1], inside
+    // each of the four edges.
+    double dx = *x1 - *x0, dy = *y1 - *y0;
+    double lo = 0, hi = 1;
+    auto edge = [&](double p, double q) {
+        if (p == 0) return q >= 0;  // parallel: inside or not at all
+        double t = q / p;
+        if (p < 0) {
+            if (t > hi) return false;
+            lo = std::max(lo, t);
+        } else {
+            if (t < lo) return false;
+            hi = std::min(hi, t);
+        }
+        return true;
+    };
+    double left = area.left - margin, right = area.right + margin;
+    double top = area.top - margin, bottom = area.bottom + margin;
+    if (!(edge(-dx, *x0 - left) && edge(dx, right - *x0) && edge(-dy, *y0 - top) && edge(dy, bottom - *y0)))
+        return false;
+    double sx = *x0, sy = *y0;
+    if (hi < 1) {
+        *x1 = sx + hi * dx;
+        *y1 = sy + hi * dy;
+    }
+    if (lo > 0) {
+        *x0 = sx + lo * dx;
+        *y0 = sy + lo * dy;
+    }
+    return true;
+}
+
+void DeviceRectangle(DeviceContext &dc, cairo_t *cr, double x, double y, double width, double height) {
+    DeviceBox area = DeviceArea(dc);
+    double l = std::max(x, area.left - 1.0), r = std::min(x + width, area.right + 1.0);
+    double t = std::max(y, area.top - 1.0), b = std::min(y + height, area.bottom + 1.0);
+    if (l < r && t < b) cairo_rectangle(cr, l, t, r - l, b - t);
 }
 
 void SetSourceColor(cairo_t *cr, COLORREF c) {

@@ -143,15 +143,37 @@ std::unique_ptr<FontMatch> Resolve(const LOGFONTA &lf, bool stock) {
 }  // namespace
 
 const FontMatch *MatchFont(const LOGFONTA &lf, bool stock) {
+    // A page asks for one face many times over: the last answer first, by
+    // the very fields the key is made of.
+    static struct {
+        char face[LF_FACESIZE];
+        LONG weight;
+        bool italic, stock;
+        const FontMatch *match = nullptr;
+    } last;
+    size_t faceLength = strnlen(lf.lfFaceName, LF_FACESIZE);
+    if (last.match && last.weight == lf.lfWeight && last.italic == (lf.lfItalic != 0) &&
+        last.stock == stock && std::strncmp(last.face, lf.lfFaceName, LF_FACESIZE) == 0)
+        return last.match;
     static std::map<std::string, std::unique_ptr<FontMatch>> cache;
     std::string key(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
     key = Lower(key) + '\n' + std::to_string(lf.lfWeight) + '\n' + (lf.lfItalic ? "i" : "r") +
           (stock ? "s" : "");
     auto it = cache.find(key);
-    if (it != cache.end()) return it->second.get();
-    auto m = Resolve(lf, stock);
-    const FontMatch *result = m.get();
-    cache[key] = std::move(m);
+    const FontMatch *result;
+    if (it != cache.end()) {
+        result = it->second.get();
+    } else {
+        auto m = Resolve(lf, stock);
+        result = m.get();
+        cache[key] = std::move(m);
+    }
+    std::memset(last.face, 0, sizeof last.face);
+    std::memcpy(last.face, lf.lfFaceName, faceLength);
+    last.weight = lf.lfWeight;
+    last.italic = lf.lfItalic != 0;
+    last.stock = stock;
+    last.match = result;
     return result;
 }
 

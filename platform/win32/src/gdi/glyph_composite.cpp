@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
 
 #include "objects.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace win32 {
 
@@ -21,63 +25,261 @@ inline uint32_t MulChannels(uint32_t x, uint32_t a) {
     return lo | hi;
 }
 
+inline uint32_t Over(uint32_t d, uint32_t solid, uint32_t m) {
+    return MulChannels(solid, m) + MulChannels(d, 255 - m);
+}
+
 // A glyph's position on the pixel grid, rounded as the rasteriser rounds it
 // (advances in whole pixels still come with a rounding error of their own).
-inline long Whole(double v) { return static_cast<long>(std::floor(v + 0.5)); }
+// Truncation corrected downward is floor without a call into the maths
+// library (the pen stays far inside long's range: callers keep |v| < 1e9).
+inline long Whole(double v) {
+    double h = v + 0.5;
+    long t = static_cast<long>(h);
+    return t - (static_cast<double>(t) > h);
+}
+
+CompositeObserver observer = nullptr;
+
+inline void ScalarSpan(uint32_t *dst, const uint8_t *cover, long count, uint32_t solid) {
+    for (long i = 0; i < count; ++i)
+        if (uint32_t m = cover[i]) dst[i] = m == 255 ? solid : Over(dst[i], solid, m);
+}
+
+// The vector forms: a group of pixels at a time, skipped where its coverage
+// is all 0 and filled where it is all 255 (inside a glyph's box, most are
+// one or the other). A run that is no multiple of the group ends with the
+// last whole group's worth of pixels, worked out before the groups that
+// overlap it are written and stored after them, so each pixel is composited
+// once.
+#if defined(__x86_64__)
+#define SP_COMPOSITE_X86 1
+
+// Sixteen-bit lanes a * b / 255, rounded: (t + 128) * 257 / 65536 is the
+// same as the scalar form for every t below 65536.
+inline __m128i Mul16(__m128i a, __m128i b) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(0x80));
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(0x101));
+}
+
+// Four pixels through four coverages (c: four bytes, the first pixel's
+// lowest); src holds the source's channels, two pixels, 16 bits each.
+inline __m128i Over4(__m128i d, uint32_t c, __m128i src) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mask255 = _mm_set1_epi16(0xff);
+    __m128i m = _mm_cvtsi32_si128(static_cast<int>(c));
+    m = _mm_unpacklo_epi8(m, m);
+    m = _mm_unpacklo_epi16(m, m);  // each coverage on its pixel's four bytes
+    __m128i mLo = _mm_unpacklo_epi8(m, zero), mHi = _mm_unpackhi_epi8(m, zero);
+    __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+    __m128i rLo = _mm_add_epi16(Mul16(src, mLo), Mul16(dLo, _mm_xor_si128(mLo, mask255)));
+    __m128i rHi = _mm_add_epi16(Mul16(src, mHi), Mul16(dHi, _mm_xor_si128(mHi, mask255)));
+    return _mm_packus_epi16(rLo, rHi);
+}
+
+inline void Sse2Span(uint32_t *dst, const uint8_t *cover, long count, uint32_t solid) {
+    if (count < 4) return ScalarSpan(dst, cover, count, solid);
+    const __m128i solid4 = _mm_set1_epi32(static_cast<int>(solid));
+    const __m128i src = _mm_unpacklo_epi8(solid4, _mm_setzero_si128());
+    auto group = [&](long i, __m128i *out) {
+        uint32_t c;
+        std::memcpy(&c, cover + i, 4);
+        if (c == 0) return false;
+        *out = c == 0xffffffffu ? solid4
+                                : Over4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i)), c, src);
+        return true;
+    };
+    long last = count - 4;
+    __m128i tail, r;
+    bool tailInked = (count & 3) != 0 && group(last, &tail);
+    for (long i = 0; i + 4 <= count; i += 4)
+        if (group(i, &r)) _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), r);
+    if (tailInked) _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + last), tail);
+}
+
+__attribute__((target("avx2"))) inline __m256i Mul16x16(__m256i a, __m256i b) {
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(0x80));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x101));
+}
+
+// Eight pixels through eight coverages. Unpacking works within each half of
+// the register: the low unpack holds pixels 0, 1 and 4, 5, the high one 2, 3
+// and 6, 7, so the coverages are spread to match.
+__attribute__((target("avx2"))) inline __m256i Over8(__m256i d, uint64_t c, __m256i src) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mask255 = _mm256_set1_epi16(0xff);
+    const char z = -128;  // a shuffle index that gives 0
+    const __m256i spreadLo = _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 1, z, 1, z, 1, z, 1, z,  //
+                                              4, z, 4, z, 4, z, 4, z, 5, z, 5, z, 5, z, 5, z);
+    const __m256i spreadHi = _mm256_setr_epi8(2, z, 2, z, 2, z, 2, z, 3, z, 3, z, 3, z, 3, z,  //
+                                              6, z, 6, z, 6, z, 6, z, 7, z, 7, z, 7, z, 7, z);
+    __m256i m = _mm256_broadcastsi128_si256(_mm_cvtsi64_si128(static_cast<long long>(c)));
+    __m256i mLo = _mm256_shuffle_epi8(m, spreadLo), mHi = _mm256_shuffle_epi8(m, spreadHi);
+    __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+    __m256i rLo = _mm256_add_epi16(Mul16x16(src, mLo), Mul16x16(dLo, _mm256_xor_si256(mLo, mask255)));
+    __m256i rHi = _mm256_add_epi16(Mul16x16(src, mHi), Mul16x16(dHi, _mm256_xor_si256(mHi, mask255)));
+    return _mm256_packus_epi16(rLo, rHi);
+}
+
+// A lambda would not take the function's target: a helper of its own.
+__attribute__((target("avx2"))) inline bool Group8(uint32_t *dst, const uint8_t *cover, __m256i solid8,
+                                                   __m256i src, __m256i *out) {
+    uint64_t c;
+    std::memcpy(&c, cover, 8);
+    if (c == 0) return false;
+    *out = c == ~uint64_t{0} ? solid8
+                             : Over8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst)), c, src);
+    return true;
+}
+
+__attribute__((target("avx2"))) inline void Avx2Span(uint32_t *dst, const uint8_t *cover, long count,
+                                                     uint32_t solid) {
+    if (count < 8) return Sse2Span(dst, cover, count, solid);
+    const __m256i solid8 = _mm256_set1_epi32(static_cast<int>(solid));
+    const __m256i src = _mm256_unpacklo_epi8(solid8, _mm256_setzero_si256());
+    long last = count - 8;
+    __m256i tail, r;
+    bool tailInked = (count & 7) != 0 && Group8(dst + last, cover + last, solid8, src, &tail);
+    for (long i = 0; i + 8 <= count; i += 8)
+        if (Group8(dst + i, cover + i, solid8, src, &r))
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), r);
+    if (tailInked) _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + last), tail);
+}
+#endif
+
+// A glyph's rows, one span each: `rows` rows of `count` pixels, the bitmap's
+// rows `stride` bytes apart, the coverage's `coverStride`. One call a glyph,
+// so that the span's set-up and choice stay out of the rows.
+// `room`: the pixels the bitmap's row holds from the first; `coverEnd`: the
+// end of the coverage that may be read.
+using RowsFunction = void (*)(unsigned char *row, long stride, const uint8_t *cover, long coverStride,
+                              long rows, long count, uint32_t solid, long room, const uint8_t *coverEnd);
+
+void ScalarRows(unsigned char *row, long stride, const uint8_t *cover, long coverStride, long rows,
+                long count, uint32_t solid, long, const uint8_t *) {
+    for (; rows > 0; --rows, row += stride, cover += coverStride)
+        ScalarSpan(reinterpret_cast<uint32_t *>(row), cover, count, solid);
+}
+
+#if SP_COMPOSITE_X86
+void Sse2Rows(unsigned char *row, long stride, const uint8_t *cover, long coverStride, long rows, long count,
+              uint32_t solid, long, const uint8_t *) {
+    for (; rows > 0; --rows, row += stride, cover += coverStride)
+        Sse2Span(reinterpret_cast<uint32_t *>(row), cover, count, solid);
+}
+
+// Where the row has room past the run, its last group of eight is taken
+// whole, the coverage past the run's end counted as 0: those pixels are
+// written back as they were read.
+__attribute__((target("avx2"))) void Avx2Rows(unsigned char *row, long stride, const uint8_t *cover,
+                                              long coverStride, long rows, long count, uint32_t solid,
+                                              long room, const uint8_t *coverEnd) {
+    long whole = count & ~7L, rest = count - whole;
+    if (rest != 0 && room < whole + 8) {
+        for (; rows > 0; --rows, row += stride, cover += coverStride)
+            Avx2Span(reinterpret_cast<uint32_t *>(row), cover, count, solid);
+        return;
+    }
+    const __m256i solid8 = _mm256_set1_epi32(static_cast<int>(solid));
+    const __m256i src = _mm256_unpacklo_epi8(solid8, _mm256_setzero_si256());
+    const uint64_t keep = rest ? ~uint64_t{0} >> (8 * (8 - rest)) : 0;
+    for (; rows > 0; --rows, row += stride, cover += coverStride) {
+        // The row after next on its way from memory while this one is worked.
+        if (rows > 2 && count >= 16)
+            for (long b = 0; b < count * 4 + 63; b += 64) __builtin_prefetch(row + 2 * stride + b, 1);
+        uint32_t *dst = reinterpret_cast<uint32_t *>(row);
+        __m256i r;
+        for (long i = 0; i < whole; i += 8)
+            if (Group8(dst + i, cover + i, solid8, src, &r))
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), r);
+        if (rest) {
+            const uint8_t *c8 = cover + whole;
+            uint64_t c = 0;
+            if (coverEnd - c8 >= 8)
+                std::memcpy(&c, c8, 8);
+            else
+                for (long k = 0; k < rest; ++k) c |= uint64_t{c8[k]} << (8 * k);
+            c &= keep;
+            __m256i *p = reinterpret_cast<__m256i *>(dst + whole);
+            if (c) _mm256_storeu_si256(p, Over8(_mm256_loadu_si256(p), c, src));
+        }
+    }
+}
+#endif
+
+using SpanFunction = void (*)(uint32_t *, const uint8_t *, long, uint32_t);
+
+struct Compositor {
+    SpanFunction span;
+    RowsFunction rows;
+};
+
+// The widest form this processor runs, chosen once.
+Compositor Chosen() {
+#if SP_COMPOSITE_X86
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return Compositor{Avx2Span, Avx2Rows};
+    return Compositor{Sse2Span, Sse2Rows};  // every x86-64 processor has SSE2
+#endif
+    return Compositor{ScalarSpan, ScalarRows};
+}
+
+const Compositor chosen = Chosen();
 
 }  // namespace
 
-DeviceBox GlyphInkBox(FontGlyphs &glyphs, const char *text, int length, double x, double y) {
-    DeviceBox box{0, 0, 0, 0};
-    double pen = x;
-    for (int i = 0; i < length; ++i) {
-        const CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
-        const GlyphImage &im = g.image;
-        if (im.width > 0) {
-            long left = Whole(pen) + im.left, top = Whole(y) + im.top;
-            IncludeBox(&box, DeviceBox{left, top, left + im.width, top + im.height});
-        }
-        pen += g.advance;
+void SetCompositeObserver(CompositeObserver o) { observer = o; }
+
+void CompositeSpan(uint32_t *dst, const uint8_t *cover, long count, uint32_t solid) {
+    chosen.span(dst, cover, count, solid);
+}
+
+bool CompositeSpanAs(SpanForm form, uint32_t *dst, const uint8_t *cover, long count, uint32_t solid) {
+    switch (form) {
+    case SpanForm::Scalar: ScalarSpan(dst, cover, count, solid); return true;
+#if SP_COMPOSITE_X86
+    case SpanForm::Sse2: Sse2Span(dst, cover, count, solid); return true;
+    case SpanForm::Avx2:
+        if (!__builtin_cpu_supports("avx2")) return false;
+        Avx2Span(dst, cover, count, solid);
+        return true;
+#endif
+    default: return false;
     }
-    return box;
 }
 
 void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text, int length, double x,
-                     double y, COLORREF color) {
-    // The source through each coverage; over the destination through the
-    // rest: src * m + dst * (255 - m), channel by channel, never past 255.
+                     double y, COLORREF color, const DeviceBox &clip) {
+    if (observer) observer(glyphs, text, length, x, y, color, clip);
     const uint32_t solid = SolidPixel(color);
-    uint32_t through[256];
-    // Most glyph pixels fall on the background the bitmap was filled with:
-    // for it the result depends on the coverage alone.
-    const uint32_t background = bitmap.fill.uniform ? bitmap.fill.pixel : SolidPixel(RGB(255, 255, 255));
-    uint32_t overBackground[256];
-    for (uint32_t m = 0; m < 256; ++m) {
-        through[m] = MulChannels(solid, m);
-        overBackground[m] = through[m] + MulChannels(background, 255 - m);
-    }
+    DeviceBox within = Intersect(clip, DeviceBox{0, 0, bitmap.width, bitmap.height});
+    if (within.left >= within.right) return;
+    const long stride = bitmap.bottomUp ? -static_cast<long>(bitmap.stride) : bitmap.stride;
+    unsigned char *const top =
+        bitmap.bottomUp ? bitmap.bits + (bitmap.height - 1L) * bitmap.stride : bitmap.bits;
+    const long oy0 = Whole(y);
     double pen = x;
+    DeviceBox word{};
     for (int i = 0; i < length; ++i) {
         const CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
         const GlyphImage &im = g.image;
-        long ox = Whole(pen) + im.left, oy = Whole(y) + im.top;
+        long ox = Whole(pen) + im.left, oy = oy0 + im.top;
         pen += g.advance;
-        long x0 = std::max(0L, ox), x1 = std::min(static_cast<long>(bitmap.width), ox + im.width);
-        long y0 = std::max(0L, oy), y1 = std::min(static_cast<long>(bitmap.height), oy + im.height);
-        if (x0 >= x1) continue;
-        for (long row = y0; row < y1; ++row) {
-            long memoryRow = bitmap.bottomUp ? bitmap.height - 1 - row : row;
-            uint32_t *dst =
-                reinterpret_cast<uint32_t *>(bitmap.bits + memoryRow * static_cast<long>(bitmap.stride));
-            const uint8_t *cover = &im.alpha[static_cast<size_t>(row - oy) * im.width + (x0 - ox)];
-            for (long col = x0; col < x1; ++col, ++cover) {
-                uint32_t m = *cover;
-                if (m == 0) continue;
-                uint32_t d = dst[col];
-                dst[col] = d == background ? overBackground[m] : through[m] + MulChannels(d, 255 - m);
-            }
+        if (im.width <= 0) {
+            // A blank ends a word: what the bitmap records is one box a word.
+            NoteDrawn(bitmap, Intersect(word, within));
+            word = DeviceBox{};
+            continue;
         }
+        IncludeBox(&word, DeviceBox{ox, oy, ox + im.width, oy + im.height});
+        long x0 = std::max(within.left, ox), x1 = std::min(within.right, ox + im.width);
+        long y0 = std::max(within.top, oy), y1 = std::min(within.bottom, oy + im.height);
+        if (x0 >= x1 || y0 >= y1) continue;
+        const uint8_t *cover = im.alpha.data() + static_cast<size_t>(y0 - oy) * im.width + (x0 - ox);
+        chosen.rows(top + y0 * stride + x0 * 4, stride, cover, im.width, y1 - y0, x1 - x0, solid,
+                    bitmap.width - x0, im.alpha.data() + im.alpha.size());
     }
+    NoteDrawn(bitmap, Intersect(word, within));
 }
 
 }  // namespace win32

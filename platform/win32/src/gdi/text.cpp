@@ -97,10 +97,14 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     case TA_RIGHT: left = dx - width; break;
     default: break;
     }
-    double baseline = dy + f.ascent;  // TA_TOP: y is the top of the cell
+    // The line starts on a whole pixel, rounded here once: its ink, its box
+    // and cairo's glyphs all start from it.
+    left = std::floor(left + 0.5);
+    // In double: a reference point at the end of LONG's range stays there.
+    double baseline = double(dy) + f.ascent;  // TA_TOP: y is the top of the cell
     switch (s.textAlign & TA_BASELINE) {
     case TA_BASELINE: baseline = dy; break;
-    case TA_BOTTOM: baseline = dy - f.descent; break;
+    case TA_BOTTOM: baseline = double(dy) - f.descent; break;
     default: break;
     }
 
@@ -129,34 +133,46 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     if (s.bkMode == OPAQUE && width > 0)
         IncludeBox(&drawn, Around(left, baseline - f.ascent, width, f.ascent + f.descent));
     for (const Bar &b : bars) IncludeBox(&drawn, Around(left, b.top, width, b.thickness));
-    if (direct)
-        IncludeBox(&drawn, GlyphInkBox(glyphs, text, length, left, baseline));
-    else
-        drawn = DeviceBox{-1000000000L, -1000000000L, 1000000000L, 1000000000L};
+    // The glyphs composited directly record their own boxes.
+    if (!direct) drawn = DeviceBox{-1000000000L, -1000000000L, 1000000000L, 1000000000L};
 
-    if (cairo_t *cr = BeginDeviceWithin(*dc, drawn)) {
-        if (s.bkMode == OPAQUE && width > 0) {
+    auto composite = [&] {
+        cairo_surface_flush(bitmap->surface);
+        ForEachClipBox(*dc, *bitmap, [&](const DeviceBox &clip) {
+            CompositeGlyphs(*bitmap, glyphs, text, length, left, baseline, s.textColor, clip);
+        });
+        cairo_surface_mark_dirty(bitmap->surface);
+    };
+    bool opaque = s.bkMode == OPAQUE && width > 0;
+    if (direct && !opaque && bars.empty()) {
+        // Nothing for cairo to draw: the glyphs alone, without its state.
+        if (cairo_status(dc->target) == CAIRO_STATUS_SUCCESS) composite();
+    } else if (cairo_t *cr = BeginDeviceWithin(*dc, drawn)) {
+        if (opaque) {
             SetSourceColor(cr, s.bkColor);
-            cairo_rectangle(cr, left, baseline - f.ascent, width, f.ascent + f.descent);
+            DeviceRectangle(*dc, cr, left, baseline - f.ascent, width, f.ascent + f.descent);
             cairo_fill(cr);
         }
         SetSourceColor(cr, s.textColor);
         if (direct) {
-            cairo_surface_flush(bitmap->surface);
-            CompositeGlyphs(*bitmap, glyphs, text, length, static_cast<long>(left),
-                            static_cast<long>(baseline), s.textColor);
-            cairo_surface_mark_dirty(bitmap->surface);
+            composite();
         } else if (length > 0) {
+            // Only the glyphs that may reach the device: the others' places
+            // could leave the range of cairo's fixed point.
+            DeviceBox area = DeviceArea(*dc);
+            double reach = 4 * std::max<double>(f.ppem, f.xScale) + 64;
             std::vector<cairo_glyph_t> run;
             run.reserve(static_cast<size_t>(length));
             double pen = left;
-            for (int i = 0; i < length; ++i) {
+            bool rowInside = baseline > area.top - reach && baseline < area.bottom + reach;
+            for (int i = 0; i < length && rowInside; ++i) {
                 const CachedGlyph &g = glyphs.Glyph(static_cast<unsigned char>(text[i]));
                 // Outlines become cairo's fixed-point path: only glyphs whose
                 // origin lies well within its range (none farther can reach a
                 // target, whose sides are at most 32768 pixels).
-                if (imaged || (f.xScale < kOutlineRange / 4 && std::fabs(pen) < kOutlineRange &&
-                               std::fabs(baseline) < kOutlineRange))
+                bool nearby = pen > area.left - reach && pen < area.right + reach;
+                if (nearby && (imaged || (f.xScale < kOutlineRange / 4 && std::fabs(pen) < kOutlineRange &&
+                                          std::fabs(baseline) < kOutlineRange)))
                     run.push_back(cairo_glyph_t{g.index, pen, baseline});
                 pen += g.advance;
             }
@@ -169,7 +185,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
             }
         }
         for (const Bar &b : bars) {
-            cairo_rectangle(cr, left, b.top, width, b.thickness);
+            DeviceRectangle(*dc, cr, left, b.top, width, b.thickness);
             cairo_fill(cr);
         }
         EndDevice(cr);

@@ -15,12 +15,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_ERASEBKGND:
         // Fills the update region (the paint context's clip) with the class brush.
-        if (w && w->paintDc == (HDC)wParam && w->paintCr) {
-            COLORREF color;
-            if (!GetBrushColor(w->cls.record.hbrBackground, &color)) return 0;
-            FillWithClassBrush(w, w->paintCr);
-            return 1;
-        }
+        if (w && w->paintDc == (HDC)wParam) return EraseWithClassBrush(w, (HDC)wParam) ? 1 : 0;
         return 0;
     case WM_PAINT:
         if (w) {

@@ -3,6 +3,7 @@
 // posted input messages.
 #include <algorithm>
 
+#include "objects.h"
 #include "windows_internal.h"
 
 namespace win32 {
@@ -24,11 +25,12 @@ void OnSizeAllocate(GtkWidget *widget, GdkRectangle *allocation, gpointer data) 
 
 gboolean OnDraw(GtkWidget *widget, cairo_t *cr, gpointer data) {
     Window *w = FindWindowRecord(HandleOf(data));
+    if (w) w->shownPending = false;
     if (w && w->backing) {
         // One backing pixel on one device pixel, so the page stays sharp.
         double scale = Scale(widget);
         cairo_scale(cr, 1 / scale, 1 / scale);
-        cairo_set_source_surface(cr, w->backing, 0, 0);
+        cairo_set_source_surface(cr, w->backing->surface, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
     } else {

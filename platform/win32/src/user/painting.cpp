@@ -2,6 +2,7 @@
 // client area shows, WM_PAINT's BeginPaint/EndPaint and the class brush.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "device.h"
 #include "display_screen.h"
@@ -20,15 +21,55 @@ bool ToCairoRect(const RECT *rect, cairo_rectangle_int_t *out) {
     return true;
 }
 
+// What GTK must show again after a paint: where the backing store's pixels
+// may have changed. When the store was of one background colour outside the
+// boxes it recorded before and after the paint, the box round those (GTK
+// draws a region through its box round it in any case); else all that the
+// paint could reach.
+cairo_region_t *ChangedByPaint(Window *w) {
+    if (!w->backing) return cairo_region_copy(w->paintRegion);
+    const FillRecord &after = w->backing->fill;
+    if (!w->paintBeforeKnown || !after.uniform || after.pixel != w->paintBeforePixel)
+        return cairo_region_copy(w->paintRegion);
+    DeviceBox changed{};
+    for (const DeviceBox &b : w->paintBefore) IncludeBox(&changed, b);
+    for (const DeviceBox &b : after.drawn) IncludeBox(&changed, b);
+    cairo_rectangle_int_t r{int(changed.left), int(changed.top), int(changed.right - changed.left),
+                            int(changed.bottom - changed.top)};
+    cairo_region_t *region = cairo_region_create_rectangle(&r);
+    cairo_region_intersect(region, w->paintRegion);
+    return region;
+}
+
+// A region of device pixels as GTK's pixels, `scale` device pixels each,
+// rounded outward (takes the region over).
+cairo_region_t *InWidgetPixels(cairo_region_t *device, int scale) {
+    if (scale <= 1) return device;
+    cairo_region_t *widget = cairo_region_create();
+    int n = cairo_region_num_rectangles(device);
+    for (int i = 0; i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(device, i, &r);
+        int left = r.x / scale, top = r.y / scale;  // never negative: inside the client area
+        cairo_rectangle_int_t g{left, top, (r.x + r.width + scale - 1) / scale - left,
+                                (r.y + r.height + scale - 1) / scale - top};
+        cairo_region_union_rectangle(widget, &g);
+    }
+    cairo_region_destroy(device);
+    return widget;
+}
+
 }  // namespace
 
-void FillWithClassBrush(Window *w, cairo_t *cr) {
-    COLORREF color = RGB(255, 255, 255);
-    if (!GetBrushColor(w->cls.record.hbrBackground, &color)) return;
-    cairo_save(cr);
-    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
-    cairo_paint(cr);
-    cairo_restore(cr);
+bool EraseWithClassBrush(Window *w, HDC dc) {
+    HBRUSH brush = w->cls.record.hbrBackground;
+    if (!GetBrushColor(brush, nullptr)) return false;
+    // The paint context clips the fill to the update region; on the
+    // backing store it is a solid fill of the pixels.
+    HGDIOBJ old = SelectObject(dc, brush);
+    PatBlt(dc, 0, 0, w->clientWidth, w->clientHeight, PATCOPY);
+    SelectObject(dc, old);
+    return true;
 }
 
 void Invalidate(Window *w, const cairo_rectangle_int_t *rect, bool erase) {
@@ -47,17 +88,21 @@ void Invalidate(Window *w, const cairo_rectangle_int_t *rect, bool erase) {
 void ResizeClient(Window *w, int width, int height) {
     int oldWidth = w->clientWidth, oldHeight = w->clientHeight;
     bool first = !w->sized;
-    cairo_surface_t *backing =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
-    cairo_t *cr = cairo_create(backing);
-    FillWithClassBrush(w, cr);
-    if (w->backing) {
-        cairo_set_source_surface(cr, w->backing, 0, 0);
-        cairo_paint(cr);
-        cairo_surface_destroy(w->backing);
+    std::shared_ptr<BitmapObject> backing = CreateSurfaceBitmap(std::max(width, 1), std::max(height, 1));
+    if (backing) {
+        COLORREF color;
+        if (GetBrushColor(w->cls.record.hbrBackground, &color))
+            FillBitmap(*backing, DeviceBox{0, 0, backing->width, backing->height}, SolidPixel(color));
+        if (w->backing) {
+            cairo_t *cr = cairo_create(backing->surface);
+            cairo_set_source_surface(cr, w->backing->surface, 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(backing->surface);
+            NoteDrawn(*backing, DeviceBox{0, 0, w->backing->width, w->backing->height});
+        }
     }
-    cairo_destroy(cr);
-    w->backing = backing;
+    w->backing = std::move(backing);
     w->clientWidth = width;
     w->clientHeight = height;
     w->sized = true;
@@ -95,6 +140,23 @@ bool HasPendingPaint(HWND *window) {
         }
     }
     return false;
+}
+
+void PresentPaintedWindows() {
+    bool any = false;
+    for (Window *w : AllWindows()) {
+        if (!w->shownPending) continue;
+        w->shownPending = false;
+        GdkWindow *window = w->area ? gtk_widget_get_window(w->area) : nullptr;
+        if (window == nullptr) continue;
+        // Deprecated, but still GTK 3's one way to have the expose now
+        // rather than at the frame clock's next tick.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_window_process_updates(window, FALSE);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        any = true;
+    }
+    if (any) gdk_display_flush(gdk_display_get_default());
 }
 
 }  // namespace win32
@@ -164,27 +226,23 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
         cairo_region_destroy(region);
         return nullptr;
     }
-    cairo_t *cr = nullptr;
     if (w->backing) {
-        cr = cairo_create(w->backing);
+        std::vector<DeviceBox> clip;
         int n = cairo_region_num_rectangles(region);
         for (int i = 0; i < n; ++i) {
             cairo_rectangle_int_t r;
             cairo_region_get_rectangle(region, i, &r);
-            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            clip.push_back(DeviceBox{r.x, r.y, r.x + r.width, r.y + r.height});
         }
-        cairo_clip(cr);
-        SetDeviceTarget(dc, cr);
+        SetDeviceSurface(dc, w->backing, clip);
     }
-    SetDeviceDeleteHook(
-        dc,
-        [](HDC, void *data) {
-            if (data) cairo_destroy(static_cast<cairo_t *>(data));
-        },
-        cr);
     w->paintDc = dc;
-    w->paintCr = cr;
     w->paintRegion = region;
+    w->paintBeforeKnown = w->backing && w->backing->fill.uniform;
+    if (w->paintBeforeKnown) {
+        w->paintBeforePixel = w->backing->fill.pixel;
+        w->paintBefore = w->backing->fill.drawn;
+    }
 
     cairo_rectangle_int_t e;
     cairo_region_get_extents(region, &e);
@@ -199,11 +257,16 @@ BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
     if (paint == nullptr) return FALSE;
     Window *w = FindWindowRecord(hwnd);
     if (w && w->paintDc == paint->hdc) {
-        if (w->paintCr) cairo_surface_flush(w->backing);
         w->paintDc = nullptr;
-        w->paintCr = nullptr;
         DeleteDC(paint->hdc);
-        if (w->area && w->paintRegion) gtk_widget_queue_draw_region(w->area, w->paintRegion);
+        if (w->area && w->paintRegion) {
+            cairo_region_t *changed = InWidgetPixels(ChangedByPaint(w), gtk_widget_get_scale_factor(w->area));
+            if (!cairo_region_is_empty(changed)) {
+                gtk_widget_queue_draw_region(w->area, changed);
+                w->shownPending = true;
+            }
+            cairo_region_destroy(changed);
+        }
         if (w->paintRegion) cairo_region_destroy(w->paintRegion);
         w->paintRegion = nullptr;
         LogEvent("paint window=%s width=%d height=%d", w->cls.name.c_str(), w->clientWidth, w->clientHeight);

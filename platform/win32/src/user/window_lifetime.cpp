@@ -115,7 +115,6 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     std::unique_ptr<Window> owned = std::move(*it);
     windows.erase(it);
     if (owned->top) gtk_widget_destroy(owned->top);
-    if (owned->backing) cairo_surface_destroy(owned->backing);
     if (owned->update) cairo_region_destroy(owned->update);
     if (owned->paintRegion) cairo_region_destroy(owned->paintRegion);
     return TRUE;

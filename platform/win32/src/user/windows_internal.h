@@ -5,12 +5,16 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bitmap_fill.h"
 #include "resources.h"
 
 namespace win32 {
+
+struct BitmapObject;  // the drawing layer's objects.h
 
 struct WindowClass {
     WNDCLASSA record{};
@@ -27,15 +31,22 @@ struct Window {
     GtkWidget *top = nullptr;
     GtkWidget *menuBar = nullptr;
     GtkWidget *area = nullptr;
-    cairo_surface_t *backing = nullptr;  // what the client area shows
+    // What the client area shows: a bitmap of the drawing layer, so that a
+    // paint draws on it as a memory context draws on its bitmap.
+    std::shared_ptr<BitmapObject> backing;
     int clientWidth = 0, clientHeight = 0;
     bool sized = false;                // the first allocation has come
     cairo_region_t *update = nullptr;  // needs painting
     bool erasePending = false;
     HDC paintDc = nullptr;  // between BeginPaint and EndPaint
-    cairo_t *paintCr = nullptr;
     cairo_region_t *paintRegion = nullptr;
-    int modal = 0;  // message boxes it owns that are open
+    // The backing store's record of its pixels when the paint began: where
+    // they may differ from its one background colour (unknown: false).
+    bool paintBeforeKnown = false;
+    uint32_t paintBeforePixel = 0;
+    std::vector<DeviceBox> paintBefore;
+    bool shownPending = false;  // painted since GTK last drew the client area
+    int modal = 0;              // message boxes it owns that are open
     bool destroying = false;
 };
 
@@ -66,8 +77,13 @@ void AddClassMenuBar(Window *w, HMENU menu, GtkWidget *box, const char *classNam
 // Invalidation and painting (painting.cpp).
 void Invalidate(Window *w, const cairo_rectangle_int_t *rect, bool erase);
 void ResizeClient(Window *w, int width, int height);
-void FillWithClassBrush(Window *w, cairo_t *cr);
+// Fills what the paint context may change with the class brush; false when
+// the class has none.
+bool EraseWithClassBrush(Window *w, HDC dc);
 bool HasPendingPaint(HWND *window);
+// Delivers GTK's expose of every window painted since it was last shown,
+// at once instead of at the next frame, and sends it to the display.
+void PresentPaintedWindows();
 
 // Runs one round of GTK's main loop; blocks for an event when asked to.
 void PumpEvents(bool block);
