@@ -70,6 +70,8 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$root/tmp/debs"
 mv "$root"/*.deb "$root/tmp/debs/"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+# Checks read all of a command's output (grep -c, not grep -q), so that no
+# command is cut off by a closed pipe, which pipefail would take for a failure.
 
 echo "clean root: apt install"
 in_root env DEBIAN_FRONTEND=noninteractive sh -c 'apt-get install -y -q --no-install-recommends \
@@ -77,9 +79,9 @@ in_root env DEBIAN_FRONTEND=noninteractive sh -c 'apt-get install -y -q --no-ins
   { tail -30 "$work/install.log"; fail "apt cannot install the packages"; }
 in_root dpkg -L sizeprobe libzvext1 libzvext-dev | sort -u >"$work/owned.txt"
 grep -qx /usr/lib/x86_64-linux-gnu/libzvext.so.1 "$work/owned.txt" || fail "libzvext.so.1 is not in the multiarch folder"
-in_root ldconfig -p | grep -q 'libzvext.so.1 ' || fail "the loader's cache does not list libzvext.so.1"
+in_root ldconfig -p | grep -c 'libzvext.so.1 ' >/dev/null || fail "the loader's cache does not list libzvext.so.1"
 for f in /usr/bin/sizeprobe1 /usr/bin/zvhost /usr/lib/x86_64-linux-gnu/libzvext.so.1.0.0; do
-  in_root file -L "$f" | grep -q ', stripped' || fail "$f is not stripped"
+  in_root file -L "$f" | grep -c ', stripped' >/dev/null || fail "$f is not stripped"
 done
 
 echo "clean root: a program under Xvfb"
@@ -105,13 +107,13 @@ cp "$root/tmp/window.xwd" "$out/sizeprobe2-window.xwd"
 echo "clean root: a rendered page, the size report, a script, the manual, a host of one's own"
 in_root sizeprobe-render --program 4 --png /tmp/page4.png --trace /tmp/page4.jsonl ||
   fail "sizeprobe-render"
-in_root file /tmp/page4.png | grep -q 'PNG image data, 800 x 600' || fail "the rendered page is no 800x600 PNG"
+in_root file /tmp/page4.png | grep -c 'PNG image data, 800 x 600' >/dev/null || fail "the rendered page is no 800x600 PNG"
 grep -q '"text":"Line 9"' "$root/tmp/page4.jsonl" || fail "the trace lacks the grid's lines"
 cp "$root/tmp/page4.png" "$out/page4.png"
 printf '%s\n' 'word = "stressed"' 'REVERSE(word)' 'print word' 'VAL()' >"$root/tmp/script.zv"
 in_root sh -c 'cd /tmp && zvhost script.zv' >"$work/script.out" || fail "zvhost script.zv"
 printf '%s\n' 'str desserts' 'str desserts' 'error 0xFEFE' | diff - "$work/script.out" || fail "the script's output"
-in_root zvhost --errstr 1 | grep -qx 'ZVEXT Error.  Requires Zorvan version 1.3 or later' || fail "zvhost --errstr"
+in_root zvhost --errstr 1 | grep -cx 'ZVEXT Error.  Requires Zorvan version 1.3 or later' >/dev/null || fail "zvhost --errstr"
 in_root sizeprobe-report --out /tmp/report --builds linux --dpi 96 --programs 1,4 >"$work/report.log" 2>&1 ||
   { tail -20 "$work/report.log"; fail "sizeprobe-report"; }
 [ -s "$root/tmp/report/index.html" ] || fail "sizeprobe-report wrote no index.html"
@@ -148,7 +150,7 @@ done <"$work/owned.txt"
 [ -z "$left" ] || fail "left after purge:$left"
 found=$(cd "$root" && find . -xdev \( -iname '*sizeprobe*' -o -iname '*zvext*' \) -not -path './tmp/*' 2>/dev/null)
 [ -z "$found" ] || fail "left after purge: $(echo "$found" | tr "\n" " ")"
-in_root ldconfig -p | grep -q libzvext && fail "the loader's cache still lists libzvext"
+in_root ldconfig -p | grep -c libzvext >/dev/null && fail "the loader's cache still lists libzvext"
 echo "clean root: installed, used and purged without a trace"
 INNER
 convert "xwd:$out/sizeprobe2-window.xwd" "$out/sizeprobe2-window.png" 2>/dev/null && rm -f "$out/sizeprobe2-window.xwd"
