@@ -20,18 +20,21 @@ namespace {
 
 using namespace zvhost;
 
-// The library beside the program: in its folder, or where the build puts it
-// (ZVHOST_LIBRARY_DIR, relative to the program's folder).
+// The library beside the program: in its folder, or in a library folder
+// beside it (ZVHOST_LIBRARY_DIRS, relative to the program's folder: where
+// the build and an install put it); else the bare name, which the system's
+// loader looks up in its own path, as for a packaged library.
 std::string DefaultLibrary() {
     char self[4096];
     long n = static_cast<long>(GetModuleFileName(0, self, sizeof self));
     if (n <= 0 || n >= static_cast<long>(sizeof self)) return ZVHOST_LIBRARY;
     std::string dir(self, static_cast<size_t>(n));
     dir = dir.substr(0, dir.find_last_of("/\\") + 1);
-    const std::string built = dir + ZVHOST_LIBRARY_DIR ZVHOST_LIBRARY;
-    for (const std::string &candidate : {dir + ZVHOST_LIBRARY, built})
+    std::vector<std::string> candidates{dir + ZVHOST_LIBRARY};
+    for (const char *folder : {"" ZVHOST_LIBRARY_DIRS}) candidates.push_back(dir + folder + ZVHOST_LIBRARY);
+    for (const std::string &candidate : candidates)
         if (access(candidate.c_str(), R_OK) == 0) return candidate;
-    return built;
+    return ZVHOST_LIBRARY;
 }
 
 // Prints the message into a buffer of exactly the size asked for, between

@@ -23,8 +23,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+usage="usage: bash scripts/bench.sh [ROUNDS]   (ROUNDS a whole number from 1, default 5; PAINTS=N, default 1000)"
+case "${1:-}" in -h | --help) echo "$usage"; exit 0 ;; esac
+[ $# -le 1 ] || { echo "bench: one argument at most" >&2; echo "$usage" >&2; exit 2; }
 rounds=${1:-5}
 paints=${PAINTS:-1000}
+# Checked before anything is built.
+[[ $rounds =~ ^[1-9][0-9]{0,3}$ ]] || { echo "bench: ROUNDS is not a whole number from 1 to 9999: $rounds" >&2; echo "$usage" >&2; exit 2; }
+[[ $paints =~ ^[1-9][0-9]{0,6}$ ]] || { echo "bench: PAINTS is not a whole number from 1: $paints" >&2; echo "$usage" >&2; exit 2; }
 jobs=$(nproc)
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j "$jobs" --target paint-bench glyph-bench ini-bench zvext >/dev/null

@@ -15,13 +15,14 @@ mkdir -p "$out/linux" "$out/wine"
 export WINEPREFIX=${WINEPREFIX:-$out/prefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A prefix made here is 32-bit, as the programs are; an existing one (a
 # user's 64-bit ~/.wine among them) is used as it is: Wine refuses to open a
-# prefix as another architecture than it was made.
+# prefix as another architecture than it was made. The font script makes a
+# new prefix, then gives it the face.
 unset WINEARCH
 if [ ! -d "$WINEPREFIX/drive_c/windows" ]; then
-  WINEARCH=win32 wineboot -i >/dev/null 2>&1
-  wineserver -w
+  WINEARCH=win32 bash scripts/wine-fonts.sh
+elif [ ! -e "$WINEPREFIX/drive_c/windows/Fonts/timesbd.ttf" ]; then
+  bash scripts/wine-fonts.sh
 fi
-[ -e "$WINEPREFIX/drive_c/windows/Fonts/timesbd.ttf" ] || bash scripts/wine-fonts.sh
 wine build-win/bin/SizeprobeLines.exe "$(winepath -w "$out/wine")" | tr -d '\r' >"$out/wine/lines.txt"
 read -r _ width height mm_x mm_y dpi_x dpi_y < <(grep '^screen' "$out/wine/lines.txt")
 echo "compare: pages of ${width}x${height} pixels at $dpi_y dpi (${mm_x}x${mm_y} mm), Wine prefix $WINEPREFIX"

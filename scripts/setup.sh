@@ -12,7 +12,8 @@ packages=(
   clang clang-format libclang-rt-14-dev
   xvfb xauth x11-utils x11-xserver-utils xdotool openbox imagemagick poppler-utils python3 python3-fonttools
   python3-matplotlib python3-pil chromium
-  desktop-file-utils
+  desktop-file-utils scdoc man-db
+  debhelper dpkg-dev lintian debootstrap util-linux file
   cups cups-client cups-bsd libcups2-dev printer-driver-cups-pdf
   wine wine32:i386 wine64
   acl attr strace

@@ -4,12 +4,26 @@
 # font tools. The copies keep Liberation's copyright and licence records and
 # live only in the prefix's windows/Fonts.
 #   WINEPREFIX=~/.wine bash scripts/wine-fonts.sh     (the default prefix is ~/.wine)
+# A prefix that does not exist yet is made first (wineboot -i, with
+# WINEARCH as set), without the Mono and Gecko installers Wine would offer.
 set -euo pipefail
 prefix=${WINEPREFIX:-$HOME/.wine}
 source_dir=${LIBERATION_DIR:-/usr/share/fonts/truetype/liberation2}
 if [ ! -d "$prefix/drive_c/windows" ]; then
-  echo "wine-fonts: $prefix is no Wine prefix (run wineboot first)" >&2
-  exit 1
+  if [ -e "$prefix" ] && [ -n "$(ls -A "$prefix" 2>/dev/null)" ]; then
+    echo "wine-fonts: $prefix exists but is no Wine prefix (no drive_c/windows)" >&2
+    exit 1
+  fi
+  echo "wine-fonts: making the Wine prefix $prefix" >&2
+  log=$(mktemp)
+  if ! WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >"$log" 2>&1 ||
+    ! WINEPREFIX="$prefix" wineserver -w || [ ! -d "$prefix/drive_c/windows" ]; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "wine-fonts: wineboot could not make $prefix" >&2
+    exit 1
+  fi
+  rm -f "$log"
 fi
 fonts="$prefix/drive_c/windows/Fonts"
 mkdir -p "$fonts"

@@ -5,7 +5,9 @@
 // Built for Windows (run under Wine) and Linux alike, from the same source.
 #include <windows.h>
 
+#include <getopt.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "decipoint.h"
@@ -32,7 +34,42 @@ static void Metrics(HDC dc, LONG size, BOOL useLogical) {
     DeleteObject(font);
 }
 
-int main(void) {
+static const char kUsage[] =
+    "Usage: sizeprobe-probe [--help | --version]\n"
+    "Draws each program's page into an 800x600 memory context of the screen and\n"
+    "prints, for the first and last font of each sweep page, the font record\n"
+    "CreateDeciPointFont made and the metrics the system realised for it.\n"
+    "Exit status 1 when a page left a font of its own selected.\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n";
+
+static void UsageError(const char *message, const char *value) {
+    fprintf(stderr, "sizeprobe-probe: %s: %s\n%s", message, value, kUsage);
+    exit(2);
+}
+
+static void ReadOptions(int argc, char **argv) {
+    static const struct option options[] = {
+        {"help", no_argument, NULL, 'h'}, {"version", no_argument, NULL, 'V'}, {NULL, 0, NULL, 0}};
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, "", options, NULL)) != -1) {
+        if (c == 'h') {
+            fputs(kUsage, stdout);
+            exit(0);
+        }
+        if (c == 'V') {
+            printf("sizeprobe-probe %s\n", SP_VERSION);
+            exit(0);
+        }
+        UsageError("unknown option", argv[optind - 1]);
+    }
+    if (optind < argc) UsageError("no arguments are taken", argv[optind]);
+}
+
+int main(int argc, char **argv) {
+    ReadOptions(argc, argv);
     const int width = 800, height = 600;
     HDC dc = CreateCompatibleDC(NULL);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);

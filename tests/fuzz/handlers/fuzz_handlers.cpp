@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "module/processes.h"
 
 namespace {
 
@@ -168,6 +169,105 @@ void RunOutsideTable(const uint8_t *data, size_t size) {
     Check(c.requests == 0, "requests for an index outside the table");
 }
 
+// A process table of known processes in the sandbox, served to the
+// running-program walk (without a display every process of the user is a
+// top-level window) instead of the machine's hundreds, whose reading would
+// take most of the run: programs of the user on drive C: and off it, two
+// terminals with a program in their pseudo-terminal's foreground (one on
+// C:, one off it), another user's processes, a replaced executable, a
+// kernel thread without one, a process gone between the listing and the
+// reading, a command name with blanks and parentheses, names outside ASCII
+// and one longer than a result, entries that are no process, and enough
+// plain ones, listed out of order, for the walk's sorting and tables to
+// take their longer paths. Terminal emulators hold their pseudo-terminal's
+// master side, one telling its number in fdinfo, one not.
+struct FixtureProcess {
+    int pid, ppid, tty, foreground;
+    bool mine;
+    const char *command;
+    const char *exe;  // relative to the sandbox, "/..." outside it, "" none, nullptr no stat
+    // A terminal emulator's master side: the pseudo-terminal's index, or
+    // -1 for a master whose fdinfo tells none; -2 holds none.
+    int heldTerminal = -2;
+};
+const FixtureProcess kFixtureProcesses[] = {
+    {1, 0, 0, -1, false, "init", "/sbin/init"},
+    {200, 1, 0, -1, true, "edit", "PROGS/EDIT.EXE"},
+    {201, 1, 0, -1, true, "xterm", "PROGS/XTerm", 2},
+    {202, 201, (136 << 8) | 2, 203, true, "sh", "PROGS/SH"},
+    {203, 202, (136 << 8) | 2, 203, true, "a (b) c", "PROGS/dos prog.exe"},
+    {204, 1, 0, -1, true, "old", "PROGS/OLD.EXE (deleted)"},
+    {205, 2, 0, -1, true, "kworker/0:1", ""},
+    {206, 1, (4 << 8) | 1, 206, true, "getty", "PROGS/GETTY"},
+    {207, 1, 0, -1, true, "tmux", "PROGS/TMUX", -1},
+    {208, 207, (136 << 8) | 5, 209, true, "bash", "/bin/bash"},
+    {209, 208, (136 << 8) | 5, 209, true, "vi", "/usr/bin/vi"},
+    {210, 207, (136 << 8) | 6, -1, true, "idle", "PROGS/IDLE"},
+    {211, 1, 0, -1, true, "caf\xc3\xa9", "PROGS/CAF\xc3\x89.EXE"},
+    {212, 1, 0, -1, true, "omega", "PROGS/\xce\xa9MEGA.EXE"},
+    {213, 1, 0, -1, true, "gone", nullptr},
+    {214, 1, 0, -1, false, "daemon", "PROGS/DAEMON.EXE"},
+    {215, 1, 0, -1, true, "deep",
+     "PROGS/A_FOLDER_NAME_OF_SIXTY_FOUR_CHARACTERS_FOR_A_PATH_LONGER_THAN_/"
+     "A_FOLDER_NAME_OF_SIXTY_FOUR_CHARACTERS_FOR_A_PATH_LONGER_THAN_/"
+     "A_FOLDER_NAME_OF_SIXTY_FOUR_CHARACTERS_FOR_A_PATH_LONGER_THAN_/"
+     "A_FOLDER_NAME_OF_SIXTY_FOUR_CHARACTERS_FOR_A_PATH_LONGER_THAN_/DEEP.EXE"},
+};
+constexpr int kFillerProcesses = 40;  // plain programs of the user, pids 1000 and up
+
+void WriteFile(const std::string &path, const std::string &text) {
+    FILE *f = std::fopen(path.c_str(), "w");
+    if (!f || std::fputs(text.c_str(), f) < 0 || std::fclose(f) != 0) std::abort();
+}
+
+void MakeFixtureProcess(const std::string &root, const FixtureProcess &p) {
+    const std::string dir = root + "/proc/" + std::to_string(p.pid);
+    mkdir(dir.c_str(), 0700);
+    if (!p.exe) return;
+    const std::string pid = std::to_string(p.pid);
+    WriteFile(dir + "/stat", pid + " (" + p.command + ") S " + std::to_string(p.ppid) + " " + pid + " " +
+                                 pid + " " + std::to_string(p.tty) + " " + std::to_string(p.foreground) +
+                                 " 4194560\n");
+    const std::string uid = std::to_string(p.mine ? getuid() : getuid() + 1);
+    WriteFile(dir + "/status",
+              "Name:\t" + std::string(p.command) + "\nUid:\t" + uid + "\t" + uid + "\t" + uid + "\n");
+    if (!*p.exe) return;
+    std::string exe = p.exe[0] == '/' ? std::string(p.exe) : root + "/" + p.exe;
+    if (p.exe[0] != '/' && !std::strstr(p.exe, "(deleted)")) {
+        for (size_t slash = exe.find('/', root.size() + 1); slash != std::string::npos;
+             slash = exe.find('/', slash + 1))
+            mkdir(exe.substr(0, slash).c_str(), 0700);
+        WriteFile(exe, "");
+    }
+    if (symlink(exe.c_str(), (dir + "/exe").c_str()) != 0) std::abort();
+    // Descriptors: standard input on /dev/null, then the master side if held.
+    mkdir((dir + "/fd").c_str(), 0700);
+    mkdir((dir + "/fdinfo").c_str(), 0700);
+    if (symlink("/dev/null", (dir + "/fd/0").c_str()) != 0) std::abort();
+    WriteFile(dir + "/fdinfo/0", "pos:\t0\nflags:\t0100000\n");
+    if (p.heldTerminal == -2) return;
+    if (symlink(p.heldTerminal >= 0 ? "/dev/ptmx" : "/dev/pts/ptmx", (dir + "/fd/5").c_str()) != 0)
+        std::abort();
+    WriteFile(
+        dir + "/fdinfo/5",
+        "pos:\t0\nflags:\t0100002\n" +
+            (p.heldTerminal >= 0 ? "tty-index:\t" + std::to_string(p.heldTerminal) + "\n" : std::string()));
+}
+
+void ServeProcessFixture() {
+    const std::string root = sandbox;
+    for (const char *dir : {"/proc", "/proc/self", "/proc/12x"}) mkdir((root + dir).c_str(), 0700);
+    for (const FixtureProcess &p : kFixtureProcesses) MakeFixtureProcess(root, p);
+    std::vector<std::string> names(kFillerProcesses);
+    for (int i = 0; i < kFillerProcesses; ++i) {
+        names[i] = "PROGS/TOOL" + std::to_string(i) + ".EXE";
+        // Created in a shuffled order, so that the folder lists them so.
+        int pid = 1000 + (i * 17) % kFillerProcesses;
+        MakeFixtureProcess(root, FixtureProcess{pid, 1, 0, -1, true, "tool", names[i].c_str()});
+    }
+    zv::processes::UseProcessFolder(root + "/proc");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -181,6 +281,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     setenv("ZVEXT_WINDIR", windir.c_str(), 1);
     unsetenv("DISPLAY");
     std::atexit(RemoveSandbox);
+    ServeProcessFixture();
     ZVLIBLOAD(0, 0);
 
     // Without a display the file dialogs fail at once, so every handler is fuzzed.

@@ -2,6 +2,7 @@
 // printer contexts writing PDF files, and the shell's print job run on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -216,6 +217,76 @@ TEST(Printing, FailuresOfTheCalls) {
     EXPECT_GT(StartPage(dc), 0);
     DeleteDC(dc);
     EXPECT_NE(access(half.c_str(), F_OK), 0);
+}
+
+// The programs' message box says only that printing failed; the reason is
+// on standard error.
+TEST(Printing, FailuresSayWhyOnStandardError) {
+    std::string nowhere = TempDir() + "/no-folder/job.pdf";
+    struct Case {
+        const char *what;
+        std::string winIni;  // SIZEPROBE_WIN_INI
+        const char *driver, *device;
+        std::string port;
+        bool startDoc;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"no profile, no CUPS default",
+         "",
+         nullptr,
+         nullptr,
+         "",
+         false,
+         {"printing: no default printer: no profile file", "no CUPS default destination",
+          "CUPS server 127.0.0.1:1"}},
+        {"a profile without the entry",
+         WriteFile("other.ini", "[ports]\nLPT1:=\n"),
+         nullptr,
+         nullptr,
+         "",
+         false,
+         {"no default printer: no [windows] device entry in " + TempDir() + "/other.ini"}},
+        {"unknown driver", "", "NOSUCH", "x", "y", false, {"printer driver \"NOSUCH\" is not known"}},
+        {"queue not found",
+         "",
+         "CUPS",
+         "office",
+         "ipp://x/office",
+         false,
+         {"queue \"office\" not found: ", "(CUPS server 127.0.0.1:1)"}},
+        {"PDF without a file", "", "PDF", "File", "", false, {"the PDF printer entry names no file"}},
+        {"PDF file not writable",
+         "",
+         "PDF",
+         "File",
+         nowhere,
+         true,
+         {"cannot write " + nowhere + ": No such file or directory"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("SIZEPROBE_WIN_INI", c.winIni.c_str(), 1);
+        testing::internal::CaptureStderr();
+        if (c.driver == nullptr) {
+            char entry[80];
+            GetProfileStringA("windows", "device", ",,,", entry, sizeof entry);
+            EXPECT_STREQ(entry, ",,,");
+        } else {
+            HDC dc = CreateDCA(c.driver, c.device, c.port.c_str(), nullptr);
+            EXPECT_EQ(dc != nullptr, c.startDoc);
+            if (dc) {
+                DOCINFOA doc{};
+                doc.cbSize = sizeof doc;
+                doc.lpszDocName = "x";
+                EXPECT_LE(StartDocA(dc, &doc), 0);
+                DeleteDC(dc);
+            }
+        }
+        std::string said = testing::internal::GetCapturedStderr();
+        for (const std::string &part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    setenv("SIZEPROBE_WIN_INI", "", 1);
 }
 
 TEST(Printing, AnInstalledTraceKeepsItsEventsThroughAPrintedPage) {

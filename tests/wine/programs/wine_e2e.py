@@ -30,10 +30,9 @@ def setup(prefix):
     shutil.rmtree(prefix, ignore_errors=True)
     shutil.rmtree(prefix + "-tmp", ignore_errors=True)
     env = wine_env(prefix)
-    run(["wineboot", "-i"], env=env, timeout=180)
-    run(["wineserver", "-w"], env=env, timeout=120)
-    # The face the programs ask for, as a user's prefix gets it.
-    print(run(["bash", FONT_SCRIPT], env=env, timeout=120), end="")
+    # The prefix and the face the programs ask for, as a user's new prefix
+    # gets them: the font script makes the prefix first.
+    print(run(["bash", FONT_SCRIPT], env=env, timeout=300), end="")
     print(f"Wine prefix ready in {prefix}")
     return 0
 

@@ -27,6 +27,12 @@ std::map<pid_t, WORD> handles;
 std::map<WORD, pid_t> pids;
 WORD nextHandle = kFirstHandle;
 
+std::string processFolder = "/proc";
+
+std::string ProcessFile(pid_t pid, const char *name) {
+    return processFolder + "/" + std::to_string(pid) + "/" + name;
+}
+
 // From the latest refresh: each pseudo-terminal's foreground process group,
 // by terminal number, and for each parent the terminal of its first child on
 // one; the module paths found since.
@@ -45,7 +51,7 @@ struct Stat {
 // The fields of /proc/PID/stat after the command name, which may itself
 // hold spaces and parentheses.
 bool ReadStat(pid_t pid, Stat &out) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream in(ProcessFile(pid, "stat"));
     std::string line;
     if (!std::getline(in, line)) return false;
     size_t close = line.rfind(')');
@@ -64,7 +70,7 @@ bool IsPseudoTerminal(int ttyNumber) {
 
 std::vector<pid_t> AllProcesses() {
     std::vector<pid_t> all;
-    DIR *dir = opendir("/proc");
+    DIR *dir = opendir(processFolder.c_str());
     if (!dir) return all;
     while (dirent *entry = readdir(dir)) {
         char *end = nullptr;
@@ -77,7 +83,7 @@ std::vector<pid_t> AllProcesses() {
 }
 
 uid_t RealUser(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream in(ProcessFile(pid, "status"));
     std::string line;
     while (std::getline(in, line))
         if (line.compare(0, 4, "Uid:") == 0) return static_cast<uid_t>(std::stoul(line.substr(4)));
@@ -85,6 +91,11 @@ uid_t RealUser(pid_t pid) {
 }
 
 }  // namespace
+
+void UseProcessFolder(const std::string &folder) {
+    processFolder = folder;
+    tableRead = false;
+}
 
 WORD HandleOfProcess(pid_t pid) {
     if (pid <= 0) return 0;
@@ -114,7 +125,7 @@ std::vector<pid_t> UserProcesses() {
 }
 
 std::optional<std::string> Executable(pid_t pid) {
-    std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    std::string link = ProcessFile(pid, "exe");
     std::string path(256, '\0');
     for (;;) {
         ssize_t n = readlink(link.c_str(), &path[0], path.size());
@@ -154,7 +165,7 @@ namespace {
 // one whose number the system does not tell.
 std::vector<int> HeldTerminals(pid_t pid) {
     std::vector<int> held;
-    std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::string fds = ProcessFile(pid, "fd");
     DIR *dir = opendir(fds.c_str());
     if (!dir) return held;
     while (dirent *entry = readdir(dir)) {
@@ -165,7 +176,7 @@ std::vector<int> HeldTerminals(pid_t pid) {
         target[n] = '\0';
         if (std::strcmp(target, "/dev/ptmx") != 0 && std::strcmp(target, "/dev/pts/ptmx") != 0) continue;
         int terminal = -1;
-        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + entry->d_name);
+        std::ifstream info(ProcessFile(pid, "fdinfo") + "/" + entry->d_name);
         std::string line;
         while (std::getline(info, line))
             if (line.compare(0, 10, "tty-index:") == 0) {

@@ -19,6 +19,12 @@ WORD HandleOfProcess(pid_t pid);
 // The process of a handle; 0 when the handle is none of these.
 pid_t ProcessOfHandle(WORD handle);
 
+// The folder read as the process table, "/proc" unless told otherwise: a
+// test serves a fixture of its own there (folders named by pid holding
+// "stat", "status", an "exe" link, "fd" and "fdinfo"), so that a walk reads a few known
+// processes instead of the machine's.
+void UseProcessFolder(const std::string &folder);
+
 // The processes of the user (same real user id), in pid order.
 std::vector<pid_t> UserProcesses();
 

@@ -8,9 +8,37 @@
 
 namespace win32 {
 
-bool QueryCupsGeometry(const char *queue, PageGeometry *page) {
+namespace {
+
+// The server libcups asks: a host and port, or a local socket's path.
+std::string CupsServerName() {
+    const char *server = cupsServer();
+    if (server[0] == '/') return server;
+    return std::string(server) + ":" + std::to_string(ippPort());
+}
+
+// What libcups's last request got, and from which server. libcups answers
+// a missing destination also when no server answered at all, so a failed
+// request first checks that the server can be reached.
+std::string LastCupsAnswer() {
+    std::string answer = cupsLastError() == IPP_STATUS_OK ? "no such destination" : cupsLastErrorString();
+    http_t *http =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);
+    if (http == nullptr)
+        answer = "no CUPS server answers";
+    else
+        httpClose(http);
+    return answer + " (CUPS server " + CupsServerName() + ")";
+}
+
+}  // namespace
+
+bool QueryCupsGeometry(const char *queue, PageGeometry *page, std::string *why) {
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue, nullptr);
-    if (dest == nullptr) return false;
+    if (dest == nullptr) {
+        *why = LastCupsAnswer();
+        return false;
+    }
     *page = kDefaultPage;
     cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
     if (info != nullptr) {
@@ -61,7 +89,7 @@ bool QueryCupsGeometry(const char *queue, PageGeometry *page) {
 bool CupsQueueReady(const std::string &queue, std::string *why) {
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
     if (dest == nullptr) {
-        *why = "no such queue";
+        *why = "no such queue: " + LastCupsAnswer();
         return false;
     }
     const char *state = cupsGetOption("printer-state", dest->num_options, dest->options);
@@ -82,7 +110,7 @@ int CupsSubmitFile(const std::string &queue, const std::string &path, const std:
                    std::string *error) {
     int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), path.c_str(), title.c_str(), 0, nullptr);
     if (id > 0) return id;
-    *error = cupsLastErrorString();
+    *error = LastCupsAnswer();
     return 0;
 }
 
@@ -90,9 +118,12 @@ std::string CupsPrinterEntry(const std::string &queue, const std::string &device
     return queue + ",CUPS," + deviceUri;
 }
 
-std::string CupsDefaultPrinterEntry() {
+std::string CupsDefaultPrinterEntry(std::string *why) {
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (dest == nullptr) return std::string();
+    if (dest == nullptr) {
+        if (why) *why = LastCupsAnswer();
+        return std::string();
+    }
     const char *uri = cupsGetOption("device-uri", dest->num_options, dest->options);
     if (uri == nullptr) uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
     std::string entry = CupsPrinterEntry(dest->name, uri ? uri : "cups:");

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "events.h"
+#include "failure.h"
 #include "screen.h"
 #include "trace.h"
 
@@ -128,6 +129,7 @@ HDC WINAPI CreateDCA(LPCSTR driverName, LPCSTR device, LPCSTR port, const DEVMOD
     const PrintDriver *driver = FindPrintDriver(driverName);
     if (driver == nullptr) {
         LogEvent("printer missing driver=%s", driverName);
+        ReportPrintFailure("printer driver \"%s\" is not known (CUPS, PDF)", driverName);
         return nullptr;
     }
     if (driver->screen) return CreateDeviceContext(GetScreenDeviceInfo());
@@ -160,8 +162,10 @@ int WINAPI StartDocA(HDC dc, const DOCINFOA *document) {
     if (job->file == nullptr) {
         job->file = std::fopen(job->path.c_str(), "wb");
         if (job->file == nullptr) {
+            const int error = errno;
             LogEvent("job refused file=%s title=%s reason=%s", job->path.c_str(), job->title.c_str(),
-                     std::strerror(errno));
+                     std::strerror(error));
+            ReportPrintFailure("cannot write %s: %s", job->path.c_str(), std::strerror(error));
             job->path.clear();
             return SP_ERROR;
         }
@@ -220,6 +224,7 @@ int WINAPI EndDoc(HDC dc) {
     SetDeviceTarget(dc, nullptr);
     if (!CloseDocument(job)) {
         LogEvent("job failed file=%s title=%s reason=write error", job->path.c_str(), job->title.c_str());
+        ReportPrintFailure("writing %s failed", job->path.c_str());
         if (job->spooled) unlink(job->path.c_str());
         job->path.clear();
         return SP_ERROR;

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "cups.h"
+#include "failure.h"
 
 namespace win32 {
 
@@ -56,8 +57,16 @@ DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     if (std::optional<size_t> n = core::ini::CopyProfileEntry(text, section, key, buffer, size))
         return DWORD(*n);
     if (core::ini::SameName("windows", section) && core::ini::SameName("device", key)) {
-        std::string entry = CupsDefaultPrinterEntry();
+        std::string why;
+        std::string entry = CupsDefaultPrinterEntry(&why);
         if (!entry.empty()) return DWORD(core::CopyText(entry, buffer, size));
+        // Asked for by the programs' Print only: the job fails for this.
+        std::string where = path.empty() ? std::string(
+                                               "no profile file (SIZEPROBE_WIN_INI, "
+                                               "~/.config/sizeprobe/win.ini, /etc/sizeprobe/win.ini)")
+                                         : "no [windows] device entry in " + path;
+        ReportPrintFailure("no default printer: %s, and no CUPS default destination: %s", where.c_str(),
+                           why.c_str());
     }
     return DWORD(core::ini::CopyProfileDefault(defaultValue, buffer, size));
 }

@@ -1,0 +1,14 @@
+// The process entry of a WinMain program on Linux, shared by the plain entry
+// (winmain.cpp) and the six programs' (program_entry.cpp).
+#pragma once
+
+namespace win32 {
+
+// Opens the display and runs the program's WinMain with the rest of the
+// command line; 1 when the display cannot be opened.
+int RunWinMain(int argc, char **argv);
+
+// The program's name as it was started, without its folder.
+const char *ProgramName(int argc, char **argv);
+
+}  // namespace win32

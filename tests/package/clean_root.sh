@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# clean_root.sh DEB-FOLDER [OUT-FOLDER]
+# The packages in a clean Debian 12 root, as a user meets them: apt installs
+# sizeprobe, libzvext1 and libzvext-dev with what they depend on; a program
+# opens its window under Xvfb (a screenshot is kept in OUT-FOLDER), a page is
+# rendered, the size report is written, zvhost runs a script with the library it finds through the
+# loader's path, the manual pages are found, a C host builds through
+# pkg-config; then apt purges the three and no file of theirs is left.
+#
+# The root is made once with debootstrap (minbase and the test's own tools)
+# and kept in $SIZEPROBE_CHROOT_CACHE (default /var/cache/sizeprobe-test);
+# each run works in a copy-on-write layer over it that is thrown away, with
+# the downloaded archives kept beside the root. Needs root.
+#   DEBIAN_MIRROR: the mirror (default http://deb.debian.org/debian)
+set -euo pipefail
+debs=$(cd "$1" && pwd)
+out=$(mkdir -p "${2:-$debs/clean-root}" && cd "${2:-$debs/clean-root}" && pwd)
+cache=${SIZEPROBE_CHROOT_CACHE:-/var/cache/sizeprobe-test}
+mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# The test's tools, not the packages' dependencies (apt finds those).
+tools=xvfb,xauth,x11-utils,x11-apps,xdotool,gcc,libc6-dev,pkgconf,man-db,file
+base=$cache/bookworm
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "clean root: skipped (debootstrap and chroot need root)"
+  exit 0
+fi
+for p in sizeprobe libzvext1 libzvext-dev; do
+  ls "$debs"/${p}_*.deb >/dev/null 2>&1 || fail "no ${p}_*.deb in $debs (bash scripts/package.sh makes them)"
+done
+mkdir -p "$cache/archives/partial"
+
+# The base root, made or refreshed under a lock (other runs may share it).
+exec 9>"$cache/lock"
+flock 9
+if [ ! -f "$base/.made" ] || [ "$(cat "$base/.made")" != "$tools" ]; then
+  echo "clean root: making the Debian 12 root in $base (once)"
+  rm -rf "$base" "$base.new"
+  debootstrap --variant=minbase --include="$tools" --cache-dir="$cache/archives" bookworm "$base.new" "$mirror" \
+    >"$cache/debootstrap.log" 2>&1 || { tail -20 "$cache/debootstrap.log"; fail "debootstrap (log: $cache/debootstrap.log)"; }
+  rm -f "$base.new"/var/cache/apt/archives/*.deb
+  echo "$tools" >"$base.new/.made"
+  mv "$base.new" "$base"
+fi
+# Package lists a day old at most.
+if [ -z "$(find "$base/var/lib/apt/lists" -maxdepth 1 -name '*_Packages' -mmin -1440 2>/dev/null)" ]; then
+  cp /etc/resolv.conf "$base/etc/resolv.conf"
+  chroot "$base" apt-get update -q >/dev/null || fail "apt-get update in the root"
+fi
+flock -u 9
+
+work=$(mktemp -d /tmp/sizeprobe-clean-root.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/upper" "$work/overlay-work" "$work/root"
+cp "$debs"/sizeprobe_*.deb "$debs"/libzvext1_*.deb "$debs"/libzvext-dev_*.deb "$work/upper/" 2>/dev/null || true
+
+# Everything below runs in a mount namespace of its own: its mounts end with it.
+export base work out
+unshare --mount --fork bash -euo pipefail <<'INNER'
+fail() { echo "FAILED: $*" >&2; exit 1; }
+root=$work/root
+mount --make-rprivate /
+mount -t overlay overlay -o "lowerdir=$base,upperdir=$work/upper,workdir=$work/overlay-work" "$root"
+mount -t proc proc "$root/proc"
+mount --rbind /dev "$root/dev"
+mount -t tmpfs tmpfs "$root/tmp"
+mount --bind "$(dirname "$base")/archives" "$root/var/cache/apt/archives"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+mkdir -p "$root/tmp/debs"
+mv "$root"/*.deb "$root/tmp/debs/"
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+# Checks read all of a command's output (grep -c, not grep -q), so that no
+# command is cut off by a closed pipe, which pipefail would take for a failure.
+
+echo "clean root: apt install"
+in_root env DEBIAN_FRONTEND=noninteractive sh -c 'apt-get install -y -q --no-install-recommends \
+  /tmp/debs/sizeprobe_*.deb /tmp/debs/libzvext1_*.deb /tmp/debs/libzvext-dev_*.deb' >"$work/install.log" 2>&1 ||
+  { tail -30 "$work/install.log"; fail "apt cannot install the packages"; }
+in_root dpkg -L sizeprobe libzvext1 libzvext-dev | sort -u >"$work/owned.txt"
+grep -qx /usr/lib/x86_64-linux-gnu/libzvext.so.1 "$work/owned.txt" || fail "libzvext.so.1 is not in the multiarch folder"
+in_root ldconfig -p | grep -c 'libzvext.so.1 ' >/dev/null || fail "the loader's cache does not list libzvext.so.1"
+for f in /usr/bin/sizeprobe1 /usr/bin/zvhost /usr/lib/x86_64-linux-gnu/libzvext.so.1.0.0; do
+  in_root file -L "$f" | grep -c ', stripped' >/dev/null || fail "$f is not stripped"
+done
+
+echo "clean root: a program under Xvfb"
+cat >"$root/tmp/window.sh" <<'SH'
+set -eu
+Xvfb :5 -screen 0 1024x768x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+for _ in $(seq 50); do [ -e /tmp/.X11-unix/X5 ] && break; sleep 0.1; done
+export DISPLAY=:5
+sizeprobe1 --version
+sizeprobe2 >/tmp/program.log 2>&1 &
+program=$!
+xdotool search --sync --onlyvisible --name 'Sizeprobe2:' >/dev/null &
+search=$!
+( sleep 30; kill $search 2>/dev/null ) &
+wait $search || { cat /tmp/program.log; echo "no Sizeprobe2 window"; exit 1; }
+sleep 1
+xwd -root -silent >/tmp/window.xwd
+kill $program
+SH
+in_root sh /tmp/window.sh || fail "sizeprobe2 did not open its window"
+cp "$root/tmp/window.xwd" "$out/sizeprobe2-window.xwd"
+
+echo "clean root: a rendered page, the size report, a script, the manual, a host of one's own"
+in_root sizeprobe-render --program 4 --png /tmp/page4.png --trace /tmp/page4.jsonl ||
+  fail "sizeprobe-render"
+in_root file /tmp/page4.png | grep -c 'PNG image data, 800 x 600' >/dev/null || fail "the rendered page is no 800x600 PNG"
+grep -q '"text":"Line 9"' "$root/tmp/page4.jsonl" || fail "the trace lacks the grid's lines"
+cp "$root/tmp/page4.png" "$out/page4.png"
+printf '%s\n' 'word = "stressed"' 'REVERSE(word)' 'print word' 'VAL()' >"$root/tmp/script.zv"
+in_root sh -c 'cd /tmp && zvhost script.zv' >"$work/script.out" || fail "zvhost script.zv"
+printf '%s\n' 'str desserts' 'str desserts' 'error 0xFEFE' | diff - "$work/script.out" || fail "the script's output"
+in_root zvhost --errstr 1 | grep -cx 'ZVEXT Error.  Requires Zorvan version 1.3 or later' >/dev/null || fail "zvhost --errstr"
+in_root sizeprobe-report --out /tmp/report --builds linux --dpi 96 --programs 1,4 >"$work/report.log" 2>&1 ||
+  { tail -20 "$work/report.log"; fail "sizeprobe-report"; }
+[ -s "$root/tmp/report/index.html" ] || fail "sizeprobe-report wrote no index.html"
+rm -rf "$out/report" && cp -r "$root/tmp/report" "$out/report"
+for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-report sizeprobe-exact zvhost; do
+  in_root man -w "$page" >/dev/null || fail "man finds no page for $page"
+done
+cat >"$root/tmp/host.c" <<'C'
+#include <stdio.h>
+#include <zvext.h>
+int main(void) {
+    char name[64];
+    uint16_t version = 0;
+    ZVGETVERSION(&version, name, sizeof name);
+    printf("%u %s\n", version, name);
+    return 0;
+}
+C
+in_root sh -c 'cc /tmp/host.c -o /tmp/host $(pkg-config --cflags --libs zvext) && /tmp/host' >"$work/host.out" ||
+  fail "a host does not build through pkg-config"
+grep -q ' ZVEXT' "$work/host.out" || fail "the host does not reach the library: $(cat "$work/host.out")"
+
+echo "clean root: apt purge"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q sizeprobe libzvext-dev libzvext1 >"$work/purge.log" 2>&1 ||
+  { tail -20 "$work/purge.log"; fail "apt purge"; }
+left=""
+while read -r path; do
+  case $path in "" | /.) continue ;; esac
+  [ -e "$root$path" ] || [ -L "$root$path" ] || continue
+  # A folder another package also holds stays.
+  [ -d "$root$path" ] && in_root dpkg-query -S "$path" >/dev/null 2>&1 && continue
+  left="$left $path"
+done <"$work/owned.txt"
+[ -z "$left" ] || fail "left after purge:$left"
+found=$(cd "$root" && find . -xdev \( -iname '*sizeprobe*' -o -iname '*zvext*' \) -not -path './tmp/*' 2>/dev/null)
+[ -z "$found" ] || fail "left after purge: $(echo "$found" | tr "\n" " ")"
+in_root ldconfig -p | grep -c libzvext >/dev/null && fail "the loader's cache still lists libzvext"
+echo "clean root: installed, used and purged without a trace"
+INNER
+convert "xwd:$out/sizeprobe2-window.xwd" "$out/sizeprobe2-window.png" 2>/dev/null && rm -f "$out/sizeprobe2-window.xwd"
+echo "clean root: screenshot, page and report in $out"
