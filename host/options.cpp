@@ -24,7 +24,8 @@ void Usage(FILE *to) {
         "options:\n"
         "  -e LINE                 run LINE (every -e in order) instead of a script\n"
         "  --library PATH          the library to load (default: " ZVHOST_LIBRARY
-        " beside zvhost)\n"
+        " beside zvhost,\n"
+        "                          else through the loader's path)\n"
         "  --host-version N        the version the host reports (default 12)\n"
         "  --error-base N          the error base given to ZVLIBLOAD (default 0)\n"
         "  --tag N                 the registration tag (default 1)\n"
