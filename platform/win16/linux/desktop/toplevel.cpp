@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -245,6 +246,16 @@ std::vector<std::string> ClassNames(const std::vector<xcb_window_t> &windows) {
     return hints;
 }
 
+namespace {
+// A client id record as the X-Resource reply lays it out: the client, the
+// mask of what it tells, then the length of its value in bytes.
+struct ClientIdRecord {
+    uint32_t client;
+    uint32_t mask;
+    uint32_t length;
+};
+}  // namespace
+
 std::vector<pid_t> ProcessesOf(const std::vector<xcb_window_t> &windows) {
     std::vector<pid_t> pids(windows.size(), 0);
     xcb_connection_t *c = x11::Current();
@@ -261,10 +272,12 @@ std::vector<pid_t> ProcessesOf(const std::vector<xcb_window_t> &windows) {
         if (reply) {
             for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply); it.rem;
                  xcb_res_client_id_value_next(&it)) {
-                if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || it.data->length != 4)
-                    continue;
+                ClientIdRecord id;
+                static_assert(sizeof id == sizeof *it.data, "the reply's client id record");
+                std::memcpy(&id, it.data, sizeof id);
+                if (!(id.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || id.length != 4) continue;
                 uint32_t pid = *xcb_res_client_id_value_value(it.data);
-                if (pid > 0) pidOfBase[it.data->spec.client & ~idMask] = static_cast<pid_t>(pid);
+                if (pid > 0) pidOfBase[id.client & ~idMask] = static_cast<pid_t>(pid);
             }
             std::free(reply);
         }
