@@ -18,6 +18,7 @@
 
 #include "device.h"
 #include "page_face.h"
+#include "page_options.h"
 #include "program_table.h"
 #include "png_writer.h"
 #include "trace.h"
@@ -51,14 +52,6 @@ const char kUsage[] =
 
 const char kVersion[] = "sizeprobe-render 1.0.0\n";
 
-// The millimetres that `pixels` span at `dpi`, the nearest whole number
-// (exact whenever pixels * 25.4 / dpi is whole), at least 1.
-int WholeMillimetres(int pixels, int dpi) {
-    long long tenths = static_cast<long long>(pixels) * 254;  // tenths of a millimetre, times dpi
-    long long perMm = static_cast<long long>(dpi) * 10;
-    return static_cast<int>(std::max(1LL, (tenths + perMm / 2) / perMm));
-}
-
 // The largest page side and resolution drawn, said in --help and in the
 // refusal of a value beyond them.
 const int kMaxSide = 16384, kMaxDpi = 10000;
@@ -80,24 +73,6 @@ bool CanWrite(const char *path) {
     std::fclose(file);
     if (!existed) std::remove(path);
     return true;
-}
-
-bool ParseInt(const char *text, long low, long high, int *out) {
-    if (!text || !*text) return false;
-    errno = 0;
-    char *end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (errno || *end || v < low || v > high) return false;
-    *out = static_cast<int>(v);
-    return true;
-}
-
-bool ParseSize(const char *text, int *x, int *y) {
-    if (!text) return false;
-    const char *sep = std::strchr(text, 'x');
-    if (!sep) return false;
-    std::string first(text, sep);
-    return ParseInt(first.c_str(), 1, 1000000, x) && ParseInt(sep + 1, 1, 1000000, y);
 }
 
 std::string JsonString(const std::string &s) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "exact_lines.h"
+#include "page_options.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ const char kUsage[] =
     "  stated height, position and advance. Defaults: 800 x 600 pixels at 96 dpi,\n"
     "  the size in whole millimetres at that resolution, \"Times New Roman Bold\",\n"
     "  programs 1 to 6. Exit 0, 2 on a usage error, 3 when the face is not found.\n";
-
-bool ParseInt(const char *text, long low, long high, int *out) {
-    if (!text || !*text) return false;
-    errno = 0;
-    char *end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (errno || *end || v < low || v > high) return false;
-    *out = static_cast<int>(v);
-    return true;
-}
 
 int Usage(const std::string &message) {
     std::fprintf(stderr, "sizeprobe-exact: %s\n%s", message.c_str(), kUsage);
@@ -48,12 +39,6 @@ std::string Json(const std::string &s) {
         out += static_cast<char>(c);
     }
     return out + "\"";
-}
-
-// The millimetres `pixels` span at `dpi`, the nearest whole number, at least 1.
-int WholeMillimetres(int pixels, int dpi) {
-    long long tenths = static_cast<long long>(pixels) * 254, perMm = static_cast<long long>(dpi) * 10;
-    return static_cast<int>(std::max(1LL, (tenths + perMm / 2) / perMm));
 }
 
 }  // namespace
@@ -81,14 +66,7 @@ int main(int argc, char **argv) {
         case kDpi: ok = ParseInt(optarg, 1, 10000, &device.dpi); break;
         case kWidth: ok = ParseInt(optarg, 1, 16384, &device.width); break;
         case kHeight: ok = ParseInt(optarg, 1, 16384, &device.height); break;
-        case kPhysical: {
-            const char *x = std::strchr(optarg, 'x');
-            ok = x &&
-                 ParseInt(std::string(optarg, static_cast<size_t>(x - optarg)).c_str(), 1, 1000000,
-                          &device.mmX) &&
-                 ParseInt(x + 1, 1, 1000000, &device.mmY);
-            break;
-        }
+        case kPhysical: ok = ParseSize(optarg, &device.mmX, &device.mmY); break;
         case kFace: ok = *(face = optarg).c_str() != '\0'; break;
         case kPrograms: {
             std::memset(programs, 0, sizeof programs);
