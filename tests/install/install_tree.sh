@@ -6,6 +6,7 @@
 # that man and lexgrog read, zvhost finds the library, a host builds through
 # pkg-config; then the uninstall target leaves nothing, the prefix included.
 set -eu
+support=$(cd "$(dirname "$0")/../support" && pwd)
 build=$1 prefix=$2 validate=$3 programs=$4 libdir=$5
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" --strip >/dev/null
@@ -60,17 +61,7 @@ rm -rf "$report"
 # A host of one's own, built against the installed header and library.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cat >"$work/host.c" <<'C'
-#include <stdio.h>
-#include <zvext.h>
-int main(void) {
-    char name[64];
-    uint16_t version = 0;
-    ZVGETVERSION(&version, name, sizeof name);
-    printf("%u %s\n", version, name);
-    return 0;
-}
-C
+cp "$support/version_host.c" "$work/host.c"
 flags=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --cflags --libs zvext) || fail "pkg-config zvext"
 # shellcheck disable=SC2086
 cc "$work/host.c" -o "$work/host" $flags -Wl,-rpath,"$prefix/$libdir" || fail "a host does not build against the installed header"

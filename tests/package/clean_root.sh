@@ -13,6 +13,7 @@
 # the downloaded archives kept beside the root. Needs root.
 #   DEBIAN_MIRROR: the mirror (default http://deb.debian.org/debian)
 set -euo pipefail
+support=$(cd "$(dirname "$0")/../support" && pwd)
 debs=$(cd "$1" && pwd)
 out=$(mkdir -p "${2:-$debs/clean-root}" && cd "${2:-$debs/clean-root}" && pwd)
 cache=${SIZEPROBE_CHROOT_CACHE:-/var/cache/sizeprobe-test}
@@ -56,7 +57,7 @@ mkdir -p "$work/upper" "$work/overlay-work" "$work/root"
 cp "$debs"/sizeprobe_*.deb "$debs"/libzvext1_*.deb "$debs"/libzvext-dev_*.deb "$work/upper/" 2>/dev/null || true
 
 # Everything below runs in a mount namespace of its own: its mounts end with it.
-export base work out
+export base work out support
 unshare --mount --fork bash -euo pipefail <<'INNER'
 fail() { echo "FAILED: $*" >&2; exit 1; }
 root=$work/root
@@ -121,17 +122,7 @@ rm -rf "$out/report" && cp -r "$root/tmp/report" "$out/report"
 for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-report sizeprobe-exact zvhost; do
   in_root man -w "$page" >/dev/null || fail "man finds no page for $page"
 done
-cat >"$root/tmp/host.c" <<'C'
-#include <stdio.h>
-#include <zvext.h>
-int main(void) {
-    char name[64];
-    uint16_t version = 0;
-    ZVGETVERSION(&version, name, sizeof name);
-    printf("%u %s\n", version, name);
-    return 0;
-}
-C
+cp "$support/version_host.c" "$root/tmp/host.c"
 in_root sh -c 'cc /tmp/host.c -o /tmp/host $(pkg-config --cflags --libs zvext) && /tmp/host' >"$work/host.out" ||
   fail "a host does not build through pkg-config"
 grep -q ' ZVEXT' "$work/host.out" || fail "the host does not reach the library: $(cat "$work/host.out")"
