@@ -663,6 +663,12 @@ def plots(a, rows, out):
             ax.set_visible(False)
         return fig, list(axes.flat[:n])
 
+    def label(ax, dpi, xlabel, ylabel):
+        ax.set_title(f"{dpi} dpi", fontsize=9)
+        ax.set_xlabel(xlabel, fontsize=8)
+        ax.set_ylabel(ylabel, fontsize=8)
+        ax.tick_params(labelsize=7)
+
     def save(fig, name, title):
         fig.suptitle(title, fontsize=11)
         fig.tight_layout()
@@ -685,10 +691,7 @@ def plots(a, rows, out):
                 if any(v is not None for v in ys):
                     ax.step(x, [v if v is not None else float("nan") for v in ys], where="mid",
                             color=colours[build], lw=1.4, label=build)
-            ax.set_title(f"{dpi} dpi", fontsize=9)
-            ax.set_xlabel("asked (points)", fontsize=8)
-            ax.set_ylabel("em (pixels)", fontsize=8)
-            ax.tick_params(labelsize=7)
+            label(ax, dpi, "asked (points)", "em (pixels)")
         axes[0].legend(fontsize=7)
         save(fig, f"sweep{program}", f"Sizeprobe{program} ({PROGRAM_NAMES[program]}): realised em against asked size")
 
@@ -706,10 +709,7 @@ def plots(a, rows, out):
                 pts = [(x[i], y) for i, y in zip(order, ys) if y is not None]
                 if pts:
                     ax.plot(*zip(*pts), marker, color=colours[build], ms=4, mfc="none", label=build)
-            ax.set_title(f"{dpi} dpi", fontsize=9)
-            ax.set_xlabel("asked width (points; natural at 18)", fontsize=8)
-            ax.set_ylabel("advance (pixels)", fontsize=8)
-            ax.tick_params(labelsize=7)
+            label(ax, dpi, "asked width (points; natural at 18)", "advance (pixels)")
         axes[0].legend(fontsize=7)
         save(fig, "width", "Sizeprobe5: drawn advance against asked width")
 
@@ -722,10 +722,7 @@ def plots(a, rows, out):
             for build in ("linux", "wine"):
                 ys = [r[build]["em"] if r.get(build) and "em" in r[build] else float("nan") for r in rs]
                 ax.step(x, ys, where="mid", color=colours[build], lw=1.4, label=build)
-            ax.set_title(f"{dpi} dpi", fontsize=9)
-            ax.set_xlabel("world scale", fontsize=8)
-            ax.set_ylabel("em (pixels)", fontsize=8)
-            ax.tick_params(labelsize=7)
+            label(ax, dpi, "world scale", "em (pixels)")
         axes[0].legend(fontsize=7)
         save(fig, "transform", "Sizeprobe6: drawn height against world scale")
 
@@ -740,10 +737,7 @@ def plots(a, rows, out):
             for build, marker in (("linux", "o-"), ("wine", "s-")):
                 ys = [(r[build]["y"] - 360 * r["line"]) * dpi / 720 if r.get(build) else float("nan") for r in rs]
                 ax.plot(x, ys, marker, color=colours[build], ms=3, lw=1, mfc="none", label=build)
-            ax.set_title(f"{dpi} dpi", fontsize=9)
-            ax.set_xlabel("baseline", fontsize=8)
-            ax.set_ylabel("above its rule (pixels)", fontsize=8)
-            ax.tick_params(labelsize=7)
+            label(ax, dpi, "baseline", "above its rule (pixels)")
         axes[0].legend(fontsize=7)
         save(fig, "grid", "Sizeprobe4: each baseline's distance from its rule")
     return made
