@@ -8,11 +8,19 @@
 
 namespace {
 
-const char *const kFunctionNames[FUNCTION_COUNT] = {
-    "SETWINDOWTEXT", "VAL",          "CHR",         "INSTR",       "REVERSE",      "ISRUNNING",
-    "ISKEYDOWN",     "ISKEYSHIFTED", "SHOWWINDOW",  "READINIDATA", "WRITEINIDATA", "FULLPATH",
-    "GETFILEDRIVE",  "GETFILEDIR",   "GETFILEPATH", "GETFILENAME", "GETFILEEXT",   "FILEOPENBOX",
-    "FILESAVEBOX",   "GETDATE",      "GETTIME"};
+// The functions in index order and the arguments each needs, written from
+// their documentation and not from the library's list, so that a wrong row
+// there shows here; the date, time and dialogs test none.
+const struct {
+    const char *name;
+    int required;
+} kFunctions[] = {{"SETWINDOWTEXT", 2}, {"VAL", 1},         {"CHR", 1},          {"INSTR", 2},
+                  {"REVERSE", 1},       {"ISRUNNING", 1},   {"ISKEYDOWN", 1},    {"ISKEYSHIFTED", 1},
+                  {"SHOWWINDOW", 2},    {"READINIDATA", 4}, {"WRITEINIDATA", 4}, {"FULLPATH", 1},
+                  {"GETFILEDRIVE", 1},  {"GETFILEDIR", 1},  {"GETFILEPATH", 1},  {"GETFILENAME", 1},
+                  {"GETFILEEXT", 1},    {"FILEOPENBOX", 0}, {"FILESAVEBOX", 0},  {"GETDATE", 0},
+                  {"GETTIME", 0}};
+const uint16_t kFunctionCount = sizeof kFunctions / sizeof kFunctions[0];
 
 class Frame : public ::testing::Test {
 protected:
@@ -50,8 +58,8 @@ TEST_F(Frame, HostOfVersion12SeesEveryFunctionThenTheConstants) {
         ASSERT_EQ(host.Reset(0x0102), 0);
         std::vector<Request> regs = host.RequestsOf(HSVC_REGISTER);
         ASSERT_EQ(regs.size(), 23u);
-        for (int i = 0; i < FUNCTION_COUNT; ++i) {
-            EXPECT_EQ(regs[i].name, kFunctionNames[i]);
+        for (int i = 0; i < kFunctionCount; ++i) {
+            EXPECT_EQ(regs[i].name, kFunctions[i].name);
             EXPECT_EQ(regs[i].type, TYPE_FUNCTION);
             EXPECT_EQ(regs[i].aux, 0);
             EXPECT_EQ(regs[i].value, (0x0102 << 16) + i);
@@ -98,21 +106,31 @@ TEST_F(Frame, RefusedRegistrations) {
 }
 
 TEST_F(Frame, TooFewArgumentsAnswerWithoutAnyServiceRequest) {
-    // The arguments each function needs; the date, time and dialogs test none.
-    const int required[FUNCTION_COUNT] = {2, 1, 1, 2, 1, 1, 1, 1, 2, 4, 4, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0};
-    for (uint16_t index = 0; index < FUNCTION_COUNT; ++index) {
-        for (int itemCount = 0; itemCount <= required[index]; ++itemCount) {
-            if (required[index] == 0) break;
+    for (uint16_t index = 0; index < kFunctionCount; ++index) {
+        for (int itemCount = 0; itemCount <= kFunctions[index].required; ++itemCount) {
+            if (kFunctions[index].required == 0) break;
             std::vector<Arg> args(6, Arg::Text("x"));
-            EXPECT_EQ(host.Call(index, args, itemCount), ERR_TOO_FEW_ARGS) << kFunctionNames[index];
-            EXPECT_TRUE(host.requests.empty()) << kFunctionNames[index];
+            EXPECT_EQ(host.Call(index, args, itemCount), ERR_TOO_FEW_ARGS) << kFunctions[index].name;
+            EXPECT_TRUE(host.requests.empty()) << kFunctions[index].name;
             EXPECT_EQ(host.block.resultType, TYPE_INT);
         }
+    }
+    // The short entry tests the same count.
+    host.Call(3, {Arg::Text("ab"), Arg::Text("b")});
+    host.requests.clear();
+    host.block.itemCount = 2;
+    EXPECT_EQ(ZVLIBSFUNC(&host.block, 0, 3, host.Service(), 0), ERR_TOO_FEW_ARGS);
+    EXPECT_TRUE(host.requests.empty());
+    // A function that needs none is served whatever the count.
+    for (uint16_t index : {19, 20}) {
+        EXPECT_EQ(host.Call(index, {}, 0), 0) << kFunctions[index].name;
+        EXPECT_EQ(host.resultType, TYPE_STRING) << kFunctions[index].name;
     }
 }
 
 TEST_F(Frame, IndexOutsideTheTableIsRefused) {
-    for (uint16_t index : {21, 22, 0x7FFF, 0xFFFF}) {
+    // The first index past the library's own list, wherever that ends.
+    for (uint16_t index : {FUNCTION_COUNT, FUNCTION_COUNT + 1, 0x7FFF, 0xFFFF}) {
         EXPECT_EQ(host.Call(index, {Arg::Text("x")}), ERR_BAD_CALL);
         EXPECT_TRUE(host.requests.empty());
     }
@@ -148,7 +166,7 @@ TEST_F(Frame, ShortFunctionEntryUsesThePointerAsTheCallBlock) {
     EXPECT_EQ(host.block.resultType, 0x55);  // left as the host set it
     EXPECT_EQ(hostWindow, 0x4321);
     EXPECT_EQ(ZVLIBSFUNC(nullptr, 0xBEEF, 1, host.Service(), 0), ERR_BAD_CALL);
-    EXPECT_EQ(ZVLIBSFUNC(&host.block, 0, 21, host.Service(), 0), ERR_BAD_CALL);
+    EXPECT_EQ(ZVLIBSFUNC(&host.block, 0, FUNCTION_COUNT, host.Service(), 0), ERR_BAD_CALL);
 }
 
 TEST_F(Frame, VersionFillsTheBufferOnlyWhenTheNameFits) {

@@ -54,9 +54,13 @@ uint16_t WINAPI ZVLIBRESET(uint16_t registrationTag, HostServiceProc service) {
     }
 }
 
+// A function that needs n arguments answers ERR_TOO_FEW_ARGS to an
+// itemCount of n or less, before any service request.
 static uint16_t Handle(CallBlock *call, uint16_t index) {
+    const FunctionEntry &entry = FunctionTable[index];
+    if (entry.arguments > 0 && call->itemCount <= entry.arguments) return ERR_TOO_FEW_ARGS;
     try {
-        return FunctionTable[index].handler(call, call->argTop);
+        return entry.handler(call, call->argTop);
     } catch (...) {
         return ERR_BAD_CALL;
     }

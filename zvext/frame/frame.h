@@ -2,11 +2,10 @@
    handler reads its arguments and hands back its result. */
 #pragma once
 
+#include "function_count.h" /* FUNCTION_COUNT, CONSTANT_COUNT: from functions.tsv, constants.tsv */
 #include "zvext.h"
 
 #define LIBRARY_VERSION 10
-#define FUNCTION_COUNT  21
-#define CONSTANT_COUNT  2
 #define ZV_BUFFER_SIZE  256
 
 /* A handler takes the call's block and its argument-stack top and returns
@@ -17,6 +16,7 @@ typedef struct FunctionEntry {
     uint16_t kind;    /* TYPE_FUNCTION */
     const char *name; /* upper case, as registered */
     FunctionHandler handler;
+    uint16_t arguments; /* the call's itemCount must be above this, else ERR_TOO_FEW_ARGS; 0: no test */
 } FunctionEntry;
 
 typedef struct ConstantEntry {

@@ -159,7 +159,6 @@ char *CutFileExt(char *path) {
 // Every function expands its one argument; a failed expansion is answered
 // with its text as it is, since cutting it would make it look like a piece.
 static uint16_t AnswerPiece(CallBlock *call, char *argTop, char *(*cut)(char *)) {
-    if (call->itemCount <= 1) return ERR_TOO_FEW_ARGS;
     char *full = MakeFullPath(GetStringArg(argTop, 1));
     char *result = strcmp(full, ExpansionFailedText) == 0 || !cut ? full : cut(full);
     return SetResult(call, TYPE_STRING, (intptr_t)result);

@@ -13,7 +13,6 @@ void JoinKeyList(char *buffer) {
 }
 
 uint16_t ReadIniDataHandler(CallBlock *call, char *argTop) {
-    if (call->itemCount <= 4) return ERR_TOO_FEW_ARGS;
     char *section = GetStringArg(argTop, 1);
     char *key = GetStringArg(argTop, 2);
     char *defaultValue = GetStringArg(argTop, 3);
@@ -27,7 +26,6 @@ uint16_t ReadIniDataHandler(CallBlock *call, char *argTop) {
 }
 
 uint16_t WriteIniDataHandler(CallBlock *call, char *argTop) {
-    if (call->itemCount <= 4) return ERR_TOO_FEW_ARGS;
     char *section = GetStringArg(argTop, 1);
     char *key = GetStringArg(argTop, 2);
     char *value = GetStringArg(argTop, 3);

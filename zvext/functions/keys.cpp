@@ -44,7 +44,6 @@ uint8_t ParseKeyName(const char *text) {
 
 // mask: the bit of GetKeyState's answer that the function reports.
 static uint16_t KeyStateHandler(CallBlock *call, char *argTop, uint16_t mask) {
-    if (call->itemCount <= 1) return ERR_TOO_FEW_ARGS;
     uint8_t key = ParseKeyName(GetStringArg(argTop, 1));
     if (key == 0) return ERR_BAD_KEY_NAME;
     uint16_t state = static_cast<uint16_t>(GetKeyState(key)) & mask;

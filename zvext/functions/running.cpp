@@ -43,7 +43,6 @@ static void ProgramOfWindow(HWND window) {
 }
 
 uint16_t IsRunningHandler(CallBlock *call, char *argTop) {
-    if (call->itemCount <= 1) return ERR_TOO_FEW_ARGS;
     const char *pattern = GetStringArg(argTop, 1);
     int wholePath = strchr(pattern, '\\') != NULL;
     int found = 0;

@@ -31,20 +31,17 @@ void ReverseText(char *text) {
 }
 
 uint16_t ValHandler(CallBlock *call, char *argTop) {
-    if (call->itemCount <= 1) return ERR_TOO_FEW_ARGS;
     const char *text = GetStringArg(argTop, 1);
     return SetResult(call, TYPE_INT, CharCode(text));
 }
 
 uint16_t ChrHandler(CallBlock *call, char *argTop) {
-    if (call->itemCount <= 1) return ERR_TOO_FEW_ARGS;
     char text[2];  // the host copies the result before SetResult returns
     CodeToText(GetIntArg(argTop, 1), text);
     return SetResult(call, TYPE_STRING, reinterpret_cast<intptr_t>(text));
 }
 
 uint16_t InStrHandler(CallBlock *call, char *argTop) {
-    if (call->itemCount <= 2) return ERR_TOO_FEW_ARGS;
     char *text = GetStringArg(argTop, 1);
     char *find = GetStringArg(argTop, 2);
     // Both stay upper-cased in the host's storage.
@@ -54,7 +51,6 @@ uint16_t InStrHandler(CallBlock *call, char *argTop) {
 }
 
 uint16_t ReverseHandler(CallBlock *call, char *argTop) {
-    if (call->itemCount <= 1) return ERR_TOO_FEW_ARGS;
     char *text = GetStringArg(argTop, 1);
     ReverseText(text);
     return SetResult(call, TYPE_STRING, reinterpret_cast<intptr_t>(text));

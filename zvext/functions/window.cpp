@@ -6,7 +6,6 @@
 #include <windows.h>
 
 uint16_t SetWindowTextHandler(CallBlock *call, char *argTop) {
-    if (call->itemCount <= 2) return ERR_TOO_FEW_ARGS;
     HWND window = ZvWindowFromWord(static_cast<WORD>(GetIntArg(argTop, 1)));
     const char *text = GetStringArg(argTop, 2);
     int32_t value = 0;
@@ -18,7 +17,6 @@ uint16_t SetWindowTextHandler(CallBlock *call, char *argTop) {
 }
 
 uint16_t ShowWindowHandler(CallBlock *call, char *argTop) {
-    if (call->itemCount <= 2) return ERR_TOO_FEW_ARGS;
     HWND window = ZvWindowFromWord(static_cast<WORD>(GetIntArg(argTop, 1)));
     int command = GetIntArg(argTop, 2);
     int32_t value = 0;
