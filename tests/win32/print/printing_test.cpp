@@ -1,25 +1,22 @@
-// The Linux layer's printing side without a printer: the system profile,
-// printer contexts writing PDF files, and the shell's print job run on them.
+// Printer contexts and their documents without a printer: the device
+// facts of a page, the calls' failures and what they say on standard error,
+// the drawing trace through a printed page, and the shell's print job on
+// the layer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include <windows.h>
 
-#include "cups.h"
 #include "memory_dc.h"
+#include "print_fixture.h"
 #include "printing.h"
-#include "profile.h"
-#include "scratch_folder.h"
 #include "shell.h"
 #include "trace.h"
 
@@ -35,111 +32,7 @@ void PaintTestPage(HWND, HDC dc, int width, int height) {
 
 namespace {
 
-// The files the tests write, in one scratch folder for the whole run.
-std::unique_ptr<zvtest::ScratchFolder> scratch;
-
-const std::string &TempDir() { return scratch->Root(); }
-
-std::string WriteFile(const std::string &name, const std::string &text) {
-    std::string path = TempDir() + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class Environment : public ::testing::Environment {
-    void SetUp() override {
-        scratch = std::make_unique<zvtest::ScratchFolder>("sp-print-test-");
-        // No CUPS server answers here, whatever the machine has.
-        setenv("CUPS_SERVER", "127.0.0.1:1", 1);
-        unsetenv("LPDEST");
-        unsetenv("PRINTER");
-        unsetenv("SIZEPROBE_EVENT_LOG");
-        setenv("SIZEPROBE_WIN_INI", "", 1);
-    }
-    void TearDown() override { scratch.reset(); }
-};
-const auto *environment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-// win.ini goes through the same INI engine as the library's profiles.
-TEST(Profile, ParsesWinIniText) {
-    std::string path =
-        WriteFile("parsed.ini",
-                  "; comment\r\n[Windows]\r\n  Device = Office Printer,PRNDRV,LPT1:  \r\nload=\r\n"
-                  "[windows]\ndevice=second wins? no\n[Quoted]\nq=\"  spaced  \"\nbroken line\n[empty]\n");
-    setenv("SIZEPROBE_WIN_INI", path.c_str(), 1);
-    const char *missing = "(missing)";
-    struct Case {
-        const char *section, *key;
-        bool found;
-        const char *value;
-    } cases[] = {
-        {"windows", "device", true, "Office Printer,PRNDRV,LPT1:"},
-        {"WINDOWS", "DEVICE", true, "Office Printer,PRNDRV,LPT1:"},
-        {"windows", "load", true, ""},
-        {"quoted", "q", true, "  spaced  "},
-        {"windows", "missing", false, nullptr},
-        {"empty", "device", false, nullptr},
-        {"nowhere", "device", false, nullptr},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-        char v[80];
-        GetProfileStringA(c.section, c.key, missing, v, sizeof v);
-        EXPECT_EQ(std::string(v) != missing, c.found);
-        if (c.found) {
-            EXPECT_EQ(std::string(v), c.value);
-        }
-    }
-    setenv("SIZEPROBE_WIN_INI", "", 1);
-    EXPECT_EQ(win32::CupsPrinterEntry("office", "ipp://host/q"), "office,CUPS,ipp://host/q");
-}
-
-TEST(Profile, GetProfileStringFromTheConfiguredFile) {
-    std::string entry = std::string(100, 'D') + ",DRV,PORT";
-    std::string path = WriteFile("win.ini", "[windows]\ndevice=" + entry + "\n[ports]\nLPT1:=\nCOM1:=9600\n");
-    setenv("SIZEPROBE_WIN_INI", path.c_str(), 1);
-
-    struct {
-        char buffer[80];
-        char guard[8];
-    } out;
-    std::memset(&out, 'G', sizeof out);
-    EXPECT_EQ(GetProfileStringA("windows", "device", ",,,", out.buffer, 80), 79u);
-    EXPECT_EQ(std::string(out.buffer), entry.substr(0, 79));
-    EXPECT_EQ(std::string(out.guard, 8), std::string(8, 'G'));
-
-    // A missing key gives the default; CUPS has no default destination here.
-    char small[80];
-    EXPECT_EQ(GetProfileStringA("windows", "nothing", "fallback  ", small, sizeof small), 8u);
-    EXPECT_STREQ(small, "fallback");
-
-    // The keys of a section, each ended by a NUL and the list by two.
-    char keys[16];
-    std::memset(keys, 'G', sizeof keys);
-    EXPECT_EQ(GetProfileStringA("ports", nullptr, "", keys, sizeof keys), 12u);
-    EXPECT_EQ(std::string(keys, 13), std::string("LPT1:\0COM1:\0\0", 13));
-    char tight[8];
-    EXPECT_EQ(GetProfileStringA("ports", nullptr, "", tight, sizeof tight), 6u);
-    EXPECT_EQ(std::string(tight, 8), std::string("LPT1:\0\0\0", 8));  // the last name cut, two NULs
-
-    setenv("SIZEPROBE_WIN_INI", "", 1);
-}
-
-TEST(Profile, NoFileAndNoCupsMeansNoEntry) {
-    setenv("SIZEPROBE_WIN_INI", (TempDir() + "/no-such.ini").c_str(), 1);
-    char buffer[80];
-    EXPECT_EQ(GetProfileStringA("windows", "device", ",,,", buffer, sizeof buffer), 3u);
-    EXPECT_STREQ(buffer, ",,,");
-    EXPECT_EQ(win32::CupsDefaultPrinterEntry(), "");
-    setenv("SIZEPROBE_WIN_INI", "", 1);
-}
+using namespace printtest;
 
 TEST(Printing, PageGeometryToCapabilities) {
     struct Case {
@@ -159,34 +52,6 @@ TEST(Printing, PageGeometryToCapabilities) {
         EXPECT_EQ(info.logPixelsX, c.page.dpiX);
         EXPECT_EQ(info.logPixelsY, c.page.dpiY);
     }
-}
-
-TEST(Printing, PdfDriverWritesOnePagePdf) {
-    std::string path = TempDir() + "/job.pdf";
-    HDC dc = CreateDCA("PDF", "File", path.c_str(), nullptr);
-    ASSERT_NE(dc, nullptr);
-    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2480);
-    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 3507);
-    EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 210);
-    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 300);
-
-    EXPECT_LE(StartPage(dc), 0);  // no document yet
-    DOCINFOA doc{};
-    doc.cbSize = (int)offsetof(DOCINFOA, lpszDatatype);
-    doc.lpszDocName = "Sizeprobe4: Printing";
-    EXPECT_GT(StartDocA(dc, &doc), 0);
-    EXPECT_LE(StartDocA(dc, &doc), 0);  // one document at a time
-    EXPECT_GT(StartPage(dc), 0);
-    EXPECT_TRUE(TextOutA(dc, 10, 10, "page", 4));
-    EXPECT_GT(EndPage(dc), 0);
-    EXPECT_GT(EndDoc(dc), 0);
-    EXPECT_LE(EndDoc(dc), 0);
-    EXPECT_TRUE(DeleteDC(dc));
-
-    std::string pdf = ReadFile(path);
-    EXPECT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
-    EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
-    EXPECT_NE(pdf.find("/Count 1"), std::string::npos);
 }
 
 TEST(Printing, FailuresOfTheCalls) {
