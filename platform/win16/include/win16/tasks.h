@@ -35,7 +35,11 @@ int WINAPI ZvTaskProgramName(ZvTask task, LPSTR buffer, int size);
    Windows 3.1; cut to size - 1 bytes. The length written, 0 when unknown. */
 int WINAPI ZvWindowModuleFileName(HWND window, LPSTR buffer, int size);
 /* The window a script's 16-bit handle stands for (on Win32 the low word of
-   a window handle, which the system accepts for the whole). */
+   a window handle, which the system accepts for the whole). A window
+   operation, declared here because this is the one header both builds
+   share beyond windows.h: win16/window.h is part of the Linux build's windows.h,
+   and mingw's serves the DLL. Each build defines it with its windows
+   (linux/desktop/window.cpp, windows/window.cpp). */
 HWND WINAPI ZvWindowFromWord(WORD handle);
 
 #ifdef __cplusplus

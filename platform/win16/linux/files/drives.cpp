@@ -6,6 +6,8 @@
 
 #include "win16/drives.h"
 
+#include "core/inifile.h"
+
 #include <dirent.h>
 #include <limits.h>
 #include <pwd.h>
@@ -23,6 +25,8 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// Only a to z: the core's cp1252 upper-casing folds accented letters too,
+// which would change which drive and share names match.
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 std::string AsciiUpper(std::string s) {
@@ -35,13 +39,6 @@ bool SameIgnoringCase(const std::string &a, const std::string &b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
     return true;
-}
-
-std::string Trim(const std::string &s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
 }
 
 // Components of a name, split at either separator; empty ones are dropped.
@@ -178,8 +175,8 @@ DriveMap ParseDriveMap(const std::string &setting) {
         start = end + 1;
         size_t eq = entry.find('=');
         if (eq == std::string::npos) continue;
-        std::string name = Trim(entry.substr(0, eq));
-        std::string folder = Trim(entry.substr(eq + 1));
+        std::string name(core::ini::Trim(std::string_view(entry).substr(0, eq)));
+        std::string folder(core::ini::Trim(std::string_view(entry).substr(eq + 1)));
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         if (folder.empty()) continue;
         if ((name.size() == 1 || (name.size() == 2 && name[1] == ':')) && isalpha((unsigned char)name[0])) {
