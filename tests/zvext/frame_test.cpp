@@ -57,26 +57,26 @@ TEST_F(Frame, HostOfVersion12SeesEveryFunctionThenTheConstants) {
         host.requests.clear();
         ASSERT_EQ(host.Reset(0x0102), 0);
         std::vector<Request> regs = host.RequestsOf(HSVC_REGISTER);
-        ASSERT_EQ(regs.size(), 23u);
+        ASSERT_EQ(regs.size(), kFunctionCount + 2u);
         for (int i = 0; i < kFunctionCount; ++i) {
             EXPECT_EQ(regs[i].name, kFunctions[i].name);
             EXPECT_EQ(regs[i].type, TYPE_FUNCTION);
             EXPECT_EQ(regs[i].aux, 0);
             EXPECT_EQ(regs[i].value, (0x0102 << 16) + i);
         }
-        EXPECT_EQ(regs[21].name, "WINDOW_SHOW");
-        EXPECT_EQ(regs[21].type, TYPE_INT);
-        EXPECT_EQ(regs[21].value, 5);
-        EXPECT_EQ(regs[22].name, "WINDOW_HIDE");
-        EXPECT_EQ(regs[22].type, TYPE_INT);
-        EXPECT_EQ(regs[22].value, 0);
+        EXPECT_EQ(regs[kFunctionCount].name, "WINDOW_SHOW");
+        EXPECT_EQ(regs[kFunctionCount].type, TYPE_INT);
+        EXPECT_EQ(regs[kFunctionCount].value, 5);
+        EXPECT_EQ(regs[kFunctionCount + 1].name, "WINDOW_HIDE");
+        EXPECT_EQ(regs[kFunctionCount + 1].type, TYPE_INT);
+        EXPECT_EQ(regs[kFunctionCount + 1].value, 0);
     }
     // Each reset registers everything again.
     host.requests.clear();
     ASSERT_EQ(host.Reset(0xFFFF), 0);
     std::vector<Request> regs = host.RequestsOf(HSVC_REGISTER);
-    ASSERT_EQ(regs.size(), 23u);
-    EXPECT_EQ(static_cast<uint32_t>(regs[20].value), 0xFFFF0014u);
+    ASSERT_EQ(regs.size(), kFunctionCount + 2u);
+    EXPECT_EQ(static_cast<uint32_t>(regs[kFunctionCount - 1].value), 0xFFFF0000u + kFunctionCount - 1);
 }
 
 TEST_F(Frame, RefusedRegistrations) {
@@ -87,8 +87,8 @@ TEST_F(Frame, RefusedRegistrations) {
         size_t count;
     } cases[] = {
         // A refused constant is the answer, and the next one is not offered.
-        {{{"WINDOW_SHOW", 7}}, 7, {"GETTIME", "WINDOW_SHOW"}, 22},
-        {{{"WINDOW_HIDE", 3}}, 3, {"WINDOW_SHOW", "WINDOW_HIDE"}, 23},
+        {{{"WINDOW_SHOW", 7}}, 7, {kFunctions[kFunctionCount - 1].name, "WINDOW_SHOW"}, kFunctionCount + 1u},
+        {{{"WINDOW_HIDE", 3}}, 3, {"WINDOW_SHOW", "WINDOW_HIDE"}, kFunctionCount + 2u},
         // A refused function ends the functions; the constants are still
         // offered and the refusal is the answer.
         {{{"INSTR", 9}}, 9, {"INSTR", "WINDOW_SHOW", "WINDOW_HIDE"}, 6},
