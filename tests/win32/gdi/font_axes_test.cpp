@@ -38,9 +38,13 @@ void SetWorld(HDC dc, FLOAT m11, FLOAT m12, FLOAT m21, FLOAT m22) {
 
 // In logical units a world transform changes none of the answers: only the
 // device pixels behind them. At identity, lfHeight -32 gives "Test String"
-// an extent of 152 and tmAveCharWidth 18. Wine's gdi32 answers the same for
-// (2, 0, 0, 1) and (1, 0, 0, 2) (measured with a mingw build of this case
-// under Debian's wine 8.0 on a memory context of the screen).
+// an extent of 152 and tmAveCharWidth 18 (the em's average, 18.44, rounded);
+// stretched, the device's average is that whole number taken across. Wine's
+// gdi32 answers these extents within the slack and these averages (measured
+// with a mingw build of these cases on a memory context under Debian's wine
+// 8.0, face "Liberation Serif Bold"), except under y stretched twice: there
+// the em is 64 pixels down, its average 36.875 rounds to 37 and half of it
+// to 19, where Wine answers 18.
 TEST(FontAxes, AWorldTransformChangesNoLogicalAnswer) {
     struct Case {
         const char *what;
@@ -53,7 +57,8 @@ TEST(FontAxes, AWorldTransformChangesNoLogicalAnswer) {
         {"x stretched twice", 2, 0, 0, 1, 0, 152, 18, 1},
         {"x mirrored and stretched", -2, 0, 0, 1, 0, 152, 18, 1},
         {"x stretched three times", 3, 0, 0, 1, 0, 152, 18, 2},
-        {"y stretched twice", 1, 0, 0, 2, 0, 152, 18, 2},
+        {"y stretched twice", 1, 0, 0, 2, 0, 152, 19, 2},
+        {"y stretched three times", 1, 0, 0, 3, 0, 152, 18, 2},
         {"y flipped", 1, 0, 0, -1, 0, 152, 18, 0},
         // lfWidth is in logical units, as the extent: half the natural
         // average gives about half the extent.
@@ -71,7 +76,7 @@ TEST(FontAxes, AWorldTransformChangesNoLogicalAnswer) {
         EXPECT_EQ(a.extent.cy, natural.extent.cy);
         EXPECT_EQ(a.tm.tmHeight, natural.tm.tmHeight);
         EXPECT_EQ(a.tm.tmAscent, natural.tm.tmAscent);
-        EXPECT_NEAR(a.tm.tmMaxCharWidth, natural.tm.tmMaxCharWidth * c.aveCharWidth / 18, 1);
+        EXPECT_NEAR(a.tm.tmMaxCharWidth, natural.tm.tmMaxCharWidth * (c.lfWidth ? 0.5 : 1.0), 1);
     }
 }
 

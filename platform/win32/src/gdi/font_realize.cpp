@@ -69,7 +69,11 @@ bool RealizeFont(const DeviceContext &dc, RealizedFont *out) {
     double emX = std::round(ppem * across * 64) / 64;
     r.ppemX = std::min(std::max(1.0, emX), 4.0 * kMaxPixelsPerEm);
     r.xScale = r.ppemX;
-    r.aveCharWidth = static_cast<int>(std::lround(face.avgCharWidth * r.ppemX / face.unitsPerEm));
+    // The average width of the font as realised at its em, then taken
+    // across: at identity and under a stretch of the x axis alike, in
+    // logical units it is the same whole number.
+    r.aveCharWidth = static_cast<int>(std::lround(face.avgCharWidth * perUnit));
+    if (r.ppemX != ppem) r.aveCharWidth = static_cast<int>(std::lround(r.aveCharWidth * r.ppemX / ppem));
     if (lf.lfWidth != 0 && r.aveCharWidth > 0 && !beyond) {
         // Stretch the glyphs by the asked width over the natural average as
         // the device reports it (rounded), so that asking for the natural
