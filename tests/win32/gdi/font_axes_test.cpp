@@ -118,7 +118,13 @@ HDC PrinterDc(int dpiX, int dpiY) {
 // A printer of 600 x 300 dpi: its glyphs keep their shape on paper, as tall
 // in inches as at 300 dpi and as wide as at 600, so twice as many pixels wide
 // as tall, in MM_TEXT (where a unit is a device pixel) and in the metric
-// modes (where it is a length) alike.
+// modes (where it is a length) alike. Wine's gdi32 departs here (measured
+// by tests/wine/programs/font_axes.py on a PostScript printer context of a
+// PPD listing *Resolution 600x300dpi, with a DEVMODE of dmPrintQuality 600
+// and dmYResolution 300, LOGPIXELSX/Y checked to be 600/300 first): it
+// realises the glyphs on square pixels, so at lfHeight -50 its extent 238
+// and tmAveCharWidth 29 are those of its 600 x 600 context, and in
+// MM_LOMETRIC at -42 it answers 98 and 12 against 199 and 24 there.
 TEST(FontAxes, APrinterWhoseResolutionsDiffer) {
     HDC both = PrinterDc(600, 300), wide = PrinterDc(600, 600), tall = PrinterDc(300, 300);
     ASSERT_EQ(GetDeviceCaps(both, LOGPIXELSX), 600);
