@@ -123,12 +123,13 @@ bool WriteZoom(std::FILE *file, const unsigned char *bits, int width, int height
     cairo_set_source_rgb(cr, kAdvance.r, kAdvance.g, kAdvance.b);
     cairo_move_to(cr, 4, h - 6);
     cairo_show_text(cr, "| advance |");
-    // An em stretched on one axis: its two sizes, across by down.
+    // An em stretched on one axis: its two sizes, across by down, midway
+    // between the em's top and the baseline, clear of the lines' names.
     if (cell.ppem > 0 && cell.ppemX > 0 && cell.ppemX != cell.ppem) {
         char sizes[64];
         std::snprintf(sizes, sizeof sizes, "em %g x %d", cell.ppemX, cell.ppem);
         cairo_set_source_rgb(cr, kEmTop.r, kEmTop.g, kEmTop.b);
-        cairo_move_to(cr, 4, 14);
+        cairo_move_to(cr, 4, ((emTopY - y0) + (cell.baseline - y0)) * scale / 2.0 + 4);
         cairo_show_text(cr, sizes);
     }
 

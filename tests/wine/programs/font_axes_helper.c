@@ -48,7 +48,8 @@ static HDC Printer(const char *name, short dpiX, short dpiY) {
     mode.dmYResolution = dpiY;
     dc = CreateDCA("WINSPOOL", name, NULL, &mode);
     if (!dc) return 0;
-    printf("resolution %dx%d\t%d\t%d\n", dpiX, dpiY, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY));
+    printf("resolution %dx%d\t%d\t%d\n", dpiX, dpiY, GetDeviceCaps(dc, LOGPIXELSX),
+           GetDeviceCaps(dc, LOGPIXELSY));
     if (GetDeviceCaps(dc, LOGPIXELSX) != dpiX || GetDeviceCaps(dc, LOGPIXELSY) != dpiY) {
         DeleteDC(dc);
         return 0;
