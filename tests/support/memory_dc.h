@@ -9,10 +9,12 @@
 
 struct MemoryDc {
     // 960 x 480 pixels at 96 dpi is exactly 254 x 127 mm: one pixel, 15 twips.
-    explicit MemoryDc(int width = 960, int height = 480, int dpi = 96, int mmX = 254, int mmY = 127)
+    // `dpiY`, when given, is the vertical resolution and `dpi` the horizontal.
+    explicit MemoryDc(int width = 960, int height = 480, int dpi = 96, int mmX = 254, int mmY = 127,
+                      int dpiY = 0)
         : width(width), height(height) {
         reference = win32::CreateDeviceContext(
-            win32::DeviceInfo{win32::DeviceKind::Display, width, height, dpi, dpi, mmX, mmY});
+            win32::DeviceInfo{win32::DeviceKind::Display, width, height, dpi, dpiY ? dpiY : dpi, mmX, mmY});
         dc = CreateCompatibleDC(reference);
         BITMAPINFO info;
         std::memset(&info, 0, sizeof info);

@@ -29,3 +29,19 @@ int WholeMillimetres(int pixels, int dpi) {
     long long perMm = static_cast<long long>(dpi) * 10;
     return static_cast<int>(std::max(1LL, (tenths + perMm / 2) / perMm));
 }
+
+bool ParseResolution(const char *text, long high, int *x, int *y) {
+    if (!text) return false;
+    const char *sep = std::strchr(text, 'x');
+    int a, b;
+    if (!sep) {
+        if (!ParseInt(text, 1, high, &a)) return false;
+        *x = *y = a;
+        return true;
+    }
+    std::string first(text, sep);
+    if (!ParseInt(first.c_str(), 1, high, &a) || !ParseInt(sep + 1, 1, high, &b)) return false;
+    *x = a;
+    *y = b;
+    return true;
+}

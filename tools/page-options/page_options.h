@@ -12,3 +12,7 @@ bool ParseSize(const char *text, int *x, int *y);
 // The millimetres that `pixels` span at `dpi`, the nearest whole number
 // (exact whenever pixels * 25.4 / dpi is whole), at least 1.
 int WholeMillimetres(int pixels, int dpi);
+
+// A resolution: "D" for D x D, or "XxY", each from 1 to high; false (out
+// untouched) for anything else.
+bool ParseResolution(const char *text, long high, int *x, int *y);

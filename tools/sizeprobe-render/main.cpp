@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include <cairo.h>
-#include <sys/stat.h>
+#include <win32/headless.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,42 +12,48 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <getopt.h>
 
-#include "device.h"
+#include "output_file.h"
 #include "page_face.h"
 #include "page_options.h"
-#include "program_table.h"
 #include "png_writer.h"
-#include "trace.h"
+#include "program_table.h"
 #include "zoom.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: sizeprobe-render --program N [--width W] [--height H] [--dpi D]\n"
+    "usage: sizeprobe-render --program N [--width W] [--height H] [--dpi D|XxY]\n"
     "                        [--physical-mm WxH] [--face NAME] --png FILE [--trace FILE]\n"
     "                        [--zoom LINE --zoom-png FILE [--zoom-scale K]]\n"
     "       sizeprobe-render --zoom-image PNG --zoom-cell L,B,A,D,IL,ADV --zoom-png FILE\n"
     "                        [--zoom-scale K]\n"
-    "  W x H pixels (default 800 x 600) at D pixels per inch (default 96).\n"
+    "  W x H pixels (default 800 x 600) at D pixels per inch (default 96), or\n"
+    "  X across and Y down (--dpi 600x300: a device whose pixels are twice as\n"
+    "  tall as wide, as on such a printer).\n"
     "  --physical-mm gives the device's size in whole millimetres; by default it\n"
-    "  is the size at D pixels per inch, which is exact (physical resolution\n"
+    "  is the size at the resolution, which is exact (physical resolution\n"
     "  equal to D) when W and H are multiples of 10*D/gcd(10*D, 254) pixels:\n"
     "  480 at 96 dpi, 600 at 120, 1500 at 300, 3000 at 600. Other sizes get the\n"
     "  nearest whole millimetre.\n"
     "  --face draws the page in another face than \"Times New Roman Bold\".\n"
     "  --trace writes a JSON line per text and line drawn; a text's has its\n"
     "  realised pixels per em, advance, ascent, descent, internal leading and\n"
-    "  average width, and its origin (left edge, baseline), in device pixels.\n"
+    "  average width, and its origin (left edge, baseline), in device pixels;\n"
+    "  where the em is not as many pixels across as down, ppem_x gives the\n"
+    "  pixels across (ppem is the pixels down).\n"
     "  --zoom LINE magnifies the page's text number LINE (from 0, in the order\n"
     "  drawn) K times (default 12, 2 to 64) on the pixel grid into --zoom-png,\n"
     "  with its ascent, em top, baseline, descent and advance drawn over it.\n"
     "  --zoom-image does the same for another picture (another build's page),\n"
     "  the text's cell given as left, baseline, ascent, descent, internal\n"
-    "  leading and advance in its pixels.\n"
+    "  leading and advance in its pixels (then, optionally, ppem and ppem_x).\n"
+    "  Each output is written whole or not at all: a failed write leaves the\n"
+    "  file that was at its path. Two outputs may not share a path.\n"
     "  --help, --version. Exit status 0, or 2 on a usage error or a failure.\n";
 
 const char kVersion[] = "sizeprobe-render 1.0.0\n";
@@ -55,24 +61,12 @@ const char kVersion[] = "sizeprobe-render 1.0.0\n";
 // The largest page side and resolution drawn, said in --help and in the
 // refusal of a value beyond them.
 const int kMaxSide = 16384, kMaxDpi = 10000;
-const char kLimits[] = "limits: --width and --height 1 to 16384 pixels, --dpi 1 to 10000\n";
+const char kLimits[] = "limits: --width and --height 1 to 16384 pixels, --dpi 1 to 10000 on each axis\n";
 
 std::string RangeOf(const std::string &option) {
     if (option == "--width" || option == "--height") return " (1 to " + std::to_string(kMaxSide) + ")";
     if (option == "--dpi") return " (1 to " + std::to_string(kMaxDpi) + ")";
     return "";
-}
-
-// True when path can be written: opening it for appending changes nothing
-// in a file that is there, and a file that was not there goes again.
-bool CanWrite(const char *path) {
-    struct stat st;
-    bool existed = stat(path, &st) == 0;
-    FILE *file = std::fopen(path, "ab");
-    if (!file) return false;
-    std::fclose(file);
-    if (!existed) std::remove(path);
-    return true;
 }
 
 std::string JsonString(const std::string &s) {
@@ -92,27 +86,39 @@ std::string JsonString(const std::string &s) {
     return out + "\"";
 }
 
-void WriteEvent(HDC, const win32::DrawEvent &e, void *data) {
-    auto *file = static_cast<FILE *>(data);
+// One JSON line an event; false when the write failed.
+bool WriteEvent(const win32::DrawEvent &e, FILE *file) {
+    int n;
     if (e.kind == win32::DrawEvent::Text) {
-        std::fprintf(file,
-                     "{\"op\":\"text\",\"x\":%d,\"y\":%d,\"text\":%s,\"device\":[%d,%d],"
-                     "\"face\":%s,\"ppem\":%d,\"advance\":%d,\"ascent\":%d,\"descent\":%d,"
-                     "\"internal_leading\":%d,\"ave_width\":%d,\"origin\":[%d,%d]}\n",
-                     e.from.x, e.from.y, JsonString(e.text).c_str(), e.deviceFrom.x, e.deviceFrom.y,
-                     JsonString(e.face).c_str(), e.ppem, e.advance, e.ascent, e.descent, e.internalLeading,
-                     e.aveCharWidth, e.origin.x, e.origin.y);
+        // The horizontal size only where it is not the vertical one, so that
+        // the lines of a square device are as they always were.
+        char across[48] = "";
+        if (e.ppemX != e.ppem) std::snprintf(across, sizeof across, ",\"ppem_x\":%.8g", e.ppemX);
+        n = std::fprintf(file,
+                         "{\"op\":\"text\",\"x\":%d,\"y\":%d,\"text\":%s,\"device\":[%d,%d],"
+                         "\"face\":%s,\"ppem\":%d,\"advance\":%d,\"ascent\":%d,\"descent\":%d,"
+                         "\"internal_leading\":%d,\"ave_width\":%d,\"origin\":[%d,%d]%s}\n",
+                         e.from.x, e.from.y, JsonString(e.text).c_str(), e.deviceFrom.x, e.deviceFrom.y,
+                         JsonString(e.face).c_str(), e.ppem, e.advance, e.ascent, e.descent,
+                         e.internalLeading, e.aveCharWidth, e.origin.x, e.origin.y, across);
     } else {
-        std::fprintf(file,
-                     "{\"op\":\"line\",\"x\":%d,\"y\":%d,\"x2\":%d,\"y2\":%d,"
-                     "\"device\":[%d,%d],\"device2\":[%d,%d]}\n",
-                     e.from.x, e.from.y, e.to.x, e.to.y, e.deviceFrom.x, e.deviceFrom.y, e.deviceTo.x,
-                     e.deviceTo.y);
+        n = std::fprintf(file,
+                         "{\"op\":\"line\",\"x\":%d,\"y\":%d,\"x2\":%d,\"y2\":%d,"
+                         "\"device\":[%d,%d],\"device2\":[%d,%d]}\n",
+                         e.from.x, e.from.y, e.to.x, e.to.y, e.deviceFrom.x, e.deviceFrom.y, e.deviceTo.x,
+                         e.deviceTo.y);
     }
+    return n >= 0;
 }
 
 int Fail(const char *message, const char *detail = nullptr) {
     std::fprintf(stderr, "sizeprobe-render: %s%s%s\n", message, detail ? " " : "", detail ? detail : "");
+    return 2;
+}
+
+// An output that could not be written, and why.
+int CannotWrite(const char *path, const std::string &reason) {
+    std::fprintf(stderr, "sizeprobe-render: cannot write %s: %s\n", path, reason.c_str());
     return 2;
 }
 
@@ -125,13 +131,13 @@ int Usage(const std::string &message) {
 // What the trace hook gathers: the file it writes, and the texts drawn when
 // one of them is to be magnified.
 struct TraceSink {
-    FILE *file = nullptr;
+    OutputFile *file = nullptr;
     std::vector<win32::DrawEvent> texts;
 };
 
-void KeepEvent(HDC dc, const win32::DrawEvent &e, void *data) {
+void KeepEvent(HDC, const win32::DrawEvent &e, void *data) {
     auto *sink = static_cast<TraceSink *>(data);
-    if (sink->file) WriteEvent(dc, e, sink->file);
+    if (sink->file && !WriteEvent(e, sink->file->stream())) sink->file->NoteFailure(errno);
     if (e.kind == win32::DrawEvent::Text) sink->texts.push_back(e);
 }
 
@@ -143,16 +149,28 @@ int ZoomImage(const char *image, const ZoomCell &cell, const char *out, int scal
         return Fail("cannot read", image);
     }
     cairo_surface_flush(s);
-    bool ok = WriteZoom(out, cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
-                        cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s), cell, scale);
+    if (!ZoomFits(cell, scale)) {
+        cairo_surface_destroy(s);
+        return Fail("the zoom would be too large:", out);
+    }
+    OutputFile file;
+    std::string why;
+    if (!file.Open(out, &why)) {
+        cairo_surface_destroy(s);
+        return CannotWrite(out, why);
+    }
+    if (!WriteZoom(file.stream(), cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
+                   cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s), cell, scale))
+        file.NoteFailure(errno);
     cairo_surface_destroy(s);
-    return ok ? 0 : Fail("cannot write the zoom (too large, or the file)", out);
+    return file.Commit(&why) ? 0 : CannotWrite(out, why);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    int program = 0, width = 800, height = 600, dpi = 96, mmX = 0, mmY = 0, zoomLine = -1, zoomScale = 12;
+    int program = 0, width = 800, height = 600, dpiX = 96, dpiY = 96, mmX = 0, mmY = 0, zoomLine = -1,
+        zoomScale = 12;
     const char *png = nullptr, *tracePath = nullptr, *face = nullptr, *zoomPng = nullptr;
     const char *zoomImage = nullptr;
     ZoomCell zoomCell;
@@ -202,7 +220,7 @@ int main(int argc, char **argv) {
         case kProgram: ok = ParseInt(optarg, 1, 1000, &program); break;
         case kWidth: ok = ParseInt(optarg, 1, kMaxSide, &width); break;
         case kHeight: ok = ParseInt(optarg, 1, kMaxSide, &height); break;
-        case kDpi: ok = ParseInt(optarg, 1, kMaxDpi, &dpi); break;
+        case kDpi: ok = ParseResolution(optarg, kMaxDpi, &dpiX, &dpiY); break;
         case kPhysical: ok = ParseSize(optarg, &mmX, &mmY); break;
         case kPng: png = optarg; break;
         case kTrace: tracePath = optarg; break;
@@ -233,6 +251,14 @@ int main(int argc, char **argv) {
     }
     if ((zoomLine >= 0) != (zoomPng != nullptr)) return Usage("--zoom and --zoom-png go together");
     if (!program || !png) return Usage("--program and --png are needed");
+    // Each output is a file of its own: one written over another is lost.
+    const std::pair<const char *, const char *> outputs[] = {
+        {"--png", png}, {"--trace", tracePath}, {"--zoom-png", zoomPng}};
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = i + 1; j < 3; ++j)
+            if (outputs[i].second && outputs[j].second && SamePath(outputs[i].second, outputs[j].second))
+                return Usage(std::string(outputs[i].first) + " and " + outputs[j].first +
+                             " name the same file " + outputs[j].second);
     const ProgramEntry *entry = FindProgram(program);
     if (!entry) {
         std::string known;
@@ -244,24 +270,24 @@ int main(int argc, char **argv) {
     }
     // By default the physical size at which physical and logical resolution agree.
     if (!mmX) {
-        mmX = WholeMillimetres(width, dpi);
-        mmY = WholeMillimetres(height, dpi);
+        mmX = WholeMillimetres(width, dpiX);
+        mmY = WholeMillimetres(height, dpiY);
     }
 
-    // Both outputs are known to be writable before anything is drawn.
-    if (!CanWrite(png)) return Fail("cannot write", png);
-    if (zoomPng && !CanWrite(zoomPng)) return Fail("cannot write", zoomPng);
+    // Every output can be made before anything is drawn; each is written
+    // beside its path and put in place only when whole.
+    OutputFile pngFile, traceFile, zoomFile;
+    std::string why;
+    if (!pngFile.Open(png, &why)) return CannotWrite(png, why);
+    if (tracePath && !traceFile.Open(tracePath, &why)) return CannotWrite(tracePath, why);
+    if (zoomPng && !zoomFile.Open(zoomPng, &why)) return CannotWrite(zoomPng, why);
     TraceSink sink;
-    if (tracePath) {
-        sink.file = std::fopen(tracePath, "w");
-        if (!sink.file) return Fail("cannot write", tracePath);
-    }
-    FILE *trace = sink.file;
+    if (tracePath) sink.file = &traceFile;
 
     // The device the page is drawn for, then an ordinary memory context and
     // DIB section compatible with it.
-    win32::DeviceInfo device{win32::DeviceKind::Display, width, height, dpi, dpi, mmX, mmY};
-    HDC reference = win32::CreateDeviceContext(device);
+    HDC reference = win32::CreateHeadlessDC(width, height, dpiX, dpiY, mmX, mmY);
+    if (!reference) return Fail("cannot make a device of that size");
     HDC dc = CreateCompatibleDC(reference);
     BITMAPINFO info;
     std::memset(&info, 0, sizeof info);
@@ -278,14 +304,15 @@ int main(int argc, char **argv) {
     PatBlt(dc, 0, 0, width, height, WHITENESS);
 
     if (face) SetPageFaceName(face);
-    if (trace || zoomPng) win32::SetDrawTraceHook(KeepEvent, &sink);
+    if (tracePath || zoomPng) win32::SetDrawTraceHook(KeepEvent, &sink);
     PaintProgramPage(entry, NULL, dc, width, height);
     win32::SetDrawTraceHook(nullptr, nullptr);
 
     // The encoder was half of a run: zlib's fastest level, 1, keeps these
     // pages' files within 1.25 times the default level's size (0 stores
     // them whole, a hundred times larger).
-    bool written = WritePng(png, static_cast<const unsigned char *>(bits), width, height, width * 4, 1);
+    if (!WritePng(pngFile.stream(), static_cast<const unsigned char *>(bits), width, height, width * 4, 1))
+        pngFile.NoteFailure(errno);
     bool zoomed = true;
     if (zoomPng) {
         if (zoomLine >= static_cast<int>(sink.texts.size())) {
@@ -294,10 +321,15 @@ int main(int argc, char **argv) {
             zoomed = false;
         } else {
             const win32::DrawEvent &e = sink.texts[static_cast<size_t>(zoomLine)];
-            ZoomCell cell{e.origin.x, e.origin.y, e.ascent, e.descent, e.internalLeading, e.advance};
-            zoomed = WriteZoom(zoomPng, static_cast<const unsigned char *>(bits), width, height, width * 4,
-                               cell, zoomScale);
-            if (!zoomed) std::fprintf(stderr, "sizeprobe-render: cannot write the zoom %s\n", zoomPng);
+            ZoomCell cell{e.origin.x,        e.origin.y, e.ascent, e.descent,
+                          e.internalLeading, e.advance,  e.ppem,   e.ppemX};
+            if (!ZoomFits(cell, zoomScale)) {
+                std::fprintf(stderr, "sizeprobe-render: the zoom would be too large: %s\n", zoomPng);
+                zoomed = false;
+            } else if (!WriteZoom(zoomFile.stream(), static_cast<const unsigned char *>(bits), width, height,
+                                  width * 4, cell, zoomScale)) {
+                zoomFile.NoteFailure(errno);
+            }
         }
     }
 
@@ -305,7 +337,12 @@ int main(int argc, char **argv) {
     DeleteDC(dc);
     DeleteObject(bitmap);
     DeleteDC(reference);
-    if (trace && std::fclose(trace) != 0) return Fail("cannot write", tracePath);
-    if (!written) return Fail("cannot write", png);
+    // Every file whole on the disk first, then all of them put in place.
+    if (!pngFile.Finish(&why)) return CannotWrite(png, why);
+    if (tracePath && !traceFile.Finish(&why)) return CannotWrite(tracePath, why);
+    if (zoomPng && zoomed && !zoomFile.Finish(&why)) return CannotWrite(zoomPng, why);
+    if (!pngFile.Commit(&why)) return CannotWrite(png, why);
+    if (tracePath && !traceFile.Commit(&why)) return CannotWrite(tracePath, why);
+    if (zoomPng && zoomed && !zoomFile.Commit(&why)) return CannotWrite(zoomPng, why);
     return zoomed ? 0 : 2;
 }

@@ -5,9 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 
-bool WritePng(const char *path, const unsigned char *bits, int width, int height, int stride, int level) {
-    std::FILE *file = std::fopen(path, "wb");
-    if (!file) return false;
+bool WritePng(std::FILE *file, const unsigned char *bits, int width, int height, int stride, int level) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = false;
@@ -25,5 +23,5 @@ bool WritePng(const char *path, const unsigned char *bits, int width, int height
         ok = true;
     }
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
+    return ok && std::fflush(file) == 0 && !std::ferror(file);
 }

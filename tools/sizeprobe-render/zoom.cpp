@@ -25,23 +25,40 @@ const Mark kAdvance = {"advance", 0.75, 0.0, 0.75};
 }  // namespace
 
 bool ParseZoomCell(const char *text, ZoomCell *cell) {
-    int v[6];
+    int v[7];
+    double emX = 0;
     char tail;
-    if (!text ||
-        std::sscanf(text, "%d,%d,%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &tail) != 6)
-        return false;
+    if (!text) return false;
+    int n = std::sscanf(text, "%d,%d,%d,%d,%d,%d,%d,%lf%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                        &emX, &tail);
+    if (n != 6 && n != 8) return false;
     if (v[2] < 0 || v[3] < 0 || v[4] < 0 || v[5] < 0 || v[2] + v[3] > 4096 || v[5] > 65536) return false;
-    *cell = ZoomCell{v[0], v[1], v[2], v[3], v[4], v[5]};
+    if (n == 8 && (v[6] <= 0 || !(emX > 0 && emX <= 1e6))) return false;
+    *cell = ZoomCell{v[0], v[1], v[2], v[3], v[4], v[5], n == 8 ? v[6] : 0, n == 8 ? emX : 0};
     return true;
 }
 
-bool WriteZoom(const char *path, const unsigned char *bits, int width, int height, int stride,
+bool ZoomFits(const ZoomCell &cell, int scale) {
+    const int cols = cell.advance + 2 * kMargin, rows = cell.ascent + cell.descent + 2 * kMargin;
+    return scale >= 1 && cols > 0 && rows > 0 && long(cols) * scale + kLabels <= kMaxSide &&
+           long(rows) * scale <= kMaxSide;
+}
+
+namespace {
+
+cairo_status_t ToFile(void *closure, const unsigned char *data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<std::FILE *>(closure)) == length
+               ? CAIRO_STATUS_SUCCESS
+               : CAIRO_STATUS_WRITE_ERROR;
+}
+
+}  // namespace
+
+bool WriteZoom(std::FILE *file, const unsigned char *bits, int width, int height, int stride,
                const ZoomCell &cell, int scale) {
+    if (!ZoomFits(cell, scale)) return false;
     const int x0 = cell.left - kMargin, y0 = cell.baseline - cell.ascent - kMargin;
     const int cols = cell.advance + 2 * kMargin, rows = cell.ascent + cell.descent + 2 * kMargin;
-    if (scale < 1 || cols <= 0 || rows <= 0 || long(cols) * scale + kLabels > kMaxSide ||
-        long(rows) * scale > kMaxSide)
-        return false;
     const int w = cols * scale + kLabels, h = rows * scale;
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     cairo_t *cr = cairo_create(surface);
@@ -106,10 +123,20 @@ bool WriteZoom(const char *path, const unsigned char *bits, int width, int heigh
     cairo_set_source_rgb(cr, kAdvance.r, kAdvance.g, kAdvance.b);
     cairo_move_to(cr, 4, h - 6);
     cairo_show_text(cr, "| advance |");
+    // An em stretched on one axis: its two sizes, across by down, midway
+    // between the em's top and the baseline, clear of the lines' names.
+    if (cell.ppem > 0 && cell.ppemX > 0 && cell.ppemX != cell.ppem) {
+        char sizes[64];
+        std::snprintf(sizes, sizeof sizes, "em %g x %d", cell.ppemX, cell.ppem);
+        cairo_set_source_rgb(cr, kEmTop.r, kEmTop.g, kEmTop.b);
+        cairo_move_to(cr, 4, ((emTopY - y0) + (cell.baseline - y0)) * scale / 2.0 + 4);
+        cairo_show_text(cr, sizes);
+    }
 
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    bool ok = cairo_surface_write_to_png(surface, path) == CAIRO_STATUS_SUCCESS;
+    bool ok = cairo_surface_write_to_png_stream(surface, ToFile, file) == CAIRO_STATUS_SUCCESS &&
+              std::fflush(file) == 0;
     cairo_surface_destroy(surface);
     return ok;
 }

@@ -30,6 +30,9 @@ struct Case {
     int width;   // lfWidth
     const char *text;
     int x;  // where the line starts, device pixels
+    // The device's resolutions, when its pixels are not square (MM_TEXT then
+    // draws glyphs dpiX / dpiY times as many pixels wide).
+    int dpiX = 96, dpiY = 96;
 };
 
 TEST(TextCompositing, MatchesTheRasterisersLineOutsideOverlaps) {
@@ -42,10 +45,13 @@ TEST(TextCompositing, MatchesTheRasterisersLineOutsideOverlaps) {
         {-96, 0, "Thy fiji WAVE", 7},
         {-30, 20, "Stretched: This 22.5 point", 1},
         {-12, 0, "\xC0\xE9\xFC \x80 5\xB0", 7},
+        // Twice as wide as tall, and stretched on top of that.
+        {-19, 0, "Twice as wide: fiji WAVE", 3, 192, 96},
+        {-30, 20, "Stretched twice: fiji", 1, 192, 96},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        MemoryDc m(800, 200);
+        MemoryDc m(800, 200, c.dpiX, 254, 127, c.dpiY);
         LOGFONTA lf{};
         lf.lfHeight = c.height;
         lf.lfWidth = c.width;

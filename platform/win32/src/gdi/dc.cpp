@@ -139,6 +139,11 @@ const DeviceInfo *GetDeviceInfo(HDC handle) {
     return dc ? &dc->info : nullptr;
 }
 
+HDC CreateHeadlessDC(int width, int height, int dpiX, int dpiY, int mmX, int mmY) {
+    if (width <= 0 || height <= 0 || dpiX <= 0 || dpiY <= 0 || mmX <= 0 || mmY <= 0) return nullptr;
+    return CreateDeviceContext(DeviceInfo{DeviceKind::Display, width, height, dpiX, dpiY, mmX, mmY});
+}
+
 }  // namespace win32
 
 using namespace win32;

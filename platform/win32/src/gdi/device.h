@@ -1,8 +1,10 @@
 // Internal interface of the device-context layer, for the parts of the
-// layer that make contexts for windows and printers.
+// layer that make contexts for windows and printers, the layer's own tests
+// and its internal benchmark. Tools include <win32/headless.h> instead.
 #pragma once
 #include <windows.h>
 #include <cairo.h>
+#include <win32/headless.h>
 
 #include <memory>
 #include <vector>
@@ -10,15 +12,6 @@
 #include "bitmap_fill.h"
 
 namespace win32 {
-
-enum class DeviceKind { Display, Memory, Printer };
-
-struct DeviceInfo {
-    DeviceKind kind;
-    int width, height;           // HORZRES, VERTRES: pixels or dots
-    int logPixelsX, logPixelsY;  // LOGPIXELSX, LOGPIXELSY
-    int sizeMmX, sizeMmY;        // HORZSIZE, VERTSIZE
-};
 
 // A context in its default state for the device; it draws nowhere until it
 // is given a target. Deleted by DeleteDC.
@@ -46,6 +39,5 @@ void ResetDeviceState(HDC dc);
 void SetDeviceDeleteHook(HDC dc, void (*hook)(HDC dc, void *data), void *data);
 
 bool IsDeviceContext(HDC dc);
-const DeviceInfo *GetDeviceInfo(HDC dc);
 
 }  // namespace win32

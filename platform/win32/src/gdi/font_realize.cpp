@@ -53,15 +53,34 @@ bool RealizeFont(const DeviceContext &dc, RealizedFont *out) {
     r.descent = static_cast<int>(std::lround(face.winDescent * perUnit));
     int gap = face.hheaAscent - face.hheaDescent + face.lineGap - cell;
     r.externalLeading = gap > 0 ? static_cast<int>(std::lround(gap * perUnit)) : 0;
-    r.xScale = ppem;
+    // The horizontal em: the vertical one, as a logical length, on the x
+    // axis. In MM_TEXT a logical unit is a device pixel, as wide as the
+    // device's two resolutions make it, so the glyphs keep their shape on
+    // the device (twice as many pixels across as down at 600 x 300 dpi);
+    // the other modes' extents already say how wide a logical unit is.
+    double across = reqX / reqY;
+    if (!font->deviceSized && dc.state.mapping.mapMode == MM_TEXT && dc.info.logPixelsX > 0 &&
+        dc.info.logPixelsY > 0)
+        across *= double(dc.info.logPixelsX) / dc.info.logPixelsY;
+    // Kept to the rasteriser's unit, a 64th of a pixel, so that axes a
+    // rounded extent sets a hair apart stay square; at least a pixel and at
+    // most as wide as the widest stretch lfWidth may ask for, so that every
+    // field stays in range.
+    double emX = std::round(ppem * across * 64) / 64;
+    r.ppemX = std::min(std::max(1.0, emX), 4.0 * kMaxPixelsPerEm);
+    r.xScale = r.ppemX;
+    // The average width of the font as realised at its em, then taken
+    // across: at identity and under a stretch of the x axis alike, in
+    // logical units it is the same whole number.
     r.aveCharWidth = static_cast<int>(std::lround(face.avgCharWidth * perUnit));
+    if (r.ppemX != ppem) r.aveCharWidth = static_cast<int>(std::lround(r.aveCharWidth * r.ppemX / ppem));
     if (lf.lfWidth != 0 && r.aveCharWidth > 0 && !beyond) {
         // Stretch the glyphs by the asked width over the natural average as
         // the device reports it (rounded), so that asking for the natural
         // width gives the natural font.
         double target = std::fabs(static_cast<double>(lf.lfWidth)) * reqX;
         target = std::min(std::max(1.0, std::round(target)), 4.0 * kMaxPixelsPerEm);
-        r.xScale = ppem * target / r.aveCharWidth;
+        r.xScale = r.ppemX * target / r.aveCharWidth;
         r.aveCharWidth = static_cast<int>(target);
     }
     r.maxCharWidth = RoundToLong(face.maxAdvance * r.xScale / face.unitsPerEm);

@@ -9,11 +9,16 @@ namespace win32 {
 
 struct DeviceContext;
 
-// The font as realised on a device at the context's current scale.
+// The font as realised on a device at the context's current scale. Its em
+// has a size on each axis: the vertical one is realised at a whole number of
+// pixels, and the horizontal one (to a 64th of a pixel) is that em, as a
+// logical length, mapped by the x axis, so that the glyphs keep their shape
+// in logical units when a device pixel or a logical unit is not square.
 struct RealizedFont {
     const FontMatch *match = nullptr;
-    int ppem = 0;           // pixels per em, device
-    double xScale = 0;      // horizontal size of the em, device pixels
+    int ppem = 0;           // vertical pixels per em, device (a whole number)
+    double ppemX = 0;       // horizontal pixels per em of the natural font, device
+    double xScale = 0;      // horizontal size of the em as drawn (lfWidth applied), device pixels
     double sx = 1, sy = 1;  // device pixels per logical unit on each axis
     // Device pixels, rounded.
     int ascent = 0, descent = 0, externalLeading = 0, aveCharWidth = 0, maxCharWidth = 0;

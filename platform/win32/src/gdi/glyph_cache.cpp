@@ -17,8 +17,10 @@ void SetFont(cairo_t *cr, const RealizedFont &f) {
     cairo_font_face_t *cf = f.match->embolden && face.boldFace ? face.boldFace : face.cairoFace;
     cairo_set_font_face(cr, cf);
     cairo_matrix_t m;
-    // Slanted by about 12 degrees when italic is only synthesised.
-    cairo_matrix_init(&m, f.xScale, 0, f.match->oblique ? -0.21 * f.ppem : 0, f.ppem, 0, 0);
+    // Slanted by about 12 degrees when italic is only synthesised; the slant
+    // follows the natural font's two sizes, so it keeps its angle in logical
+    // units on a device whose pixels are not square.
+    cairo_matrix_init(&m, f.xScale, 0, f.match->oblique ? -0.21 * f.ppemX : 0, f.ppem, 0, 0);
     cairo_set_font_matrix(cr, &m);
     static cairo_font_options_t *options = [] {
         cairo_font_options_t *o = cairo_font_options_create();
@@ -129,9 +131,10 @@ bool KeepsImages(const RealizedFont &f) { return f.ppem <= kMaxImagedPpem && f.x
 FontGlyphs &GlyphsFor(const RealizedFont &f) {
     const FontFace &face = *f.match->face;
     cairo_font_face_t *cf = f.match->embolden && face.boldFace ? face.boldFace : face.cairoFace;
-    using Key = std::tuple<cairo_font_face_t *, int, double, bool>;
+    // Both sizes of the em, the width as drawn, and the slant.
+    using Key = std::tuple<cairo_font_face_t *, int, double, double, bool>;
     static std::map<Key, std::unique_ptr<FontGlyphs>> fonts;
-    Key key{cf, f.ppem, f.xScale, f.match->oblique};
+    Key key{cf, f.ppem, f.ppemX, f.xScale, f.match->oblique};
     auto it = fonts.find(key);
     if (it != fonts.end()) return *it->second;
     // A page uses a few dozen sizes; past the bound start again.

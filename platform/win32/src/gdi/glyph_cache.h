@@ -1,4 +1,4 @@
-// Per realised font (face, pixel size, horizontal scale, slant): each
+// Per realised font (face, vertical and horizontal pixel size, slant): each
 // character's glyph index, advance and antialiased image, computed on first
 // use and kept, so that a line of text is turned into glyphs once.
 #pragma once

@@ -209,6 +209,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
         e.text.assign(text ? text : "", static_cast<size_t>(length));
         e.face = FaceDescription(*f.match);
         e.ppem = f.ppem;
+        e.ppemX = f.ppemX;
         e.advance = static_cast<int>(std::lround(width));
         e.ascent = f.ascent;
         e.descent = f.descent;

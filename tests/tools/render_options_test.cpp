@@ -91,6 +91,15 @@ TEST(RendererOptions, UsageErrorsExitTwoWithTheUsage) {
         {"--png " + png, "--program and --png are needed"},
         {"--program 1 --png " + png + " --zoom 0", "--zoom and --zoom-png go together"},
         {"--zoom-image " + png + " --zoom-png " + png, "--zoom-image needs --zoom-cell"},
+        {"--program 1 --dpi 600x", "bad value for --dpi (1 to 10000)"},
+        {"--program 1 --dpi 600x300x2", "bad value for --dpi"},
+        {"--program 1 --dpi 0x300", "bad value for --dpi"},
+        // Two outputs at one path would leave one of them.
+        {"--program 1 --png " + png + " --trace " + png, "--png and --trace name the same file"},
+        {"--program 1 --png " + png + " --trace " + png.substr(0, png.rfind('/')) + "/." +
+             png.substr(png.rfind('/')),
+         "name the same file"},
+        {"--program 1 --png " + png + " --zoom 0 --zoom-png " + png, "--png and --zoom-png name the same"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Invoke(c.arguments, output), 2) << c.arguments;
