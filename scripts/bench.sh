@@ -4,7 +4,8 @@
 # under Wine in turn, on an Xvfb of its own at 96 dpi, for several rounds with
 # the order alternating, and prints one table, then the memory of first INI
 # reads (ini-bench --memory). Not part of the test command.
-#   bash scripts/bench.sh [ROUNDS]     (default 5; PAINTS=N paints a page, default 1000)
+#   bash scripts/bench.sh [ROUNDS]     (default 5; PAINTS=N paints a page, default 1000;
+#                                       STARTS=N start-ups of each program a round, default 10)
 #   WINEPREFIX: the Wine prefix to use (default build-bench-win/prefix, made
 #   with the face of scripts/wine-fonts.sh)
 #
@@ -23,22 +24,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-usage="usage: bash scripts/bench.sh [ROUNDS]   (ROUNDS a whole number from 1, default 5; PAINTS=N, default 1000)"
+usage="usage: bash scripts/bench.sh [ROUNDS]   (ROUNDS a whole number from 1, default 5; PAINTS=N, default 1000; STARTS=N, default 10)"
 case "${1:-}" in -h | --help) echo "$usage"; exit 0 ;; esac
 [ $# -le 1 ] || { echo "bench: one argument at most" >&2; echo "$usage" >&2; exit 2; }
 rounds=${1:-5}
 paints=${PAINTS:-1000}
+starts=${STARTS:-10}
 # Checked before anything is built.
 [[ $rounds =~ ^[1-9][0-9]{0,3}$ ]] || { echo "bench: ROUNDS is not a whole number from 1 to 9999: $rounds" >&2; echo "$usage" >&2; exit 2; }
 [[ $paints =~ ^[1-9][0-9]{0,6}$ ]] || { echo "bench: PAINTS is not a whole number from 1: $paints" >&2; echo "$usage" >&2; exit 2; }
+[[ $starts =~ ^[1-9][0-9]{0,2}$ ]] || { echo "bench: STARTS is not a whole number from 1 to 999: $starts" >&2; echo "$usage" >&2; exit 2; }
 jobs=$(nproc)
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j "$jobs" --target paint-bench glyph-bench ini-bench zvext >/dev/null
+cmake --build build-bench -j "$jobs" --target paint-bench glyph-bench ini-bench zvext \
+  sizeprobe1 startup-bench startup-empty-window >/dev/null
 # The toolchain file counts only when the tree is first configured.
 toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 [ -f build-bench-win/CMakeCache.txt ] && toolchain=""
 cmake -S . -B build-bench-win $toolchain -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench-win -j "$jobs" --target paint-bench ini-bench zvext >/dev/null
+cmake --build build-bench-win -j "$jobs" --target paint-bench ini-bench zvext sizeprobe1 >/dev/null
 
 out=$(mktemp -d /tmp/sizeprobe-bench.XXXXXX)
 xvfb=""
@@ -64,16 +68,25 @@ if [ ! -d "$WINEPREFIX/drive_c/windows" ]; then
 fi
 mkdir -p "$out/ini"
 
+# Start-up: from exec to the page's finished window on the screen (X
+# DAMAGE; tools/startup-bench), and the floor under it, an empty GTK window.
+startup() { "$root/build-bench/bin/startup-bench" --runs="$starts" "$@"; }
 linux() {
   "$root/build-bench/bin/paint-bench" --paints="$paints"
   "$root/build-bench/bin/glyph-bench" "$paints"
   (cd "$out/ini" && "$root/build-bench/bin/ini-bench")
+  startup --what="page 1" -- "$root/build-bench/bin/sizeprobe1"
+  startup --what="GTK floor" -- "$root/build-bench/bin/startup-empty-window"
 }
 wine_run() {
   wine "$root/build-bench-win/bin/paint-bench.exe" --paints="$paints" | tr -d '\r'
   (cd "$out/ini" && wine "$root/build-bench-win/bin/ini-bench.exe" | tr -d '\r')
+  startup --what="page 1" -- wine "$root/build-bench-win/bin/Sizeprobe1.exe"
 }
-wine cmd /c exit >/dev/null 2>&1 || true   # the wineserver up before the first round
+# The wineserver up before the first round, and kept up between programs,
+# so that Wine's start-ups are warm.
+wineserver -p >/dev/null 2>&1 || true
+wine cmd /c exit >/dev/null 2>&1 || true
 for r in $(seq "$rounds"); do
   if [ $((r % 2)) -eq 1 ]; then
     linux >"$out/linux.$r"; wine_run >"$out/wine.$r"
@@ -167,6 +180,13 @@ for key in order:
         note = f"{lin[key][0]:.1f} us, {pixels[key[1]]} px, {lin[key][0] * 1000 / pixels[key[1]]:.2f} ns/px"
     if key[0] == "glyphs pixman" and key[1] in differs:
         note += f"; {differs[key[1]]} px differ from the layer's"
+    if key[0] == "start-up to ink":
+        # Start-ups a second is an odd figure: the note gives milliseconds,
+        # and the native program against the empty GTK window.
+        floor = lin.get((key[0], "GTK floor"))
+        note = f"{lin[key][0] / 1000:.1f} ms" + (f", Wine {win[key][0] / 1000:.1f} ms" if key in win else "")
+        if floor and key[1] != "GTK floor":
+            note += f"; {lin[key][0] / floor[0]:.2f}x the empty GTK window"
     add_row(key[0], key[1], lin[key], win.get(key), note)
 print_table()
 PY

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   mingw-w64 g++-mingw-w64-i686 binutils-mingw-w64-i686
-  libgtk-3-dev libcairo2-dev libpixman-1-dev libpng-dev libfreetype-dev libfontconfig-dev libx11-dev libxres-dev libxcb1-dev libxcb-res0-dev libxcb-xkb-dev
+  libgtk-3-dev libcairo2-dev libpixman-1-dev libpng-dev libfreetype-dev libfontconfig-dev libx11-dev libxdamage-dev libxext-dev libxfixes-dev libxres-dev libxcb1-dev libxcb-res0-dev libxcb-xkb-dev
   fonts-liberation2
   libgtest-dev libgmock-dev
   clang clang-format libclang-rt-14-dev

@@ -19,6 +19,30 @@ TEST(Objects, StockObjectsAreStableAndSurviveDeletion) {
     EXPECT_EQ(GetStockObject(1000), nullptr);
 }
 
+// What GetObjectType answers for each kind of context (Debian's Wine gdi32
+// answers the same for a memory and a screen context).
+TEST(Objects, ContextsAnswerTheirKindOfContext) {
+    struct Case {
+        win32::DeviceKind device;
+        bool compatible;  // a memory context made compatible with it
+        DWORD type;
+    };
+    const Case cases[] = {
+        {win32::DeviceKind::Display, true, OBJ_MEMDC},
+        {win32::DeviceKind::Printer, true, OBJ_MEMDC},
+        {win32::DeviceKind::Display, false, OBJ_DC},
+        {win32::DeviceKind::Printer, false, OBJ_DC},
+    };
+    for (const Case &c : cases) {
+        HDC device = win32::CreateDeviceContext(win32::DeviceInfo{c.device, 960, 480, 96, 96, 254, 127});
+        HDC dc = c.compatible ? CreateCompatibleDC(device) : device;
+        EXPECT_EQ(GetObjectType(dc), c.type) << "device kind " << static_cast<int>(c.device);
+        if (dc != device) DeleteDC(dc);
+        DeleteDC(device);
+        EXPECT_EQ(GetObjectType(dc), 0u);  // deleted
+    }
+}
+
 TEST(Objects, SelectReturnsThePreviousObjectOfThatKind) {
     MemoryDc m;
     HFONT font = MakeFont("Times New Roman", -16);

@@ -20,6 +20,7 @@ TEST(Drivers, PdfDriverWritesOnePagePdf) {
     EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 3507);
     EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 210);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 300);
+    EXPECT_EQ(GetObjectType(dc), static_cast<DWORD>(OBJ_DC));  // a printer's context, not a memory one
 
     EXPECT_LE(StartPage(dc), 0);  // no document yet
     DOCINFOA doc{};

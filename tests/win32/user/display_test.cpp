@@ -135,4 +135,34 @@ TEST_F(Display, WhatTheWindowShowsIsItsBackingStore) {
     DestroyWindow(hwnd);
 }
 
+// The window carries the standard application icon as one image of 48
+// pixels, given to it once its painted page has been drawn and not before,
+// so that its first frame does not wait for the theme's images.
+TEST_F(Display, TheStandardIconComesAsOneImageAfterThePagesFirstFrame) {
+    paints = 0;
+    HWND hwnd = zvtest::ShowProbeWindow(Procedure, "IconProbe", "icon probe", 0, 0, 200, 100);
+    ASSERT_NE(hwnd, nullptr);
+    win32::Window *w = win32::FindWindowRecord(hwnd);
+    ASSERT_NE(w, nullptr);
+    GtkWindow *top = GTK_WINDOW(w->top);
+    EXPECT_EQ(gtk_window_get_icon(top), nullptr);
+    EXPECT_EQ(gtk_window_get_icon_name(top), nullptr);
+    UpdateWindow(hwnd);
+    ASSERT_EQ(paints, 1);
+    MSG m;
+    for (int i = 0; i < 300 && gtk_window_get_icon(top) == nullptr; ++i) {
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        zvtest::Pump(10);
+    }
+    GdkPixbuf *icon = gtk_window_get_icon(top);
+    ASSERT_NE(icon, nullptr) << "no icon once the page was drawn";
+    EXPECT_EQ(gdk_pixbuf_get_width(icon), 48);
+    EXPECT_EQ(gdk_pixbuf_get_height(icon), 48);
+    GList *images = gtk_window_get_icon_list(top);
+    EXPECT_EQ(g_list_length(images), 1u);
+    g_list_free(images);
+    EXPECT_EQ(paints, 1);  // the icon repaints nothing
+    DestroyWindow(hwnd);
+}
+
 }  // namespace

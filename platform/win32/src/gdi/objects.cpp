@@ -2,6 +2,8 @@
 // a device context.
 #include "objects.h"
 
+#include "dc.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -194,7 +196,9 @@ DWORD WINAPI GetObjectType(HGDIOBJ handle) {
     case ObjectKind::Pen: return OBJ_PEN;
     case ObjectKind::Brush: return OBJ_BRUSH;
     case ObjectKind::Bitmap: return OBJ_BITMAP;
-    case ObjectKind::Dc: return OBJ_DC;  // refined by the context code
+    case ObjectKind::Dc:
+        return std::static_pointer_cast<DeviceContext>(object)->info.kind == DeviceKind::Memory ? OBJ_MEMDC
+                                                                                                : OBJ_DC;
     }
     return 0;
 }

@@ -70,6 +70,10 @@ BOOL WINAPI GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, LPSIZE si
     std::shared_ptr<DeviceContext> dc;
     RealizedFont f;
     if (!size || length < 0 || (length > 0 && !text) || !Realized(handle, &dc, &f)) return FALSE;
+    if (length == 0) {  // no text, no extent on either axis
+        *size = SIZE{0, 0};
+        return TRUE;
+    }
     double width = length > 0 ? TextWidth(GlyphsFor(f), text, length) : 0;
     size->cx = RoundToLong(width / f.sx);
     size->cy = RoundToLong(f.ascent / f.sy) + RoundToLong(f.descent / f.sy);
@@ -192,12 +196,16 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     }
 
     if (updateCp) {
+        // The position moves by the text's advance, taken back to logical
+        // units on its own: past the text when it is left-aligned, back over
+        // it when right-aligned, not at all when centred. The reference
+        // point's own rounding to the device never moves it.
+        UINT horizontal = s.textAlign & (TA_CENTER | TA_RIGHT);
         Affine toLogical;
-        if (Invert(toDevice, &toLogical)) {
-            double lx, ly;
-            double endX = (s.textAlign & (TA_CENTER | TA_RIGHT)) == TA_RIGHT ? left : left + width;
-            Apply(toLogical, endX, dy, &lx, &ly);
-            s.position = POINT{RoundToLong(lx), RoundToLong(ly)};
+        if (horizontal != TA_CENTER && Invert(toDevice, &toLogical)) {
+            double advance = horizontal == TA_RIGHT ? -width : width;
+            s.position = POINT{RoundToLong(ref.x + advance * toLogical.m11),
+                               RoundToLong(ref.y + advance * toLogical.m12)};
         }
     }
 

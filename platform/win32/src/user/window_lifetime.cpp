@@ -17,6 +17,35 @@ namespace {
 std::vector<std::unique_ptr<Window>> windows;  // in creation order
 uintptr_t nextHandle = 0x10010;
 
+// The standard application icon, as one image of the size window lists
+// show. Given the icon's name instead, GTK would decode every size the theme
+// has, up to 512 pixels, before the window's first frame; one image, set
+// when the painted page is first drawn (in an idle moment after that frame),
+// keeps that cost out of the start-up.
+constexpr int kIconSize = 48;
+
+gboolean SetStandardIcon(gpointer handle) {
+    Window *w = FindWindowRecord(static_cast<HWND>(handle));
+    if (w && w->top && !w->destroying) {
+        GdkPixbuf *icon = gtk_icon_theme_load_icon(gtk_icon_theme_get_default(), "application-x-executable",
+                                                   kIconSize, GTK_ICON_LOOKUP_FORCE_SIZE, nullptr);
+        if (icon) {
+            gtk_window_set_icon(GTK_WINDOW(w->top), icon);
+            g_object_unref(icon);
+        }
+    }
+    return G_SOURCE_REMOVE;
+}
+
+gboolean SetIconAfterFirstPaint(GtkWidget *area, cairo_t *, gpointer handle) {
+    Window *w = FindWindowRecord(static_cast<HWND>(handle));
+    // Not yet while the page still waits to be painted.
+    if (w && (!w->backing || !cairo_region_is_empty(w->update))) return FALSE;
+    g_signal_handlers_disconnect_by_func(area, reinterpret_cast<gpointer>(SetIconAfterFirstPaint), handle);
+    g_idle_add(SetStandardIcon, handle);
+    return FALSE;
+}
+
 }  // namespace
 
 Window *FindWindowRecord(HWND window) {
@@ -55,7 +84,6 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
 
     w->top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(w->top), AnsiToUtf8(w->title.c_str()).c_str());
-    gtk_window_set_icon_name(GTK_WINDOW(w->top), "application-x-executable");
     gtk_window_set_resizable(GTK_WINDOW(w->top), (style & WS_THICKFRAME) != 0);
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(w->top), box);
@@ -77,6 +105,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     gtk_window_set_default_size(GTK_WINDOW(w->top), std::max(w0 / scale, 1), std::max(h0 / scale, 1));
     if (x != CW_USEDEFAULT) gtk_window_move(GTK_WINDOW(w->top), x / scale, y / scale);
 
+    // Before the signals that draw, since the draw handler ends the emission.
+    g_signal_connect(w->area, "draw", G_CALLBACK(SetIconAfterFirstPaint), w->handle);
     ConnectWindowSignals(w);
     windows.push_back(std::move(owned));
 
