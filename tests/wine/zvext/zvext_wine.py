@@ -38,8 +38,20 @@ class Hosts:
         r = subprocess.run(command, cwd=cwd, env=env, capture_output=True, timeout=60)
         return r.returncode, r.stdout.decode("latin-1").replace("\r\n", "\n"), r.stderr.decode("latin-1")
 
+    def drive_d(self):
+        """A D: drive in both: a folder beside drive_c, linked as Wine's d:."""
+        path = os.path.join(self.prefix, "drive_d")
+        os.makedirs(path, exist_ok=True)
+        link = os.path.join(self.prefix, "dosdevices", "d:")
+        if not os.path.islink(link):
+            os.symlink("../drive_d", link)
+        return path
+
     def linux(self, args, cwd):
-        env = dict(os.environ, ZVEXT_DRIVES=f"C={self.drive_c};Z=/")
+        drives = f"C={self.drive_c};Z=/"
+        if os.path.isdir(os.path.join(self.prefix, "drive_d")):
+            drives = f"C={self.drive_c};D={os.path.join(self.prefix, 'drive_d')};Z=/"
+        env = dict(os.environ, ZVEXT_DRIVES=drives)
         return self._run([self.linux_host] + args, cwd, env)
 
     def windows(self, args, cwd):
@@ -169,7 +181,21 @@ def filenames(h):
         f"str {dos}\\REPORT.TXT", "str C:\\OTHER\\X.DAT", "str Z:\\TMP\\A.TXT",
         "str C:", f"str \\{here}", f"str {dos}", "str REPORT", "str TXT", "str TXT",
     ]))
+    # Relative names on a drive that is not the current one take that
+    # drive's own current folder (its root here).
+    d = h.drive_d()
+    os.makedirs(os.path.join(d, "sub"), exist_ok=True)
+    other_drive = lines([
+        'print FULLPATH("d:x")', 'print FULLPATH("D:")', 'print GETFILEDIR("d:")', 'print FULLPATH("C:x")',
+    ])
+    h.script("names on another drive, from C:", other_drive, path, lines([
+        "str D:\\X", "str D:\\", "str \\", f"str {dos}\\X",
+    ]))
+    h.script("names on another drive, from D:", other_drive, os.path.join(d, "sub"), lines([
+        "str D:\\sub\\X", "str D:\\sub", "str \\", "str C:\\X",
+    ]))
     shutil.rmtree(path)
+    shutil.rmtree(os.path.join(d, "sub"))
 
 
 def inidata(h):
@@ -225,6 +251,58 @@ def inidata(h):
             f'print READINIDATA("Fixture", "Added", "", "{d}\\fix.ini")',
             f'print READINIDATA("Main", "Name", "", "{d}\\fix.ini")',
         ]), path, lines(["str Size", "str 12", "str gone", "str Spaced|Quoted|Added", "str 1", "str Old"]))
+    shutil.rmtree(path)
+
+
+def inilineends(h):
+    """Files of CR LF, LF and lone CR line ends, and a section without keys:
+    both builds read them alike. The writers differ on purpose: the Windows
+    build rewrites every line end as CR LF, the Linux build keeps the file's
+    own (the README's table of INI format points)."""
+    path, dos = h.folder()
+    files = {
+        "cr.ini": "[S]\rk=v\rj=w\r",
+        "crcrlf.ini": "[S]\r\r\nk=v\r\r\n",
+        "mixed.ini": "[S]\nk=v\r[T]\r\nx=1\n",
+        "keyless.ini": "[E]\r\n[F]\r\nk=1\r\n",
+    }
+    for build in ("linux", "wine"):
+        os.mkdir(os.path.join(path, build))
+        for name, text in files.items():
+            with open(os.path.join(path, build, name), "w", newline="") as f:
+                f.write(text)
+
+    def script(d):
+        return lines([
+            f'print READINIDATA("S", "k", "none", "{d}\\cr.ini")',
+            f'print READINIDATA("S", "", "none", "{d}\\cr.ini")',
+            f'print READINIDATA("S", "k", "none", "{d}\\crcrlf.ini")',
+            f'print READINIDATA("T", "x", "none", "{d}\\mixed.ini")',
+            f'print READINIDATA("S", "k", "none", "{d}\\mixed.ini")',
+            f'print READINIDATA("E", "", "dflt", "{d}\\keyless.ini")',  # a section without keys
+            f'print READINIDATA(" e ", "", "dflt", "{d}\\keyless.ini")',
+            f'print READINIDATA("F", "", "dflt", "{d}\\keyless.ini")',
+            f'print WRITEINIDATA("S", "k", "new", "{d}\\cr.ini")',
+            f'print WRITEINIDATA("S", "n", "1", "{d}\\cr.ini")',
+            f'print READINIDATA("S", "", "none", "{d}\\cr.ini")',
+            f'print READINIDATA("S", "k", "none", "{d}\\cr.ini")',
+        ])
+    expected = lines(["str v", "str k|j", "str v", "str 1", "str v", "str ", "str ", "str k",
+                      "int 1", "int 1", "str k|j|n", "str new"])
+    for build, runner in (("linux", h.linux), ("wine", h.windows)):
+        with open(os.path.join(path, "case.zv"), "w", newline="\n") as f:
+            f.write(script(f"{dos}\\{build}"))
+        code, out, err = runner(["case.zv"], path)
+        h.check(f"INI line ends ({build})", code == 0 and out == expected,
+                f"exit {code}, stderr {err.strip()!r}, got {out!r}, expected {expected!r}")
+    written = {}
+    for build in ("linux", "wine"):
+        with open(os.path.join(path, build, "cr.ini"), "rb") as f:
+            written[build] = f.read()
+    h.check("the Linux build keeps lone CRs", written["linux"] == b"[S]\rk=new\rj=w\rn=1\r",
+            repr(written["linux"]))
+    h.check("the Windows build writes CR LF", written["wine"] == b"[S]\r\nk=new\r\nj=w\r\nn=1\r\n",
+            repr(written["wine"]))
     shutil.rmtree(path)
 
 
@@ -377,7 +455,7 @@ class Skip(Exception):
 
 
 CASES = {"desktop": desktop, "strings": strings, "registration": registration, "datetime": datetime,
-         "filenames": filenames, "inidata": inidata, "ininames": ininames}
+         "filenames": filenames, "inidata": inidata, "inilineends": inilineends, "ininames": ininames}
 
 
 def main():
