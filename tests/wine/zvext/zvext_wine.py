@@ -306,6 +306,52 @@ def inilineends(h):
     shutil.rmtree(path)
 
 
+# The INI format points where the Windows build follows Win32's profile code
+# and the Linux build does otherwise (the README's table): the file, the
+# call, and each build's answer.
+INI_FORMAT = [
+    ("a UTF-8 BOM", b"\xef\xbb\xbf[S]\r\nk=v\r\n", 'READINIDATA("S", "k", "d", F)', "str v", "str d"),
+    ("a UTF-16 BOM", "\ufeff[S]\r\nk=v\r\n".encode("utf-16-le"), 'READINIDATA("S", "k", "d", F)', "str v", "str d"),
+    ("a key twice", b"[S]\r\nk=1\r\nk=2\r\n", 'READINIDATA("S", "k", "d", F)', "str 1", "str 1"),
+    ("a key twice, listed", b"[S]\r\nk=1\r\nk=2\r\n", 'READINIDATA("S", "", "d", F)', "str k|k", "str k"),
+    ("a section twice", b"[S]\r\nk=1\r\n[S]\r\nj=3\r\n", 'READINIDATA("S", "j", "d", F)', "str d", "str d"),
+    ("';' at a key's start", b"[S]\r\n;k=1\r\n", 'READINIDATA("S", ";k", "d", F)', "str 1", "str d"),
+    ("';' at a key's start, listed", b"[S]\r\n;k=1\r\n", 'READINIDATA("S", "", "d", F)', "str ", "str "),
+    ("an entry before the first header", b"k=0\r\n[S]\r\n", 'READINIDATA("", "k", "d", F)', "str 0", "str d"),
+    ("[]", b"[]\r\nk=1\r\n", 'READINIDATA("", "k", "d", F)', "str d", "str 1"),
+    ("[a]b] as a", b"[a]b]\r\nm=2\r\n", 'READINIDATA("a", "m", "d", F)', "str d", "str 2"),
+    ("[a]b] as a]b", b"[a]b]\r\nm=2\r\n", 'READINIDATA("a]b", "m", "d", F)', "str 2", "str d"),
+    ("non-ASCII case", b"[\xc4]\r\n\xc9=1\r\n", 'READINIDATA("\xe4", "\xe9", "d", F)', "str d", "str 1"),
+    ("a key written with ';'", b"", 'WRITEINIDATA("S", ";x", "w", F)', "int 1", "int 0"),
+    ("a section written with ']'", b"", 'WRITEINIDATA("a]b", "k", "w", F)', "int 1", "int 0"),
+    ("a key written with '='", b"", 'WRITEINIDATA("S", "k=x", "w", F)', "int 1", "int 0"),
+    ("a key written with '='; read back", b"[S]\r\nk=x=w\r\n", 'READINIDATA("S", "k=x", "d", F)', "str d",
+     "str d"),
+    ("a key written with '['", b"", 'WRITEINIDATA("S", "[k", "w", F)', "int 1", "int 0"),
+    ("a blank key written", b"", 'WRITEINIDATA("S", "  ", "w", F)', "int 1", "int 0"),
+]
+
+
+def iniformat(h):
+    path, dos = h.folder()
+    for build, runner, column in (("linux", h.linux, 4), ("wine", h.windows, 3)):
+        os.mkdir(os.path.join(path, build))
+        script = []
+        for k, row in enumerate(INI_FORMAT):
+            if row[1]:
+                with open(os.path.join(path, build, f"f{k}.ini"), "wb") as f:
+                    f.write(row[1])
+            script.append("print " + row[2].replace("F", f'"{dos}\\{build}\\f{k}.ini"'))
+        with open(os.path.join(path, "case.zv"), "w", newline="\n", encoding="cp1252") as f:
+            f.write(lines(script))
+        code, out, err = runner(["case.zv"], path)
+        got = out.splitlines()
+        h.check(f"INI format ({build}): exit status", code == 0 and len(got) == len(INI_FORMAT), f"{code} {err!r}")
+        for row, answer in zip(INI_FORMAT, got):
+            h.check(f"INI format ({build}): {row[0]}", answer == row[column], f"got {answer!r}, expected {row[column]!r}")
+    shutil.rmtree(path)
+
+
 def ininames(h):
     """INI names with trailing periods and blanks and with ".." above the
     root, as the Windows build's profile functions take them."""
@@ -455,7 +501,8 @@ class Skip(Exception):
 
 
 CASES = {"desktop": desktop, "strings": strings, "registration": registration, "datetime": datetime,
-         "filenames": filenames, "inidata": inidata, "inilineends": inilineends, "ininames": ininames}
+         "filenames": filenames, "inidata": inidata, "inilineends": inilineends, "iniformat": iniformat,
+         "ininames": ininames}
 
 
 def main():

@@ -9,7 +9,10 @@
 // would change what the file is to its users (a hard link would be split,
 // an owner, group, mode or attribute could not be kept, the folder is not
 // writable), the text is written into the file itself under the lock,
-// which the readers' shared lock keeps them from seeing half done.
+// which the readers' shared lock keeps them from seeing half done. So a
+// reader waits for a writer's lock only on a hard-linked file; on a file of
+// one link it reads at once, and again under the lock should the text
+// change while it read.
 #include "atomicfile.h"
 
 #include "fileopen.h"
