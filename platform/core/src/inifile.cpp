@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 
@@ -32,11 +33,20 @@ bool IsTrailing(std::string_view text, const Line &line) {
     return line.kind == LineKind::Other && (c.empty() || c.front() == ';');
 }
 
-// Where the line end at or after pos begins: the first CR or LF.
+// Where the line end at or after pos begins: the first CR or LF. The text
+// is searched a stretch at a time, longer than most lines, so that neither
+// search runs far past the line in a file that lacks its character.
 size_t LineEndAt(std::string_view text, size_t pos) {
     const char *p = text.data() + pos, *end = text.data() + text.size();
-    while (p < end && *p != '\n' && *p != '\r') ++p;
-    return size_t(p - text.data());
+    while (p < end) {
+        size_t n = std::min(size_t(end - p), size_t(512));
+        const char *lf = static_cast<const char *>(memchr(p, '\n', n));
+        const char *cr = static_cast<const char *>(memchr(p, '\r', lf ? size_t(lf - p) : n));
+        if (cr) return size_t(cr - text.data());
+        if (lf) return size_t(lf - text.data());
+        p += n;
+    }
+    return text.size();
 }
 
 // The length of the line end at at: CR LF is one, as are a lone LF and a
