@@ -9,6 +9,7 @@ case on the display with a window manager (SIZEPROBE_WM_DISPLAY), bare on
 DISPLAY, which has none; the cases lost and crowd start X servers of their
 own."""
 import argparse
+import atexit
 import os
 import shutil
 import signal
@@ -722,6 +723,7 @@ def main():
     # The X desktops are X alone, whatever session runs the tests.
     ENV.pop("WAYLAND_DISPLAY", None)
     ENV["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="zvruntime-")
+    atexit.register(shutil.rmtree, ENV["XDG_RUNTIME_DIR"], True)
     if a.desktop == "wm":
         if not os.environ.get("SIZEPROBE_WM_DISPLAY"):
             print("no display with a window manager: skipped")

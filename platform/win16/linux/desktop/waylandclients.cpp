@@ -89,8 +89,10 @@ std::optional<Connections> Dump(const std::string &path) {
             close(fd);
             return std::nullopt;
         }
-        int left = static_cast<int>(n);
-        for (nlmsghdr *h = reinterpret_cast<nlmsghdr *>(buffer); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
+        for (size_t at = 0; at + sizeof(nlmsghdr) <= size_t(n);) {
+            nlmsghdr *h = reinterpret_cast<nlmsghdr *>(buffer + at);
+            if (h->nlmsg_len < sizeof(nlmsghdr) || h->nlmsg_len > size_t(n) - at) break;
+            at += NLMSG_ALIGN(h->nlmsg_len);
             if (h->nlmsg_type == NLMSG_DONE) {
                 done = true;
                 break;
