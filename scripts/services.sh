@@ -7,11 +7,16 @@
 #                                    -> SIZEPROBE_TEST_QUEUE, SIZEPROBE_TEST_PDF_DIR,
 #                                       SIZEPROBE_TEST_CUPS_LOG (its logs)
 #     and a stopped queue           -> SIZEPROBE_TEST_STOPPED_QUEUE
+#   a headless weston (Wayland), with Xwayland
+#                                    -> SIZEPROBE_WAYLAND_RUNTIME_DIR, SIZEPROBE_WAYLAND_DISPLAY,
+#                                       SIZEPROBE_XWAYLAND_DISPLAY (DISPLAY and
+#                                       WAYLAND_DISPLAY stay as they were)
 SERVICES_DIR=""
 CUPSD_PID=""
 CUPS_PDF_CONF=""
 WM_XVFB_PID=""
 WM_PID=""
+WESTON_PID=""
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 services_free_port() {
@@ -50,6 +55,33 @@ services_start_wm_display() {
   fi
   XVFB_PID=$bare_pid
   if [ -n "$bare_display" ]; then export DISPLAY=$bare_display; else unset DISPLAY; fi
+}
+
+# A Wayland session as Debian's GNOME has one, without a screen: weston's
+# headless backend (it runs as root too, where sway refuses), drawing with
+# pixman so that screenshots have pixels, its debug protocols on for
+# weston-screenshooter, in a runtime folder of its own. Xwayland serves X
+# clients on a display weston picks and says in its log.
+services_start_wayland() {
+  command -v weston >/dev/null || { echo "services: no weston" >&2; return 0; }
+  local runtime="$SERVICES_DIR/wayland" socket="sizeprobe-wayland-$$" xdisplay=""
+  mkdir -p "$runtime" && chmod 700 "$runtime"
+  XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --use-pixman --no-config --xwayland --debug \
+    --socket="$socket" --width=1280 --height=1024 --idle-time=0 >"$SERVICES_DIR/weston.log" 2>&1 &
+  WESTON_PID=$!
+  for _ in $(seq 100); do
+    xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$SERVICES_DIR/weston.log")
+    [ -S "$runtime/$socket" ] && [ -n "$xdisplay" ] && break
+    kill -0 "$WESTON_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -S "$runtime/$socket" ]; then
+    echo "services: weston did not start (see its log)" >&2
+    return 0
+  fi
+  export SIZEPROBE_WAYLAND_RUNTIME_DIR=$runtime SIZEPROBE_WAYLAND_DISPLAY=$socket
+  [ -n "$xdisplay" ] && export SIZEPROBE_XWAYLAND_DISPLAY=$xdisplay
+  echo "services: headless weston on $socket, Xwayland on ${xdisplay:-none}" >&2
 }
 
 # A cupsd of our own: its own configuration, spool, logs and port, started in
@@ -159,12 +191,14 @@ services_start() {
   SERVICES_DIR=$(mktemp -d /tmp/sp-services.XXXXXX)
   services_start_xvfb
   services_start_wm_display
+  services_start_wayland
   services_start_cups
 }
 
 services_stop() {
   [ -n "$CUPSD_PID" ] && kill "$CUPSD_PID" 2>/dev/null && wait "$CUPSD_PID" 2>/dev/null
   [ -n "$CUPS_PDF_CONF" ] && rm -f "$CUPS_PDF_CONF"
+  [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
   [ -n "$WM_XVFB_PID" ] && kill "$WM_XVFB_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true

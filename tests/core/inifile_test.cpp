@@ -28,6 +28,11 @@ TEST(IniText, FindsValues) {
         {"[a]\nnoequals\n", "a", "noequals", nullptr},
         {"[a]\n=v\n", "a", "", nullptr},
         {"[a]\nk=v\r", "a", "k", "v"},  // a CR at the very end is a line end
+        // CR LF, LF and a lone CR each end one line
+        {"[a]\rk=v\rj=w\r", "A", "j", "w"},
+        {"[a]\rk=1\r[b]\rk=2", "a", "k", "1"},
+        {"[S]\r\r\nk=v\r\r\n", "s", "k", "v"},
+        {"[a]\nk=1\r[b]\r\nk=2\n", "b", "k", "2"},
         {"[a]\nk=x=y\n", "a", "k", "x=y"},
         {"[\xc4]\n\xc9=1\n", "\xe4", "\xe9", "1"},  // ANSI letters compare without case
         {"[a\nk=1\n", "a", "k", nullptr},
@@ -62,6 +67,9 @@ TEST(IniText, ListsNames) {
     EXPECT_EQ(keys, (std::vector<std::string_view>{"k1", "K2"}));
     EXPECT_TRUE(KeyNames(text, "missing").empty());
     EXPECT_EQ(SectionNames(text), (std::vector<std::string_view>{"a", "b"}));
+    const char *crs = "[a]\rk1=1\rk2=2\r[b]\rk3=3\r";
+    EXPECT_EQ(KeyNames(crs, "a"), (std::vector<std::string_view>{"k1", "k2"}));
+    EXPECT_EQ(SectionNames(crs), (std::vector<std::string_view>{"a", "b"}));
 }
 
 struct EditCase {
@@ -81,6 +89,13 @@ TEST(IniText, EditsChangeOnlyTheirLines) {
         {"[s]\nk=v", "s", "j", "w", "[s]\nk=v\nj=w"},
         {"[s]\r\nk=v\r", "s", "j", "w", "[s]\r\nk=v\r\nj=w"},
         {"[s]\nk=1\n\n\n", "s", "j", "2", "[s]\nk=1\nj=2\n\n\n"},
+        // a file of lone CRs keeps them, and a mixed file keeps every line's own
+        {"[s]\rk=v\r", "s", "j", "w", "[s]\rk=v\rj=w\r"},
+        {"[s]\rk=v\r", "s", "k", "x", "[s]\rk=x\r"},
+        {"[s]\rk=v", "t", "j", "w", "[s]\rk=v\r\r[t]\rj=w\r"},
+        {"[s]\rk=1\rj=2\r", "s", "k", nullptr, "[s]\rj=2\r"},
+        {"[s]\r\r\nk=v\r\r\n", "s", "k", "x", "[s]\r\r\nk=x\r\r\n"},
+        {"[s]\nk=v\r[t]\r\n", "t", "j", "w", "[s]\nk=v\r[t]\r\nj=w\n"},
         // replacing keeps comments and lines the reader does not understand
         {"; top\r\n[s]\r\n; note\r\n  K = old\r\ngarbage\r\n\x01\x02\r\n", "s", "k", "new",
          "; top\r\n[s]\r\n; note\r\n  K=new\r\ngarbage\r\n\x01\x02\r\n"},

@@ -1,6 +1,7 @@
 // READINIDATA and WRITEINIDATA.
 #include "inidata.h"
 #include "functions.h"
+#include "win16/profile.h"
 
 void JoinKeyList(char *buffer) {
     buffer[ZV_BUFFER_SIZE - 1] = '\0';  // a list cut by the platform still ends here

@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 
@@ -32,18 +33,42 @@ bool IsTrailing(std::string_view text, const Line &line) {
     return line.kind == LineKind::Other && (c.empty() || c.front() == ';');
 }
 
-std::string LineEnd(std::string_view text) {
-    size_t nl = text.find('\n');
-    if (nl != std::string_view::npos && nl > 0 && text[nl - 1] == '\r') return "\r\n";
-    if (nl != std::string_view::npos) return "\n";
-    return "\r\n";  // no evidence in the file: the Windows line end
+// Where the line end at or after pos begins: the first CR or LF. The text
+// is searched a stretch at a time, longer than most lines, so that neither
+// search runs far past the line in a file that lacks its character.
+size_t LineEndAt(std::string_view text, size_t pos) {
+    const char *p = text.data() + pos, *end = text.data() + text.size();
+    while (p < end) {
+        size_t n = std::min(size_t(end - p), size_t(512));
+        const char *lf = static_cast<const char *>(memchr(p, '\n', n));
+        const char *cr = static_cast<const char *>(memchr(p, '\r', lf ? size_t(lf - p) : n));
+        if (cr) return size_t(cr - text.data());
+        if (lf) return size_t(lf - text.data());
+        p += n;
+    }
+    return text.size();
 }
 
-// Ends a text whose last line has no line end; a CR it ends with becomes
-// part of the line end.
+// The length of the line end at at: CR LF is one, as are a lone LF and a
+// lone CR.
+size_t LineEndLength(std::string_view text, size_t at) {
+    if (at >= text.size()) return 0;
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
+// The file's own line end, from its first line; a file with none gets the
+// Windows one.
+std::string LineEnd(std::string_view text) {
+    size_t at = LineEndAt(text, 0);
+    if (at == text.size()) return "\r\n";
+    return std::string(text.substr(at, LineEndLength(text, at)));
+}
+
+// Ends a text whose last line has no line end; a CR it ends with may be
+// the first half of a CR LF, and becomes part of the line end.
 void EndLastLine(std::string &text, const std::string &eol) {
-    if (!text.empty() && text.back() == '\r' && eol == "\r\n")
-        text += '\n';
+    if (!text.empty() && text.back() == '\r')
+        text += eol == "\r" ? "" : "\n";
     else
         text += eol;
 }
@@ -84,12 +109,11 @@ bool SameName(std::string_view a, std::string_view b) {
 bool NextLine(std::string_view text, size_t &pos, Line &line) {
     if (pos >= text.size()) return false;
     line = Line();
-    size_t nl = text.find('\n', pos);
     line.begin = pos;
-    line.end = nl == std::string_view::npos ? text.size() : nl;
-    line.next = nl == std::string_view::npos ? text.size() : nl + 1;
-    line.ended = nl != std::string_view::npos;
-    if (line.end > pos && text[line.end - 1] == '\r') --line.end;  // CR LF, or a CR the file ends with
+    line.end = LineEndAt(text, pos);
+    line.next = line.end + LineEndLength(text, line.end);
+    // A CR the text ends with may be half a CR LF cut short: the line counts as unended.
+    line.ended = line.next > line.end && !(line.next == text.size() && text.back() == '\r');
     std::string_view c = Trim(Content(text, line));
     if (!c.empty() && c.front() == '[' && c.find(']') != std::string_view::npos) {
         line.kind = LineKind::Section;
@@ -121,7 +145,7 @@ bool SkipToSection(std::string_view text, size_t &pos, std::string_view section)
     for (;;) {
         size_t bracket = text.find('[', pos);
         if (bracket == std::string_view::npos) return false;
-        size_t start = text.rfind('\n', bracket);
+        size_t start = text.find_last_of("\r\n", bracket);
         start = start == std::string_view::npos ? 0 : start + 1;
         size_t at = start;
         while (at < bracket && IsBlank(text[at])) ++at;
@@ -131,9 +155,9 @@ bool SkipToSection(std::string_view text, size_t &pos, std::string_view section)
             pos = start;
             return true;
         }
-        size_t nl = text.find('\n', bracket);
-        if (nl == std::string_view::npos) return false;
-        pos = nl + 1;
+        size_t end = LineEndAt(text, bracket);
+        if (end == text.size()) return false;
+        pos = end + LineEndLength(text, end);
     }
 }
 
@@ -220,12 +244,12 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
         if (!value) return false;
         out = text;
         if (!text.empty()) {
-            bool ended = text.back() == '\n';
+            bool ended = text.back() == '\n' || (eol == "\r" && text.back() == '\r');
             std::string_view body(text);
             if (ended) body.remove_suffix(1);
-            size_t nl = body.rfind('\n');
+            if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+            size_t nl = body.find_last_of("\r\n");
             std::string_view last = nl == std::string_view::npos ? body : body.substr(nl + 1);
-            if (!last.empty() && last.back() == '\r') last.remove_suffix(1);
             if (!ended) EndLastLine(out, eol);
             if (!Trim(last).empty()) out += eol;
         }
@@ -270,7 +294,8 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
     // A new entry after the section's last entry (or its header).
     out = text.substr(0, anchor.next);
     std::string entry = std::string(name) + "=" + value;
-    if (anchor.ended) {
+    // In a file of lone CRs, a CR at the end ends the last line too.
+    if (anchor.ended || (eol == "\r" && anchor.next == text.size() && anchor.next > anchor.end)) {
         out.append(entry).append(eol);
     } else {  // the file's last line had no line end
         EndLastLine(out, eol);

@@ -65,14 +65,32 @@ struct ShortLockWait {
 TEST_F(Profiles, LockHeldElsewhereIsWaitedForABoundedTime) {
     ShortLockWait wait("300");
     Spit(root + "/held.ini", "[s]\nk=old\n");
+    Spit(root + "/linked.ini", "[s]\nk=old\n");
+    ASSERT_EQ(link((root + "/linked.ini").c_str(), (root + "/link2.ini").c_str()), 0);
     for (int operation : {LOCK_EX, LOCK_SH}) {
-        // Another open of the file, as another process's would be.
-        zv::files::Fd other(open((root + "/held.ini").c_str(), O_RDONLY));
-        ASSERT_EQ(flock(other.get(), operation), 0);
-        EXPECT_EQ(Guarded([] { return WritePrivateProfileString("s", "k", "new", "c:\\held.ini"); }), 0);
-        // A reader is kept out by a writer's lock only.
-        EXPECT_EQ(Guarded([] { return ReadAndWrite("c:\\held.ini") & 1; }), operation == LOCK_EX ? 1 : 0);
-        EXPECT_EQ(Slurp(root + "/held.ini"), "[s]\nk=old\n");
+        for (const char *name : {"held.ini", "linked.ini"}) {
+            // Another open of the file, as another process's would be.
+            zv::files::Fd other(open((root + "/" + name).c_str(), O_RDONLY));
+            ASSERT_EQ(flock(other.get(), operation), 0);
+            std::string dos = std::string("c:\\") + name;
+            EXPECT_EQ(Guarded([&] { return WritePrivateProfileString("s", "k", "new", dos.c_str()); }), 0);
+            // A reader is kept out by a writer's lock only, and only from a
+            // hard-linked file, which writes change in place; a file of one
+            // link is replaced whole, so its reader reads at once.
+            bool waits = operation == LOCK_EX && std::string(name) == "linked.ini";
+            auto t0 = std::chrono::steady_clock::now();
+            auto readsDefault = [&] {
+                char buf[64];
+                GetPrivateProfileString("s", "k", "dflt", buf, sizeof buf, dos.c_str());
+                return strcmp(buf, "dflt") == 0 ? 1 : 0;
+            };
+            EXPECT_EQ(Guarded(readsDefault), waits ? 1 : 0) << name;
+            double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (!waits) {
+                EXPECT_LT(waited, 0.25) << name;
+            }
+            EXPECT_EQ(Slurp(root + "/" + name), "[s]\nk=old\n");
+        }
     }
     // A writer stopped while it holds the lock holds it no longer than any
     // other holder: the next writer gives up, and writes once it is gone.
@@ -95,9 +113,34 @@ TEST_F(Profiles, LockHeldElsewhereIsWaitedForABoundedTime) {
     EXPECT_EQ(Slurp(root + "/held.ini"), "[s]\nk=new\n");
 }
 
+TEST_F(Profiles, LockWaitSettingTriesOnceAtZeroAndCapsLongWaits) {
+    Spit(root + "/w.ini", "[s]\nk=old\n");
+    ASSERT_EQ(link((root + "/w.ini").c_str(), (root + "/w2.ini").c_str()), 0);
+    // 0 tries once; past a day is a day; text that is no whole number is
+    // not a setting. With no lock held, every one of them writes and reads.
+    for (const char *setting :
+         {"0", "86400001", "9300000000000", "99999999999999999999999", "abc", "-5", "1x"}) {
+        ShortLockWait wait(setting);
+        EXPECT_EQ(Guarded([] { return WritePrivateProfileString("s", "k", "new", "c:\\w.ini"); }), 1)
+            << setting;
+        EXPECT_EQ(Value("s", "k", "dflt", "c:\\w.ini"), "new") << setting;
+        EXPECT_EQ(WritePrivateProfileString("s", "k", "old", "c:\\w.ini"), 1) << setting;
+    }
+    // At 0 a lock held elsewhere fails the write and the in-place read at once.
+    ShortLockWait wait("0");
+    zv::files::Fd other(open((root + "/w.ini").c_str(), O_RDONLY));
+    ASSERT_EQ(flock(other.get(), LOCK_EX), 0);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(Guarded([] { return WritePrivateProfileString("s", "k", "new", "c:\\w.ini"); }), 0);
+    EXPECT_EQ(Value("s", "k", "dflt", "c:\\w.ini"), "dflt");
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0);
+}
+
 TEST_F(Profiles, LockFreedBeforeTheDeadlineIsTakenAtOnce) {
     ShortLockWait wait("5000");
     Spit(root + "/busy.ini", "[s]\nk=old\n");
+    // A second link: the reader waits only for a file written in place.
+    ASSERT_EQ(link((root + "/busy.ini").c_str(), (root + "/busy2.ini").c_str()), 0);
     // Held for 300 ms by another process: the writer and the reader get it
     // when it comes free, well before their deadline.
     for (bool writer : {true, false}) {

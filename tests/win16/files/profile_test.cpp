@@ -109,7 +109,8 @@ TEST_F(Profiles, HugeBinaryFileKeepsEveryOtherByte) {
     std::string after = Slurp(root + "/huge.ini");
     ASSERT_EQ(after.compare(0, text.size(), text), 0);
     std::string tail = after.substr(text.size());
-    EXPECT_TRUE(tail == "j=new\n" || tail == "j=new\r\n") << tail;
+    // The junk's first line end, whichever it is, is the file's.
+    EXPECT_TRUE(tail == "j=new\n" || tail == "j=new\r\n" || tail == "j=new\r") << tail;
     EXPECT_EQ(WritePrivateProfileString("s", nullptr, nullptr, "c:\\huge.ini"), 1);
     EXPECT_EQ(Slurp(root + "/huge.ini"), junk + "\n");
 }

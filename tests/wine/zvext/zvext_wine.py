@@ -38,8 +38,20 @@ class Hosts:
         r = subprocess.run(command, cwd=cwd, env=env, capture_output=True, timeout=60)
         return r.returncode, r.stdout.decode("latin-1").replace("\r\n", "\n"), r.stderr.decode("latin-1")
 
+    def drive_d(self):
+        """A D: drive in both: a folder beside drive_c, linked as Wine's d:."""
+        path = os.path.join(self.prefix, "drive_d")
+        os.makedirs(path, exist_ok=True)
+        link = os.path.join(self.prefix, "dosdevices", "d:")
+        if not os.path.islink(link):
+            os.symlink("../drive_d", link)
+        return path
+
     def linux(self, args, cwd):
-        env = dict(os.environ, ZVEXT_DRIVES=f"C={self.drive_c};Z=/")
+        drives = f"C={self.drive_c};Z=/"
+        if os.path.isdir(os.path.join(self.prefix, "drive_d")):
+            drives = f"C={self.drive_c};D={os.path.join(self.prefix, 'drive_d')};Z=/"
+        env = dict(os.environ, ZVEXT_DRIVES=drives)
         return self._run([self.linux_host] + args, cwd, env)
 
     def windows(self, args, cwd):
@@ -169,7 +181,21 @@ def filenames(h):
         f"str {dos}\\REPORT.TXT", "str C:\\OTHER\\X.DAT", "str Z:\\TMP\\A.TXT",
         "str C:", f"str \\{here}", f"str {dos}", "str REPORT", "str TXT", "str TXT",
     ]))
+    # Relative names on a drive that is not the current one take that
+    # drive's own current folder (its root here).
+    d = h.drive_d()
+    os.makedirs(os.path.join(d, "sub"), exist_ok=True)
+    other_drive = lines([
+        'print FULLPATH("d:x")', 'print FULLPATH("D:")', 'print GETFILEDIR("d:")', 'print FULLPATH("C:x")',
+    ])
+    h.script("names on another drive, from C:", other_drive, path, lines([
+        "str D:\\X", "str D:\\", "str \\", f"str {dos}\\X",
+    ]))
+    h.script("names on another drive, from D:", other_drive, os.path.join(d, "sub"), lines([
+        "str D:\\sub\\X", "str D:\\sub", "str \\", "str C:\\X",
+    ]))
     shutil.rmtree(path)
+    shutil.rmtree(os.path.join(d, "sub"))
 
 
 def inidata(h):
@@ -225,6 +251,104 @@ def inidata(h):
             f'print READINIDATA("Fixture", "Added", "", "{d}\\fix.ini")',
             f'print READINIDATA("Main", "Name", "", "{d}\\fix.ini")',
         ]), path, lines(["str Size", "str 12", "str gone", "str Spaced|Quoted|Added", "str 1", "str Old"]))
+    shutil.rmtree(path)
+
+
+def inilineends(h):
+    """Files of CR LF, LF and lone CR line ends, and a section without keys:
+    both builds read them alike. The writers differ on purpose: the Windows
+    build rewrites every line end as CR LF, the Linux build keeps the file's
+    own (the README's table of INI format points)."""
+    path, dos = h.folder()
+    files = {
+        "cr.ini": "[S]\rk=v\rj=w\r",
+        "crcrlf.ini": "[S]\r\r\nk=v\r\r\n",
+        "mixed.ini": "[S]\nk=v\r[T]\r\nx=1\n",
+        "keyless.ini": "[E]\r\n[F]\r\nk=1\r\n",
+    }
+    for build in ("linux", "wine"):
+        os.mkdir(os.path.join(path, build))
+        for name, text in files.items():
+            with open(os.path.join(path, build, name), "w", newline="") as f:
+                f.write(text)
+
+    def script(d):
+        return lines([
+            f'print READINIDATA("S", "k", "none", "{d}\\cr.ini")',
+            f'print READINIDATA("S", "", "none", "{d}\\cr.ini")',
+            f'print READINIDATA("S", "k", "none", "{d}\\crcrlf.ini")',
+            f'print READINIDATA("T", "x", "none", "{d}\\mixed.ini")',
+            f'print READINIDATA("S", "k", "none", "{d}\\mixed.ini")',
+            f'print READINIDATA("E", "", "dflt", "{d}\\keyless.ini")',  # a section without keys
+            f'print READINIDATA(" e ", "", "dflt", "{d}\\keyless.ini")',
+            f'print READINIDATA("F", "", "dflt", "{d}\\keyless.ini")',
+            f'print WRITEINIDATA("S", "k", "new", "{d}\\cr.ini")',
+            f'print WRITEINIDATA("S", "n", "1", "{d}\\cr.ini")',
+            f'print READINIDATA("S", "", "none", "{d}\\cr.ini")',
+            f'print READINIDATA("S", "k", "none", "{d}\\cr.ini")',
+        ])
+    expected = lines(["str v", "str k|j", "str v", "str 1", "str v", "str ", "str ", "str k",
+                      "int 1", "int 1", "str k|j|n", "str new"])
+    for build, runner in (("linux", h.linux), ("wine", h.windows)):
+        with open(os.path.join(path, "case.zv"), "w", newline="\n") as f:
+            f.write(script(f"{dos}\\{build}"))
+        code, out, err = runner(["case.zv"], path)
+        h.check(f"INI line ends ({build})", code == 0 and out == expected,
+                f"exit {code}, stderr {err.strip()!r}, got {out!r}, expected {expected!r}")
+    written = {}
+    for build in ("linux", "wine"):
+        with open(os.path.join(path, build, "cr.ini"), "rb") as f:
+            written[build] = f.read()
+    h.check("the Linux build keeps lone CRs", written["linux"] == b"[S]\rk=new\rj=w\rn=1\r",
+            repr(written["linux"]))
+    h.check("the Windows build writes CR LF", written["wine"] == b"[S]\r\nk=new\r\nj=w\r\nn=1\r\n",
+            repr(written["wine"]))
+    shutil.rmtree(path)
+
+
+# The INI format points where the Windows build follows Win32's profile code
+# and the Linux build does otherwise (the README's table): the file, the
+# call, and each build's answer.
+INI_FORMAT = [
+    ("a UTF-8 BOM", b"\xef\xbb\xbf[S]\r\nk=v\r\n", 'READINIDATA("S", "k", "d", F)', "str v", "str d"),
+    ("a UTF-16 BOM", "\ufeff[S]\r\nk=v\r\n".encode("utf-16-le"), 'READINIDATA("S", "k", "d", F)', "str v", "str d"),
+    ("a key twice", b"[S]\r\nk=1\r\nk=2\r\n", 'READINIDATA("S", "k", "d", F)', "str 1", "str 1"),
+    ("a key twice, listed", b"[S]\r\nk=1\r\nk=2\r\n", 'READINIDATA("S", "", "d", F)', "str k|k", "str k"),
+    ("a section twice", b"[S]\r\nk=1\r\n[S]\r\nj=3\r\n", 'READINIDATA("S", "j", "d", F)', "str d", "str d"),
+    ("';' at a key's start", b"[S]\r\n;k=1\r\n", 'READINIDATA("S", ";k", "d", F)', "str 1", "str d"),
+    ("';' at a key's start, listed", b"[S]\r\n;k=1\r\n", 'READINIDATA("S", "", "d", F)', "str ", "str "),
+    ("an entry before the first header", b"k=0\r\n[S]\r\n", 'READINIDATA("", "k", "d", F)', "str 0", "str d"),
+    ("[]", b"[]\r\nk=1\r\n", 'READINIDATA("", "k", "d", F)', "str d", "str 1"),
+    ("[a]b] as a", b"[a]b]\r\nm=2\r\n", 'READINIDATA("a", "m", "d", F)', "str d", "str 2"),
+    ("[a]b] as a]b", b"[a]b]\r\nm=2\r\n", 'READINIDATA("a]b", "m", "d", F)', "str 2", "str d"),
+    ("non-ASCII case", b"[\xc4]\r\n\xc9=1\r\n", 'READINIDATA("\xe4", "\xe9", "d", F)', "str d", "str 1"),
+    ("a key written with ';'", b"", 'WRITEINIDATA("S", ";x", "w", F)', "int 1", "int 0"),
+    ("a section written with ']'", b"", 'WRITEINIDATA("a]b", "k", "w", F)', "int 1", "int 0"),
+    ("a key written with '='", b"", 'WRITEINIDATA("S", "k=x", "w", F)', "int 1", "int 0"),
+    ("a key written with '='; read back", b"[S]\r\nk=x=w\r\n", 'READINIDATA("S", "k=x", "d", F)', "str d",
+     "str d"),
+    ("a key written with '['", b"", 'WRITEINIDATA("S", "[k", "w", F)', "int 1", "int 0"),
+    ("a blank key written", b"", 'WRITEINIDATA("S", "  ", "w", F)', "int 1", "int 0"),
+]
+
+
+def iniformat(h):
+    path, dos = h.folder()
+    for build, runner, column in (("linux", h.linux, 4), ("wine", h.windows, 3)):
+        os.mkdir(os.path.join(path, build))
+        script = []
+        for k, row in enumerate(INI_FORMAT):
+            if row[1]:
+                with open(os.path.join(path, build, f"f{k}.ini"), "wb") as f:
+                    f.write(row[1])
+            script.append("print " + row[2].replace("F", f'"{dos}\\{build}\\f{k}.ini"'))
+        with open(os.path.join(path, "case.zv"), "w", newline="\n", encoding="cp1252") as f:
+            f.write(lines(script))
+        code, out, err = runner(["case.zv"], path)
+        got = out.splitlines()
+        h.check(f"INI format ({build}): exit status", code == 0 and len(got) == len(INI_FORMAT), f"{code} {err!r}")
+        for row, answer in zip(INI_FORMAT, got):
+            h.check(f"INI format ({build}): {row[0]}", answer == row[column], f"got {answer!r}, expected {row[column]!r}")
     shutil.rmtree(path)
 
 
@@ -377,7 +501,8 @@ class Skip(Exception):
 
 
 CASES = {"desktop": desktop, "strings": strings, "registration": registration, "datetime": datetime,
-         "filenames": filenames, "inidata": inidata, "ininames": ininames}
+         "filenames": filenames, "inidata": inidata, "inilineends": inilineends, "iniformat": iniformat,
+         "ininames": ininames}
 
 
 def main():

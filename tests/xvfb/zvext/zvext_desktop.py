@@ -9,6 +9,7 @@ case on the display with a window manager (SIZEPROBE_WM_DISPLAY), bare on
 DISPLAY, which has none; the cases lost and crowd start X servers of their
 own."""
 import argparse
+import atexit
 import os
 import shutil
 import signal
@@ -21,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xsession import (SKIP, Failure, display_present, run, scratch_folder, screenshot, wait_for,  # noqa: E402
                       wait_window)
 
-HOST = TEST_WINDOW = SHOTS = CROWD = None
+HOST = TEST_WINDOW = SHOTS = CROWD = DIALOG_HOST = None
 MANAGED = False  # a window manager runs on the display
 # No settings service on the test display; GTK keeps its settings in memory.
 ENV = dict(os.environ, GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", ZVEXT_DRIVES="Z=/")
@@ -560,23 +561,169 @@ def case_crowd():
         server.stop()
 
 
+def dialog_host(library, folder, cwd):
+    """DIALOG_HOST: loads library by that name from cwd, moves to folder,
+    asks for FILEOPENBOX twice; its answers and stderr."""
+    r = subprocess.run([DIALOG_HOST, library, folder], cwd=cwd, env=ENV, capture_output=True, timeout=60)
+    if r.returncode != 0:
+        raise Failure(f"the dialog host failed: {r.stderr.decode(errors='replace')}")
+    return r.stdout.decode().splitlines(), r.stderr.decode(errors="replace")
+
+
+def stub(path, body):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\n" + body + "\n")
+    os.chmod(path, 0o755)
+
+
+def case_dialog_program():
+    """The dialog program is the one beside the library, found by the name
+    the library was loaded by, also when that name was relative and the host
+    moved since; a missing or broken one answers -1 and says so once."""
+    library = os.path.realpath(os.path.join(os.path.dirname(HOST), "..", "lib", "libzvext.so"))
+    with scratch_folder("zvdialogprogram-") as top:
+        top = os.path.realpath(top)
+        for tree in ("home", "missing", "broken", "cancelled"):
+            os.makedirs(os.path.join(top, tree, "lib"))
+            shutil.copy(library, os.path.join(top, tree, "lib", "libzvext.so"))
+        stub(os.path.join(top, "home", "lib", "zvext", "zvext-dialog"), f"printf '%s\\0' {top}/beside.txt")
+        stub(os.path.join(top, "broken", "lib", "zvext", "zvext-dialog"), "kill -SEGV $$")
+        stub(os.path.join(top, "cancelled", "lib", "zvext", "zvext-dialog"), "exit 1")
+        # The same relative name under the folder the host moves to.
+        stub(os.path.join(top, "elsewhere", "lib", "zvext", "zvext-dialog"), f"printf '%s\\0' {top}/planted.txt")
+        beside = "str Z:" + f"{top}/beside.txt".replace("/", "\\")
+        out, err = dialog_host("lib/libzvext.so", os.path.join(top, "elsewhere"), os.path.join(top, "home"))
+        expect("the program beside the library, after the host moved", (out, err), ([beside, beside], ""))
+        # Through a relative LD_LIBRARY_PATH the same.
+        saved = ENV.get("LD_LIBRARY_PATH")
+        ENV["LD_LIBRARY_PATH"] = "lib"
+        try:
+            out, err = dialog_host("libzvext.so", os.path.join(top, "elsewhere"), os.path.join(top, "home"))
+        finally:
+            if saved is None:
+                ENV.pop("LD_LIBRARY_PATH")
+            else:
+                ENV["LD_LIBRARY_PATH"] = saved
+        expect("the program beside the library found through LD_LIBRARY_PATH", (out, err), ([beside, beside], ""))
+        for tree, why in (("missing", "cannot run (No such file or directory)"),
+                          ("broken", "ended by signal 11"), ("cancelled", None)):
+            out, err = dialog_host("lib/libzvext.so", os.path.join(top, "elsewhere"), os.path.join(top, tree))
+            said = (f"zvext: the file dialog program {top}/{tree}/lib/zvext/zvext-dialog {why}; "
+                    "the file dialogs answer -1\n") if why else ""
+            expect(f"a {tree} dialog program", (out, err), (["int -1", "int -1"], said))
+
+
+def weston_screenshot(name):
+    """The compositor's picture, through its debug protocol; best effort."""
+    folder = tempfile.mkdtemp(prefix="zvshot-")
+    try:
+        subprocess.run(["weston-screenshooter"], cwd=folder, env=ENV, capture_output=True, timeout=20)
+        for f in os.listdir(folder):
+            shutil.move(os.path.join(folder, f), os.path.join(SHOTS, name))
+    except (OSError, subprocess.SubprocessError):
+        pass
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def case_wayland():
+    """A native Wayland program: ISRUNNING sees it through its connection to
+    the compositor, the compositor's own helpers and Xwayland are none, and
+    its window is out of reach of the window functions. The file dialog
+    opens on the compositor; the headless compositor has no seat, so no key
+    can answer it, and ending the dialog program cancels it. On Xwayland the
+    X clients are there as on any X display."""
+    if not shutil.which("weston-simple-shm"):
+        raise Failure("weston-simple-shm is missing (package weston)")
+    native = subprocess.Popen(["weston-simple-shm"], env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for("the native program", lambda: zvhost('ISRUNNING("weston-simple-shm")\n') == ["int 1"], 15)
+        expect("ISRUNNING beside a native program", zvhost(
+            'ISRUNNING("weston-simple-shm")\n'
+            'ISRUNNING("weston-simple*")\n'
+            'ISRUNNING("weston-desktop-shell")\n'
+            'ISRUNNING("weston-keyboard")\n'
+            'ISRUNNING("Xwayland")\n'
+            'ISRUNNING("no_such_program")\n'), ["int 1", "int 1", "int 0", "int 0", "int 0", "int 0"])
+        expect("the window functions on its window", zvhost(
+            'h = FINDWINDOW("simple-shm")\n'
+            'print h\n'
+            'SETWINDOWTEXT(h, "renamed")\n'
+            'SHOWWINDOW(h, WINDOW_HIDE)\n'), ["int 0", "int 0", "int 0", "int 0"])
+    finally:
+        native.kill()
+        native.wait()
+    wait_for("the native program gone", lambda: zvhost('ISRUNNING("weston-simple-shm")\n') == ["int 0"], 15)
+    if "DISPLAY" in ENV:
+        window = TestWindow("ZVEXT on Xwayland")
+        try:
+            h = handle_of("ZVEXT on Xwayland")
+            expect("an X window on Xwayland", zvhost(
+                f'ISRUNNING("{os.path.basename(TEST_WINDOW)}")\n'
+                f'SETWINDOWTEXT({h}, "ZVEXT renamed on Xwayland")\n'), ["int 1", "int 1"])
+            expect("its title", window.prop("WM_NAME"), 'WM_NAME(STRING) = "ZVEXT renamed on Xwayland"')
+        finally:
+            window.close()
+    with scratch_folder("zvwayland-") as folder:
+        # Owned by the host's X window on Xwayland, the dialog is an X window
+        # kept above it; without X it is a Wayland window of its own.
+        options = ["--own-window", "ZVEXT Xwayland owner"] if "DISPLAY" in ENV else []
+        d = Dialog("FILEOPENBOX()\n", os.path.realpath(folder), options)
+        wait_for("the dialog program on the display",
+                 lambda: zvhost('ISRUNNING("zvext-dialog")\n') == ["int 1"] and len(d.pids()) > 1, 30)
+        if "DISPLAY" in ENV:
+            wid = d.window("Open")
+            owner = run(["xdotool", "search", "--name", "^ZVEXT Xwayland owner$"]).split()[0]
+            transient = run(["xprop", "-id", wid, "WM_TRANSIENT_FOR"]).strip()
+            if not transient.endswith(hex(int(owner))):
+                raise Failure(f"the dialog is not transient for its owner {hex(int(owner))}: {transient}")
+        time.sleep(1.5)
+        weston_screenshot(f"dialog-{'xwayland' if 'DISPLAY' in ENV else 'wayland'}.png")
+        for pid in d.pids()[1:]:
+            os.kill(pid, signal.SIGTERM)
+        out, err = d.process.communicate(timeout=30)
+        expect("the dialog ended", (d.process.returncode, out.decode().splitlines(), "zvext:" in err.decode()),
+               (0, ["int -1"], False))
+
+
 CASES = {"windows": case_windows, "keys": case_keys, "running": case_running, "dialogs": case_dialogs,
-         "lost": case_lost, "dialog_lost": case_dialog_lost, "crowd": case_crowd}
+         "lost": case_lost, "dialog_lost": case_dialog_lost, "crowd": case_crowd,
+         "dialog_program": case_dialog_program, "wayland": case_wayland}
 
 
 def main():
-    global HOST, TEST_WINDOW, SHOTS, CROWD, MANAGED
+    global HOST, TEST_WINDOW, SHOTS, CROWD, MANAGED, DIALOG_HOST
     p = argparse.ArgumentParser()
     p.add_argument("--case", required=True, choices=sorted(CASES))
-    p.add_argument("--desktop", choices=["wm", "bare", "own"], default="wm",
-                   help="the display with a window manager, the bare one, or servers of the case's own")
+    p.add_argument("--desktop", choices=["wm", "bare", "own", "wayland", "xwayland"], default="wm",
+                   help="the display with a window manager, the bare one, servers of the case's own, "
+                        "the Wayland compositor alone or with its Xwayland")
     p.add_argument("--host", required=True)
     p.add_argument("--test-window", required=True)
     p.add_argument("--crowd", required=True)
     p.add_argument("--shots", required=True)
+    p.add_argument("--dialog-host")
     a = p.parse_args()
-    HOST, TEST_WINDOW, CROWD = a.host, a.test_window, a.crowd
+    HOST, TEST_WINDOW, CROWD, DIALOG_HOST = a.host, a.test_window, a.crowd, a.dialog_host
     SHOTS = os.path.join(a.shots, a.desktop)
+    if a.desktop in ("wayland", "xwayland"):
+        runtime, socket = os.environ.get("SIZEPROBE_WAYLAND_RUNTIME_DIR"), os.environ.get("SIZEPROBE_WAYLAND_DISPLAY")
+        xwayland = os.environ.get("SIZEPROBE_XWAYLAND_DISPLAY")
+        if not runtime or not socket or (a.desktop == "xwayland" and not xwayland):
+            print(f"no {a.desktop} session: skipped")
+            return SKIP
+        ENV.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket)
+        ENV.pop("DISPLAY", None)
+        os.environ.pop("DISPLAY", None)
+        if a.desktop == "xwayland":
+            os.environ["DISPLAY"] = ENV["DISPLAY"] = xwayland
+        os.makedirs(SHOTS, exist_ok=True)
+        return run_case(a.case)
+    # The X desktops are X alone, whatever session runs the tests.
+    ENV.pop("WAYLAND_DISPLAY", None)
+    ENV["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="zvruntime-")
+    atexit.register(shutil.rmtree, ENV["XDG_RUNTIME_DIR"], True)
     if a.desktop == "wm":
         if not os.environ.get("SIZEPROBE_WM_DISPLAY"):
             print("no display with a window manager: skipped")
@@ -591,8 +738,12 @@ def main():
         return SKIP
     MANAGED = a.desktop == "wm"
     os.makedirs(SHOTS, exist_ok=True)
+    return run_case(a.case)
+
+
+def run_case(case):
     try:
-        CASES[a.case]()
+        CASES[case]()
     except Failure as e:
         print(f"FAIL: {e}")
         return 1

@@ -4,7 +4,8 @@
 // A line is a section header "[name]", an entry "key=value", or anything
 // else (comments, blank lines, lines the reader does not understand), which
 // is kept and never read. Names are compared without regard to case, blanks
-// around names and values are ignored, and CR LF and LF end lines alike.
+// around names and values are ignored, and CR LF, LF and a lone CR each end
+// one line. Lines an edit adds end as the file's first line does.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,25 @@
    and directory lies in the Windows directory. */
 #pragma once
 
+#ifdef _WIN32
+/* Win32's profile service, with one answer mapped: its key list of a
+   section that is there but holds no keys is the default value; here it is
+   the empty list, as for Windows 3.1. Every other answer is Win32's. */
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+DWORD WINAPI ZvGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                                       DWORD size, LPCSTR fileName);
+#ifdef __cplusplus
+}
+#endif
+#undef GetPrivateProfileString
+#define GetPrivateProfileString ZvGetPrivateProfileString
+
+#else
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -25,4 +44,6 @@ int WritePrivateProfileString(const char *section, const char *key, const char *
 
 #ifdef __cplusplus
 }
+#endif
+
 #endif

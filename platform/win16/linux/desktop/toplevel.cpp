@@ -2,6 +2,8 @@
 // display, the X clients' top-level windows; while a display named cannot be
 // reached, none; without one, every process of the user stands for one
 // top-level pseudo-window, which no other operation takes for a window.
+// Beside an X display or instead of it, each native Wayland program of the
+// user is a pseudo-window too, and without X those are all.
 #include "toplevel.h"
 
 #include <windows.h>
@@ -16,6 +18,7 @@
 
 #include "core/cp1252.h"
 #include "module/processes.h"
+#include "waylandclients.h"
 #include "windowhandles.h"
 #include "x11display.h"
 
@@ -131,6 +134,12 @@ std::vector<bool> TextProperties(const std::vector<xcb_window_t> &windows, xcb_a
     return present;
 }
 
+void AddPseudoWindows(std::vector<pid_t> pids) {
+    pseudoProcesses = std::move(pids);
+    if (pseudoProcesses.size() > kPseudoCapacity) pseudoProcesses.resize(kPseudoCapacity);
+    for (size_t i = 0; i < pseudoProcesses.size(); ++i) walk.push_back(static_cast<HWND>(kPseudoFirst + i));
+}
+
 void BuildWalk() {
     walk.clear();
     walkProcess.clear();
@@ -145,13 +154,15 @@ void BuildWalk() {
             walk.push_back(handles[k]);
             walkProcess[handles[k]] = pids[k];
         }
+        AddPseudoWindows(wayland::ClientProcesses());
         return;
     }
     // A display named but lost has no windows to walk.
-    if (x11::DisplayNamed()) return;
-    pseudoProcesses = processes::UserProcesses();
-    if (pseudoProcesses.size() > kPseudoCapacity) pseudoProcesses.resize(kPseudoCapacity);
-    for (size_t i = 0; i < pseudoProcesses.size(); ++i) walk.push_back(static_cast<HWND>(kPseudoFirst + i));
+    if (x11::DisplayNamed() || wayland::DisplayReachable()) {
+        AddPseudoWindows(wayland::ClientProcesses());
+        return;
+    }
+    AddPseudoWindows(processes::UserProcesses());
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 // would change what the file is to its users (a hard link would be split,
 // an owner, group, mode or attribute could not be kept, the folder is not
 // writable), the text is written into the file itself under the lock,
-// which the readers' shared lock keeps them from seeing half done.
+// which the readers' shared lock keeps them from seeing half done. So a
+// reader waits for a writer's lock only on a hard-linked file; on a file of
+// one link it reads at once, and again under the lock should the text
+// change while it read.
 #include "atomicfile.h"
 
 #include "fileopen.h"
@@ -267,15 +270,29 @@ IdentifiedRead ReadWholeFileUnless(const std::string &path, const std::string &r
         return r;
     }
     Fd fd = Reopen(handle.get(), O_RDONLY);
-    if (!fd.ok() || !LockBy(fd.get(), LOCK_SH, Clock::now() + ReaderLockWait())) return r;
-    // The identity under the lock, before the text: a change after it shows
-    // as another identity next time.
-    struct timespec now;
-    if (fstat(fd.get(), &st) != 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return r;
-    r.identity = IdentityOf(st);
-    r.readAt = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    r.coarseTimes = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
-    if (!ReadAll(fd.get(), r.text)) return r;
+    if (!fd.ok()) return r;
+    // Writers replace a file of one link whole, by a rename, so that file is
+    // never seen half written: its lock, when held, is not waited for. A
+    // hard-linked file is written in place under the lock, and so is a file
+    // whose folder the writer cannot change: a text that changed while it
+    // was read unlocked is read again under the lock.
+    bool locked =
+        LockBy(fd.get(), LOCK_SH, st.st_nlink == 1 ? Clock::now() : Clock::now() + ReaderLockWait());
+    if (!locked && st.st_nlink != 1) return r;
+    for (;;) {
+        // The identity before the text: a change after it shows as another
+        // identity next time.
+        struct timespec now;
+        if (fstat(fd.get(), &st) != 0 || clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return r;
+        r.identity = IdentityOf(st);
+        r.readAt = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+        r.coarseTimes = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
+        if (!ReadAll(fd.get(), r.text)) return r;
+        if (locked) break;
+        if (fstat(fd.get(), &st) == 0 && IdentityOf(st) == r.identity) break;
+        if (!LockBy(fd.get(), LOCK_SH, Clock::now() + ReaderLockWait())) return r;
+        locked = true;
+    }
     r.status = IdentifiedRead::Read;
     return r;
 }
@@ -295,12 +312,14 @@ bool ReplaceFile(const Replacement &where, const Edit &edit) {
     Clock::time_point deadline = Clock::now() + WriterLockWait();
     // A missing root stands for itself until a new file makes it.
     std::string root = RealFolder(where.root).value_or(where.root);
-    for (int attempt = 0; attempt < 1000 && Clock::now() < deadline; ++attempt) {
+    // The first attempt is made whatever the wait: a wait of 0 tries once.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
         Fd handle = OpenBeneath(where.path, root);
         Step step = handle.ok()       ? ChangeExisting(std::move(handle), root, edit, deadline)
                     : errno == ENOENT ? CreateNew(where, root, edit)
                                       : Step::Failed;
         if (step != Step::Again) return step == Step::Done;
+        if (Clock::now() >= deadline) break;
     }
     return false;
 }

@@ -3,7 +3,8 @@
 // the other's change. Only regular files are read or written, only
 // beneath the folder their name belongs to, and no file larger than
 // MaxFileSize; a lock held elsewhere is waited for WriterLockWait or
-// ReaderLockWait at most.
+// ReaderLockWait at most, by a reader only where writes go into the file
+// itself (a hard-linked file).
 #pragma once
 
 #include "mappedbuffer.h"

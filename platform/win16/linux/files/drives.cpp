@@ -210,7 +210,7 @@ std::shared_ptr<const DriveMap> KeptDriveMap() {
     static std::mutex lock;
     static std::string setting, home;
     static std::shared_ptr<const DriveMap> map;
-    const char *now = getenv("ZVEXT_DRIVES");
+    const char *now = secure_getenv("ZVEXT_DRIVES");
     std::string value = now ? now : "";
     std::string homeNow = value.empty() ? HomeFolder() : std::string();
     std::lock_guard<std::mutex> guard(lock);
@@ -233,7 +233,7 @@ std::shared_ptr<const DriveMap> KeptDriveMap() {
 DriveMap CurrentDriveMap() { return *KeptDriveMap(); }
 
 std::string WindowsFolder() {
-    const char *windir = getenv("ZVEXT_WINDIR");
+    const char *windir = secure_getenv("ZVEXT_WINDIR");
     if (windir && *windir) return windir;
     std::string home = HomeFolder();
     if (home.empty()) return "";

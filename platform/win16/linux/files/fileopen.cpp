@@ -113,13 +113,17 @@ Fd Reopen(int handle, int flags) {
 
 namespace {
 
+// A wait past a day is a day, so that a deadline of now plus the wait
+// always fits the clock.
+constexpr long long kLongestWaitMs = 24LL * 60 * 60 * 1000;
+
 std::chrono::milliseconds WaitSetting(std::chrono::milliseconds fallback) {
-    const char *setting = getenv("ZVEXT_LOCK_WAIT_MS");
+    const char *setting = secure_getenv("ZVEXT_LOCK_WAIT_MS");
     if (!setting || !*setting) return fallback;
     char *end = nullptr;
-    long long ms = strtoll(setting, &end, 10);
+    long long ms = strtoll(setting, &end, 10);  // too many digits: LLONG_MAX, capped below
     if (*end || ms < 0) return fallback;
-    return std::chrono::milliseconds(ms);
+    return std::chrono::milliseconds(std::min(ms, kLongestWaitMs));
 }
 
 // flock(2) cannot be given a deadline and no signal may cut it short here

@@ -17,7 +17,9 @@ namespace zv::files {
 constexpr off_t MaxFileSize = off_t(32) << 20;
 
 // How long a writer and a reader wait for another one's lock before they
-// give up: 10 s and 2 s, or both what ZVEXT_LOCK_WAIT_MS says (for tests).
+// give up: 10 s and 2 s, or both what ZVEXT_LOCK_WAIT_MS says (for tests):
+// 0 tries once, more than a day is a day, text that is no whole number is
+// no setting.
 std::chrono::milliseconds WriterLockWait();
 std::chrono::milliseconds ReaderLockWait();
 

@@ -120,7 +120,8 @@ void ParsedProfile::Index() {
     Line line;
     // No more sections than "[" and no more entries than lines; neither
     // table starts larger than twice the file.
-    size_t lines = size_t(std::count(view.begin(), view.end(), '\n')) + 1;
+    size_t lines =
+        size_t(std::count(view.begin(), view.end(), '\n') + std::count(view.begin(), view.end(), '\r')) + 1;
     size_t brackets = size_t(std::count(view.begin(), view.end(), '['));
     size_t limit = std::max(view.size() / (sizeof(Slot) / 2), size_t(8));
     // The names of the sections seen, only while indexing.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -191,6 +192,24 @@ std::vector<int> HeldTerminals(pid_t pid) {
 }
 
 }  // namespace
+
+std::vector<unsigned long> SocketsOf(pid_t pid) {
+    std::vector<unsigned long> sockets;
+    std::string fds = ProcessFile(pid, "fd");
+    DIR *dir = opendir(fds.c_str());
+    if (!dir) return sockets;
+    while (dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        char target[64];
+        ssize_t n = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        target[n] = '\0';
+        unsigned long inode = 0;
+        if (std::sscanf(target, "socket:[%lu]", &inode) == 1) sockets.push_back(inode);
+    }
+    closedir(dir);
+    return sockets;
+}
 
 namespace {
 

@@ -28,6 +28,11 @@ void UseProcessFolder(const std::string &folder);
 // The processes of the user (same real user id), in pid order.
 std::vector<pid_t> UserProcesses();
 
+// The inodes of the sockets a process holds open (its descriptors that
+// lead to "socket:[N]"); empty when they cannot be read, as for another
+// user's process.
+std::vector<unsigned long> SocketsOf(pid_t pid);
+
 // The executable of a process as a Linux path; nothing when unreadable.
 std::optional<std::string> Executable(pid_t pid);
 

@@ -1,6 +1,6 @@
 // The file dialogs' patterns and names: what a filter pattern takes, how a
 // list splits, and which names have an ANSI form.
-#include "desktop/filepattern.h"
+#include "dialog/filepattern.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 //                [--title T] [--name N] [--filter-index K] -- DESCRIPTION PATTERNS ...
 // With --parent, the dialog ends with that process (the host that asked).
 // Texts are ANSI (Windows-1252). The chosen file's path goes to the standard
-// output, ended by a NUL, with status 0; cancelled, status 1; anything else
-// is a failure.
+// output, ended by a NUL, with status 0; cancelled, status 1; no display to
+// open, status 3; its host gone, 5; anything else is a failure.
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <signal.h>
@@ -135,6 +135,10 @@ int main(int argc, char **argv) {
         filters.push_back(f);
     }
     filters.reserve(filters.size() + 1);  // the typed filter below keeps the addresses
+    // An owner is an X window (on an X server or on Xwayland): only a dialog
+    // on the same server can be kept above it. Without one GTK takes the
+    // session's own display, Wayland where there is one.
+    if (owner) gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) return 3;
 
     GtkWidget *dialog = gtk_file_chooser_dialog_new(
