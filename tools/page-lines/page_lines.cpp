@@ -122,10 +122,12 @@ static BOOL WINAPI MetricsTextOut(HDC dc, int x, int y, LPCSTR text, int length)
     GetTextMetricsA(dc, &tm);
     GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font);
     GetTextExtentPoint32A(dc, text, length, &extent);
-    // Device pixels per logical unit, from a span of 1000 units on each axis.
-    POINT p[3] = {{x, y}, {x + 1000, y}, {x, y + 1000}};
+    // Device pixels per logical unit, from a span of 100000 units on each
+    // axis: the mapped span's rounding then costs under 1e-5 a unit.
+    const int kSpan = 100000;
+    POINT p[3] = {{x, y}, {x + kSpan, y}, {x, y + kSpan}};
     LPtoDP(dc, p, 3);
-    double sx = (p[1].x - p[0].x) / 1000.0, sy = (p[2].y - p[0].y) / 1000.0;
+    double sx = (p[1].x - p[0].x) / (double)kSpan, sy = (p[2].y - p[0].y) / (double)kSpan;
     if (sx < 0) sx = -sx;
     if (sy < 0) sy = -sy;
     UINT align = GetTextAlign(dc);
@@ -135,7 +137,7 @@ static BOOL WINAPI MetricsTextOut(HDC dc, int x, int y, LPCSTR text, int length)
                                        : p[0].y + (long)(tm.tmAscent * sy + 0.5);
     if (metricCount < (int)(sizeof metricLines / sizeof metricLines[0])) {
         snprintf(metricLines[metricCount], sizeof metricLines[0],
-                 "metrics\t%d\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%.6f\t%.6f\t%ld\t%ld",
+                 "metrics\t%d\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%.8f\t%.8f\t%ld\t%ld",
                  programNumber, metricCount, (long)font.lfHeight, (long)font.lfWidth, (long)tm.tmHeight,
                  (long)tm.tmAscent, (long)tm.tmDescent, (long)tm.tmInternalLeading, (long)tm.tmAveCharWidth,
                  (long)extent.cx, sx, sy, (long)p[0].x, baseline);
