@@ -70,7 +70,7 @@ bool ParsePrograms(const std::string &list, std::vector<const ProgramPlan *> *ou
 
 void PrintProgram(const ProgramPlan &p) {
     const char *description = "", *units = "";
-    int mapMode = 0, logical = 1;
+    int mapMode = 0, logical = 1, ruleSpacing = 0;
     switch (p.page) {
     case SweepPageKind:
         if (p.sweep) {
@@ -84,6 +84,7 @@ void PrintProgram(const ProgramPlan &p) {
         description = GridPage_Plan.description;
         units = GridPage_Plan.unitName;
         mapMode = MM_ANISOTROPIC;
+        ruleSpacing = GridPage_Plan.ruleSpacing;
         break;
     case WidthPageKind:
         description = WidthPage_Plan.description;
@@ -96,9 +97,9 @@ void PrintProgram(const ProgramPlan &p) {
     }
     std::printf(
         "{\"program_plan\":%d,\"class\":%s,\"page\":%s,\"description\":%s,\"units\":%s,"
-        "\"map_mode\":%d,\"logical_resolution\":%s}\n",
+        "\"map_mode\":%d,\"logical_resolution\":%s,\"rule_spacing\":%d}\n",
         p.number, Json(p.className).c_str(), Json(p.pageName).c_str(), Json(description).c_str(),
-        Json(units).c_str(), mapMode, logical ? "true" : "false");
+        Json(units).c_str(), mapMode, logical ? "true" : "false", ruleSpacing);
 }
 
 // The output's own failure: a write that did not reach the file.

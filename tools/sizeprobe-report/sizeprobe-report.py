@@ -63,25 +63,31 @@ def copy_pictures(report, src, out):
             os.replace(os.path.join(out, name + ".part"), os.path.join(out, name))
 
 
-def finish(report, out, fail_on):
-    """Compares, plots and writes the page; returns the exit status."""
-    rows, summary = compare.build_rows(report)
-    report["rows"], report["summary"] = rows, summary
-    report["plots"] = plot.make_plots(report, rows, out)
-    linux_parts = sum(s["parts_linux"] or 0 for s in summary)
-    wine_parts = sum(s["parts_wine"] or 0 for s in summary)
+def status_of(report, fail_on):
+    linux_parts = sum(s["parts_linux"] or 0 for s in report["summary"])
+    wine_parts = sum(s["parts_wine"] or 0 for s in report["summary"])
     if any(m.get("asked") for m in report["missing"]):
-        status = EXIT_MISSING
-    elif linux_parts or (fail_on == "wine" and wine_parts):
-        status = EXIT_PARTS
-    else:
-        status = EXIT_OK
-    report["exit"] = status
+        return EXIT_MISSING, linux_parts, wine_parts
+    if linux_parts or (fail_on == "wine" and wine_parts):
+        return EXIT_PARTS, linux_parts, wine_parts
+    return EXIT_OK, linux_parts, wine_parts
+
+
+def plots_in(workers, report, out):
+    """The plots, a program a worker, started now; wait() gives them."""
+    head = {"resolutions": report["resolutions"], "programs": report["programs"]}
+    jobs = [workers.submit(plot.make_plots, head, [r for r in report["rows"] if r["program"] == p["program_plan"]],
+                           out, [p["program_plan"]]) for p in report["programs"]]
+    return lambda: [f for job in jobs for f in job.result()]
+
+
+def write_out(report, out, fail_on, started):
+    report["exit"], linux_parts, wine_parts = status_of(report, fail_on)
     report["page_inches"] = "8.33 × 6.25"
+    report["seconds"] = round(time.monotonic() - started, 2)
     page.write_page(report, out)
     write_json(os.path.join(out, "report.json"), report)
-    report["_parts"] = (linux_parts, wine_parts)
-    return status
+    return linux_parts, wine_parts
 
 
 def main(argv):
@@ -121,31 +127,38 @@ def main(argv):
         print(f"sizeprobe-report: cannot write into {out}: {e.strerror}", file=sys.stderr)
         return EXIT_USAGE
     try:
-        if a.from_json:
-            try:
-                with open(a.from_json) as f:
-                    report = json.load(f)
-                for key in ("exact", "drawn", "programs", "resolutions", "missing"):
-                    report[key]
-            except (OSError, ValueError, KeyError) as e:
-                print(f"sizeprobe-report: {a.from_json} is no report.json: {e}", file=sys.stderr)
-                return EXIT_USAGE
-            copy_pictures(report, os.path.dirname(os.path.abspath(a.from_json)), out)
-        else:
-            try:
-                report = collect.collect(a, tools, out, table_numbers and table_cache["t"])
-            except collect.Failed as e:  # no exact column (the face is not found): nothing to compare with
-                print(f"sizeprobe-report: {e}", file=sys.stderr)
-                return EXIT_MISSING
-        report["seconds"] = round(time.monotonic() - started, 2) if not a.from_json else report.get("seconds", 0)
-        status = finish(report, out, a.fail_on)
+        with collect.worker_pool(collect.cpus()) as workers:
+            if a.from_json:
+                try:
+                    with open(a.from_json) as f:
+                        report = json.load(f)
+                    for key in ("exact", "drawn", "programs", "resolutions", "missing", "pictures", "zoom"):
+                        report[key]
+                except (OSError, ValueError, KeyError) as e:
+                    print(f"sizeprobe-report: {a.from_json} is no report.json: {e}", file=sys.stderr)
+                    return EXIT_USAGE
+                copy_pictures(report, os.path.dirname(os.path.abspath(a.from_json)), out)
+                report["rows"], report["summary"] = compare.build_rows(report)
+                report["plots"] = plots_in(workers, report, out)()
+            else:
+                try:
+                    report, pending = collect.collect(a, tools, out, table_cache["t"], workers)
+                except collect.Failed as e:  # no exact column (the face is not found): nothing to compare with
+                    print(f"sizeprobe-report: {e}", file=sys.stderr)
+                    return EXIT_MISSING
+                # The plots start while the last pictures are still being made.
+                report["rows"], report["summary"] = compare.build_rows(report)
+                wait_plots = plots_in(workers, report, out)
+                collect.finish_pictures(a, tools, report, pending, out)
+                report["plots"] = wait_plots()
+            linux_parts, wine_parts = write_out(report, out, a.fail_on, started)
+            status = report["exit"]
     except OSError as e:
         for part in glob.glob(os.path.join(out, "*.part")):
             os.unlink(part)
         where = f" {e.filename}" if e.filename else ""
         print(f"sizeprobe-report: cannot write the report{where}: {e.strerror or e}", file=sys.stderr)
         return EXIT_USAGE
-    linux_parts, wine_parts = report.pop("_parts")
     print(f"sizeprobe-report: {os.path.join(out, 'index.html')} ({len(report['rows'])} lines a build; Linux parts "
           f"on {linux_parts}, Wine on {wine_parts}; {time.monotonic() - started:.1f} s)")
     for m in report["missing"]:

@@ -66,13 +66,14 @@ class Failed(Exception):
     pass
 
 
-def converter_context():
-    """Workers started by a server of their own: forking this process,
-    whose threads run the builds, could copy a held lock into a worker."""
+def worker_pool(n):
+    """Worker processes for the pictures and the plots, started by a server
+    of their own: forking this process, whose threads run the builds, could
+    copy a held lock into a worker."""
     ctx = multiprocessing.get_context("forkserver")
-    ctx.set_forkserver_preload(["sizeprobe_report.pictures", "PIL.Image", "PIL.PngImagePlugin",
-                                "PIL.BmpImagePlugin"])
-    return ctx
+    ctx.set_forkserver_preload(["sizeprobe_report.pictures", "sizeprobe_report.plot", "PIL.Image",
+                                "PIL.PngImagePlugin", "PIL.BmpImagePlugin", "matplotlib.pyplot"])
+    return concurrent.futures.ProcessPoolExecutor(max_workers=n, mp_context=ctx)
 
 
 def program_table(tools):
@@ -155,8 +156,10 @@ def wine_lines(page):
     return lines
 
 
-def collect(a, tools, out, table, progress=None):
-    """Runs every build asked for that can run; returns the collected report."""
+def collect(a, tools, out, table, workers):
+    """Runs every build asked for that can run, each page's pictures
+    started in `workers` as the page arrives; returns the collected report
+    and the pictures still being made (see finish_pictures)."""
     started = time.monotonic()
     work = tempfile.mkdtemp(prefix="sizeprobe-report-")
     missing, builds = [], list(a.build_list)
@@ -171,6 +174,14 @@ def collect(a, tools, out, table, progress=None):
               "programs": [table[p] for p in a.program_list], "asked_builds": a.build_list,
               "devices": {}, "exact": {}, "drawn": {"linux": {}, "wine": {}}, "pictures": {},
               "missing": missing, "wine_face": {}, "windows_build": exe_dir}
+    shots = []
+
+    def picture(build, program, dpi, src):
+        name = f"page{program}-{dpi}-{build}"
+        job = workers.submit(pictures.page_picture, src, os.path.join(out, name + ".png"),
+                             os.path.join(out, name + "-small.png"))
+        shots.append((job, build, program, dpi, name))
+
     try:
         for dpi in a.dpi_list:
             w, h = page_size(dpi)
@@ -178,17 +189,7 @@ def collect(a, tools, out, table, progress=None):
             report["exact_face"] = face
             report["exact"][str(dpi)] = lines
             report["devices"][str(dpi)] = {"width": w, "height": h, "mm": [whole_mm(w, dpi), whole_mm(h, dpi)]}
-        n = cpus()
-        with concurrent.futures.ThreadPoolExecutor(max_workers=n) as threads, \
-                concurrent.futures.ProcessPoolExecutor(max_workers=n, mp_context=converter_context()) as converters:
-            shots = []
-
-            def picture(build, program, dpi, src):
-                name = f"page{program}-{dpi}-{build}"
-                job = converters.submit(pictures.page_picture, src, os.path.join(out, name + ".png"),
-                                        os.path.join(out, name + "-small.png"))
-                shots.append((job, build, program, dpi, name))
-
+        with concurrent.futures.ThreadPoolExecutor(max_workers=cpus()) as threads:
             wine_job = threads.submit(run_wine, a, tools, exe, work, report, picture) if "wine" in builds else None
             if "linux" in builds:
                 jobs = {threads.submit(linux_page, tools, a, dpi, p, work): (dpi, p)
@@ -208,17 +209,29 @@ def collect(a, tools, out, table, progress=None):
                     wine_job.result()
                 except (wine.WineMissing, OSError, subprocess.TimeoutExpired) as e:
                     missing.append({"build": "wine", "why": str(e), "asked": a.builds_given})
-            for job, build, program, dpi, name in shots:
-                size = job.result()  # a failed write ends the run here
-                report["pictures"].setdefault(f"{program}-{dpi}", {})[build] = {
-                    "full": name + ".png", "thumb": name + "-small.png", "size": list(size)}
-        report["zoom"] = zoom_pictures(a, tools, report, work, out)
-    finally:
+    except BaseException:
+        for job, *_ in shots:
+            job.cancel()
         shutil.rmtree(work, ignore_errors=True)
+        raise
     report["builds"] = [b for b in builds if report["drawn"][b]]
     report["made"] = time.strftime("%Y-%m-%d %H:%M:%S")
     report["seconds_collecting"] = round(time.monotonic() - started, 2)
-    return report
+    return report, (shots, work)
+
+
+def finish_pictures(a, tools, report, pending, out):
+    """Waits for the pages' pictures (a failed write ends the run here),
+    then makes the zoomed lines from them."""
+    shots, work = pending
+    try:
+        for job, build, program, dpi, name in shots:
+            size = job.result()
+            report["pictures"].setdefault(f"{program}-{dpi}", {})[build] = {
+                "full": name + ".png", "thumb": name + "-small.png", "size": list(size)}
+        report["zoom"] = zoom_pictures(a, tools, report, work, out)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def run_wine(a, tools, exe, work, report, picture):

@@ -10,7 +10,7 @@ CSS = """
 *{box-sizing:border-box}
 body{font:15px/1.45 system-ui,sans-serif;margin:0 auto;max-width:1400px;padding:0 16px 40px;color:#1a1a1a}
 h1{font-size:22px;margin:18px 0 4px}h2{font-size:19px;margin:30px 0 8px;border-bottom:1px solid #bbb}
-h3{font-size:16px;margin:18px 0 6px}
+h3{font-size:16px;margin:18px 0 6px}code{overflow-wrap:anywhere}
 nav.toc{background:#f4f4f4;padding:8px 12px;border-radius:4px}nav.toc ol{margin:4px 0;padding-left:22px}
 nav.toc a{color:#0b4fa0}
 .scroll{overflow-x:auto;max-width:100%;-webkit-overflow-scrolling:touch}
@@ -136,7 +136,7 @@ def write_page(report, out):
                      "h": [e["height"], li.get("height", "–"), wi.get("height", "–")],
                      "y": [e["y"], li.get("y", "–"), wi.get("y", "–")],
                      "v": [e["advance"], li.get("advance", "–"), wi.get("advance", "–")],
-                     "c": [cause_text(r["parts"].get(b) if r.get(b) else None) for b in BUILDS]})
+                     "c": [cause_text(r["parts"].get(b, []) if r.get(b) else None) for b in BUILDS]})
     blob = json.dumps(data, separators=(",", ":")).replace("</", "<\\/")
     default_dpi = 144 if 144 in report["resolutions"] else report["resolutions"][0]
     p.append("<section id='lookup'><h2>Look up a line</h2><p>Pick a program, a line (the size it asks) and a "
@@ -214,9 +214,9 @@ def write_page(report, out):
              "blue circles on a solid line the Linux build, red squares on a dashed line Wine, each moved a little "
              "sideways so that both show where they agree.</p>")
     for f in report["plots"]:
-        p.append(f"<figure><a href='{esc(f['name'])}.svg'><img src='{esc(f['name'])}.png' loading='lazy' "
-                 f"alt='{esc(f['alt'])}'></a><figcaption>{esc(f['title'])} (<a href='{esc(f['name'])}.svg'>SVG"
-                 "</a>)</figcaption></figure>")
+        p.append(f"<figure><a href='{esc(f['name'])}.png'><img src='{esc(f['name'])}.png' loading='lazy' "
+                 f"width='1280' height='{580 if len(report['resolutions']) > 4 else 320}' alt='{esc(f['alt'])}'></a>"
+                 f"<figcaption>{esc(f['title'])}</figcaption></figure>")
     p.append("</section>")
 
     left = unexplained(rows)

@@ -1,4 +1,4 @@
-"""The plots, with matplotlib: a panel a resolution. The exact column is
+"""The plots, with matplotlib, as PNG: a panel a resolution. The exact column is
 drawn last, above the builds; the two builds keep apart where they agree
 (each its own marker, line style and a small sideways offset)."""
 import os
@@ -31,7 +31,9 @@ def describe(title, x, y, dpis, rows, key, exact_key):
             f"red squares, dashed: Wine. {told or 'No build drawn'}.")
 
 
-def make_plots(report, rows, out):
+def make_plots(report, rows, out, only=None):
+    """The plots of every program (or of the numbers in `only`); returns
+    their names, titles and alt texts."""
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
@@ -58,11 +60,12 @@ def make_plots(report, rows, out):
         handles, labels = axes[0].get_legend_handles_labels()
         fig.legend(handles, labels, loc="lower center", ncol=len(labels), fontsize=9, frameon=False)
         fig.suptitle(title, fontsize=12)
-        fig.tight_layout(rect=(0, 0.05, 1, 1))
-        for ext in ("png", "svg"):
-            path = os.path.join(out, f"{name}.{ext}")
-            fig.savefig(path + ".part", dpi=100, format=ext)
-            os.replace(path + ".part", path)
+        # A fixed layout: working it out for each figure costs more than drawing it.
+        fig.subplots_adjust(left=0.06, right=0.99, top=0.9, bottom=0.17 if len(axes) <= 4 else 0.13,
+                            wspace=0.3, hspace=0.45)
+        path = os.path.join(out, f"{name}.png")
+        fig.savefig(path + ".part", dpi=100, format="png")
+        os.replace(path + ".part", path)
         plt.close(fig)
         made.append({"name": name, "title": title, "alt": alt})
 
@@ -75,6 +78,8 @@ def make_plots(report, rows, out):
 
     for prog in report["programs"]:
         program, page = prog["program_plan"], prog["page"]
+        if only is not None and program not in only:
+            continue
         name = f"Sizeprobe{program} ({prog['description']})"
         mine = [r for r in rows if r["program"] == program]
         if page == "SweepPage":
@@ -124,13 +129,12 @@ def make_plots(report, rows, out):
             for ax, dpi in zip(axes, dpis):
                 rs = of(program, dpi)
                 x = [r["line"] for r in rs]
-                spacing = 360  # the rules' spacing in the page's units
+                spacing = prog.get("rule_spacing") or 360  # the rules' spacing in the page's units
 
                 def off(v, r):
                     return None if v is None else (v - spacing * r["line"]) * dpi / 720
 
                 ax.axhline(0, color="#2e8b57", lw=2, zorder=1, label="the rule (baseline on its rule)")
-                ax.plot(x, [r["exact"]["ideal_height"] * r["line"] * 0 for r in rs], **IDEAL)
                 for b in STYLE:
                     _series(ax, x, [off(value(r, b, "y"), r) for r in rs], b, 0.08)
                 ax.plot(x, [off(r["exact"]["y"], r) for r in rs], ms=5, **EXACT)
