@@ -134,9 +134,12 @@ int main(int argc, char **argv) {
         {nullptr, 0, nullptr, 0},
     };
     opterr = 0;
-    int c;
-    while ((c = getopt_long(argc, argv, "+:h", kOptions, nullptr)) != -1) {
+    int c, index = -1;
+    while ((c = getopt_long(argc, argv, "+:h", kOptions, &index)) != -1) {
         bool ok = true;
+        // The option as named, whether its value came with it or after it.
+        std::string name = index >= 0 ? std::string("--") + kOptions[index].name : argv[optind - 1];
+        index = -1;
         switch (c) {
         case kDpi: ok = ParseInt(optarg, 1, 10000, &device.dpi); break;
         case kWidth: ok = ParseInt(optarg, 1, 16384, &device.width); break;
@@ -151,7 +154,7 @@ int main(int argc, char **argv) {
         case ':': return Usage(std::string("missing value for ") + argv[optind - 1]);
         default: return Usage(std::string("unknown option ") + argv[optind - 1]);
         }
-        if (!ok) return Usage(std::string("bad value for ") + argv[optind - 1]);
+        if (!ok) return Usage("bad value for " + name + ": " + (optarg ? optarg : ""));
     }
     if (optind < argc) return Usage(std::string("unexpected argument ") + argv[optind]);
     if (listOnly) {
