@@ -31,6 +31,10 @@ if MODULES.startswith("@") or not MODULES:
     if not os.path.isdir(os.path.join(MODULES, "sizeprobe_report")):
         MODULES = HERE  # run from the source tree as it stands
 sys.path.insert(0, MODULES)
+# No bytecode beside the modules (an installed folder is not ours to write),
+# in this process or its workers.
+sys.dont_write_bytecode = True
+os.environ["PYTHONDONTWRITEBYTECODE"] = "1"
 
 from sizeprobe_report import collect, compare, options, page, plot  # noqa: E402
 from sizeprobe_report.options import EXIT_MISSING, EXIT_OK, EXIT_PARTS, EXIT_USAGE, Usage  # noqa: E402

@@ -55,7 +55,8 @@ class Tools:
         return self.installed_windows[-1] if self.installed_windows else os.path.join(os.getcwd(), "build-win", "bin")
 
     def wine_fonts(self):
-        for d in ([os.path.join(self.source_dir, "scripts")] if self.source_dir else []) + [self.here]:
+        installed = os.path.join(self.here, "..", "share", "sizeprobe", "report")
+        for d in ([os.path.join(self.source_dir, "scripts")] if self.source_dir else []) + [installed]:
             path = os.path.join(d, "wine-fonts.sh")
             if os.path.exists(path):
                 return path
