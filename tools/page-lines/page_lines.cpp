@@ -19,10 +19,16 @@
 // heights each platform reports can be compared line by line. Given a
 // folder, it also draws each page into a memory context of the same size and
 // writes it there as pageN.bmp, for pictures of both builds side by side.
-//   SizeprobeLines.exe [--face NAME] [FOLDER]    (--face: the pages' face)
+//   SizeprobeLines.exe [--face NAME] [--then-logpixels N] [FOLDER]
+//     --face: the pages' face; --then-logpixels: once this run has its
+//     resolution, set the user's LogPixels (the desktop's and Wine's font
+//     setting) to N for the next program to start, before the screen line
+//     is printed, so that a caller may start the next run as soon as it
+//     reads that line.
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "page_face.h"
@@ -217,6 +223,19 @@ static BOOL WritePage(HDC screen, const ProgramEntry *program, int width, int he
     return ok;
 }
 
+/* The logical resolution a program started later reads. */
+static void SetLogPixels(DWORD dpi) {
+    static const char *const keys[] = {"Control Panel\\Desktop", "Software\\Wine\\Fonts"};
+    for (int i = 0; i < 2; ++i) {
+        HKEY key;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, keys[i], 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) !=
+            ERROR_SUCCESS)
+            continue;
+        RegSetValueExA(key, "LogPixels", 0, REG_DWORD, (const BYTE *)&dpi, sizeof dpi);
+        RegCloseKey(key);
+    }
+}
+
 static void PrintFace(HDC screen) {
     LOGFONTA request;
     memset(&request, 0, sizeof request);
@@ -236,18 +255,23 @@ static void PrintFace(HDC screen) {
 
 int main(int argc, char **argv) {
     const char *folder = NULL;
+    long nextLogPixels = 0;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--face") == 0 && i + 1 < argc)
             SetPageFaceName(argv[++i]);
+        else if (strcmp(argv[i], "--then-logpixels") == 0 && i + 1 < argc)
+            nextLogPixels = strtol(argv[++i], NULL, 10);
         else
             folder = argv[i];
     }
     realTextOut = textOutImport;
     HDC screen = GetDC(NULL);
     const int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);
+    const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+    if (nextLogPixels > 0) SetLogPixels((DWORD)nextLogPixels);
     printf("screen\t%d\t%d\t%d\t%d\t%d\t%d\n", width, height, GetDeviceCaps(screen, HORZSIZE),
-           GetDeviceCaps(screen, VERTSIZE), GetDeviceCaps(screen, LOGPIXELSX),
-           GetDeviceCaps(screen, LOGPIXELSY));
+           GetDeviceCaps(screen, VERTSIZE), dpiX, dpiY);
+    fflush(stdout);
     PrintFace(screen);
     // The frame in hundredths of a millimetre.
     RECT frame = {0, 0, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, VERTSIZE) * 100};

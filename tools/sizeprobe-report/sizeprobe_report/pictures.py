@@ -28,15 +28,15 @@ def page_picture(src, full, thumb):
     with Image.open(src) as im:
         im.load()
         size = im.size
+        rgb = im if im.mode == "RGB" else im.convert("RGB")
         if src.lower().endswith(".bmp"):
-            _save(im.convert("RGB"), full, compress_level=1)
+            _save(rgb, full, compress_level=1)
         width = min(THUMB_WIDTH, im.width)
         height = max(1, round(im.height * width / im.width))
-        small = im.convert("RGB")
-        # Halve first where it is large: the same result, far less work.
+        # Reduced by a whole factor first where it is large: the same
+        # result, far less work.
         factor = max(1, im.width // (width * 2))
-        if factor > 1:
-            small = small.reduce(factor)
+        small = rgb.reduce(factor) if factor > 1 else rgb
         _save(small.resize((width, height), Image.LANCZOS), thumb, optimize=True)
     if not src.lower().endswith(".bmp"):
         tmp = full + ".part"
