@@ -72,8 +72,10 @@ def worker_pool(n):
     of their own: forking this process, whose threads run the builds, could
     copy a held lock into a worker."""
     ctx = multiprocessing.get_context("forkserver")
-    ctx.set_forkserver_preload(["sizeprobe_report.pictures", "sizeprobe_report.plot", "PIL.Image",
-                                "PIL.PngImagePlugin", "PIL.BmpImagePlugin", "matplotlib.pyplot"])
+    # Only what the pictures need: matplotlib is loaded by the workers that
+    # plot, once the large pictures are done with.
+    ctx.set_forkserver_preload(["sizeprobe_report.pictures", "PIL.Image", "PIL.PngImagePlugin",
+                                "PIL.BmpImagePlugin"])
     return concurrent.futures.ProcessPoolExecutor(max_workers=n, mp_context=ctx)
 
 
