@@ -243,7 +243,9 @@ def run_wine(a, tools, exe, work, report, picture):
         os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "sizeprobe", "wine-prefix"))
     session = wine.WineSession(prefix, own, tools.wine_fonts())
     try:
-        jobs = [(dpi, *page_size(dpi)) for dpi in a.dpi_list]
+        # The largest pages first: their runs are the longest, and the
+        # smaller ones are drawn meanwhile.
+        jobs = [(dpi, *page_size(dpi)) for dpi in sorted(a.dpi_list, reverse=True)]
         for dpi, result in session.run(exe, a.face, jobs, work):
             if isinstance(result, Exception):
                 report["missing"].append({"build": "wine", "dpi": dpi, "why": str(result), "asked": True})

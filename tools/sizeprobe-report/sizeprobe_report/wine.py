@@ -183,8 +183,8 @@ class WineSession:
                            timeout=60)
 
     def run(self, exe, face, jobs, work):
-        """Every job (dpi, width, height) as a run of `exe`; yields
-        (dpi, result or WineMissing) as each run ends, in order."""
+        """Every job (dpi, width, height) as a run of `exe`, started in
+        their order; yields (dpi, result or WineMissing) as each run ends."""
         started = []
         for dpi, width, height in jobs:
             folder = os.path.join(work, f"wine-{dpi}")
@@ -205,15 +205,21 @@ class WineSession:
                         break
                 time.sleep(0.01)
             started.append((dpi, proc, log, folder, deadline))
-        for dpi, proc, log, folder, deadline in started:
-            try:
-                code = proc.wait(timeout=max(1, deadline - time.monotonic()))
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
-                yield dpi, WineMissing(f"SizeprobeLines.exe at {dpi} dpi did not end")
-                continue
-            yield dpi, self._result(dpi, code, log, folder)
+        # Each run as it ends.
+        while started:
+            for run in list(started):
+                dpi, proc, log, folder, deadline = run
+                code = proc.poll()
+                if code is None and time.monotonic() < deadline:
+                    continue
+                started.remove(run)
+                if code is None:
+                    proc.kill()
+                    proc.wait()
+                    yield dpi, WineMissing(f"SizeprobeLines.exe at {dpi} dpi did not end")
+                else:
+                    yield dpi, self._result(dpi, code, log, folder)
+            time.sleep(0.01)
 
     def _result(self, dpi, code, log, folder):
         with open(log, "rb") as f:
