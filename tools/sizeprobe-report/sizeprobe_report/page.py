@@ -17,6 +17,7 @@ nav.toc a{color:#0b4fa0}
 table{border-collapse:collapse;margin:6px 0}td,th{border:1px solid #c8c8c8;padding:2px 6px;text-align:right}
 caption{text-align:left;font-weight:600;padding:4px 0}
 th{background:#efefef}td.l,th.l{text-align:left}tr.part td{background:#fff4e0}
+td.cause{min-width:34em;text-align:left}tbody th[scope=row]{white-space:nowrap}
 .bad{color:#a00;font-weight:600}.ok{color:#06601e}.miss{color:#666}.unexplained td{background:#ffd6d6}
 .note{background:#fff3cd;border-left:4px solid #b8860b;padding:6px 10px;margin:8px 0}
 .rule{background:#f6f6f6;border-left:4px solid #777;padding:6px 10px;margin:8px 0}
@@ -253,7 +254,7 @@ def write_page(report, out):
                             f"<td>{num(wi.get('em'))}</td><td>{e['height']}</td><td>{num(li.get('height'))}</td>"
                             f"<td>{num(wi.get('height'))}</td><td>{e['y']}</td><td>{num(li.get('y'))}</td>"
                             f"<td>{num(wi.get('y'))}</td><td>{e['advance']}</td><td>{num(li.get('advance'))}</td>"
-                            f"<td>{num(wi.get('advance'))}</td><td class='l'>{causes}</td></tr>")
+                            f"<td>{num(wi.get('advance'))}</td><td class='cause'>{causes}</td></tr>")
             head = ["asked", "ideal em", "exact em", "Linux em", "Wine em", "exact height", "Linux height",
                     "Wine height", "exact y", "Linux y", "Wine y", "exact adv", "Linux adv", "Wine adv", "cause"]
             p.append(f"<div id='p{n}-{dpi}'>" + table(f"Sizeprobe{n} at {dpi} dpi", head, body) + "</div>")
