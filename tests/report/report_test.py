@@ -164,6 +164,23 @@ def check_small_report(exe, render, work):
     return out_dir
 
 
+def check_width_page(exe, work):
+    """The exact column's advance is the Linux build's on every line of the
+    width page at every resolution (the glyphs' hinted advances at the
+    stretched size), and the unhinted sum, rounded, would not be."""
+    out_dir = os.path.join(work, "width")
+    out = report(exe, "--out", out_dir, "--builds", "linux", "--programs", "5", "--zoom", "5:0")
+    with open(os.path.join(out_dir, "report.json")) as f:
+        r = json.load(f)
+    rows = [x for x in r["rows"] if x["program"] == 5]
+    wrong = [(x["dpi"], x["line"], x["exact"]["advance"], x["linux"]["advance"]) for x in rows
+             if x["exact"]["advance"] != x["linux"]["advance"]]
+    hinted = [x for x in rows if abs(x["exact"]["advance"] - x["exact"]["ideal_advance"]) >= 3]
+    if out.returncode != 0 or len(rows) != 32 or wrong or not hinted:
+        raise Failure(f"the width page: status {out.returncode}, {len(rows)} lines, advances that differ {wrong}")
+    print(f"the width page: the column's advance is the Linux build's on all {len(rows)} lines")
+
+
 def check_from_json(exe, out_dir, work):
     again = os.path.join(work, "again")
     out = report(exe, "--from-json", os.path.join(out_dir, "report.json"), "--out", again,
@@ -297,6 +314,7 @@ def main():
         check_exact(a.exact)
         out_dir = check_small_report(a.report, a.render, work)
         check_from_json(a.report, out_dir, work)
+        check_width_page(a.report, work)
         check_browser(a.chromium, out_dir, work)
         check_full_disk(a.report, work)
         check_missing_build(a.report, work)
