@@ -17,6 +17,7 @@
 
 #include <getopt.h>
 
+#include "draw_trace.h"
 #include "output_file.h"
 #include "page_face.h"
 #include "page_options.h"
@@ -69,48 +70,6 @@ std::string RangeOf(const std::string &option) {
     return "";
 }
 
-std::string JsonString(const std::string &s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char u[8];
-            std::snprintf(u, sizeof u, "\\u%04x", c);  // the byte as Latin-1
-            out += u;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-// One JSON line an event; false when the write failed.
-bool WriteEvent(const win32::DrawEvent &e, FILE *file) {
-    int n;
-    if (e.kind == win32::DrawEvent::Text) {
-        // The horizontal size only where it is not the vertical one, so that
-        // the lines of a square device are as they always were.
-        char across[48] = "";
-        if (e.ppemX != e.ppem) std::snprintf(across, sizeof across, ",\"ppem_x\":%.8g", e.ppemX);
-        n = std::fprintf(file,
-                         "{\"op\":\"text\",\"x\":%d,\"y\":%d,\"text\":%s,\"device\":[%d,%d],"
-                         "\"face\":%s,\"ppem\":%d,\"advance\":%d,\"ascent\":%d,\"descent\":%d,"
-                         "\"internal_leading\":%d,\"ave_width\":%d,\"origin\":[%d,%d]%s}\n",
-                         e.from.x, e.from.y, JsonString(e.text).c_str(), e.deviceFrom.x, e.deviceFrom.y,
-                         JsonString(e.face).c_str(), e.ppem, e.advance, e.ascent, e.descent,
-                         e.internalLeading, e.aveCharWidth, e.origin.x, e.origin.y, across);
-    } else {
-        n = std::fprintf(file,
-                         "{\"op\":\"line\",\"x\":%d,\"y\":%d,\"x2\":%d,\"y2\":%d,"
-                         "\"device\":[%d,%d],\"device2\":[%d,%d]}\n",
-                         e.from.x, e.from.y, e.to.x, e.to.y, e.deviceFrom.x, e.deviceFrom.y, e.deviceTo.x,
-                         e.deviceTo.y);
-    }
-    return n >= 0;
-}
-
 int Fail(const char *message, const char *detail = nullptr) {
     std::fprintf(stderr, "sizeprobe-render: %s%s%s\n", message, detail ? " " : "", detail ? detail : "");
     return 2;
@@ -137,7 +96,7 @@ struct TraceSink {
 
 void KeepEvent(HDC, const win32::DrawEvent &e, void *data) {
     auto *sink = static_cast<TraceSink *>(data);
-    if (sink->file && !WriteEvent(e, sink->file->stream())) sink->file->NoteFailure(errno);
+    if (sink->file && !WriteDrawEvent(e, sink->file->stream())) sink->file->NoteFailure(errno);
     if (e.kind == win32::DrawEvent::Text) sink->texts.push_back(e);
 }
 

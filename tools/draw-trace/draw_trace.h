@@ -1,0 +1,10 @@
+// The drawing trace as the page tools write it: one JSON line a text or
+// line drawn (sizeprobe-render's --trace, sizeprobe-print's --trace).
+#pragma once
+#include <win32/headless.h>
+
+#include <cstdio>
+#include <string>
+
+// The event as one JSON line on `file`; false when the write failed.
+bool WriteDrawEvent(const win32::DrawEvent &e, FILE *file);

@@ -1,0 +1,252 @@
+"""The report's own print server: a cupsd of its own on a loopback port,
+with its own configuration, spool and logs in a folder of the report's, and
+a queue a printer resolution whose PPD names that resolution and whose
+device is a file. It is started and stopped by the report and is reached
+only through the CUPS_SERVER it gives its children; the user's own server,
+queues and /etc/cups are never read or changed.
+
+The queues keep the job in the format it was sent in: a PDF (the Linux
+build) stays a PDF, a PostScript job (Wine's driver) stays PostScript, so
+that the file is what the build printed."""
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+
+PPD_TEMPLATE = """*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "SPPAPER.PPD"
+*Manufacturer: "Sizeprobe"
+*Product: "(Sizeprobe paper)"
+*ModelName: "Sizeprobe paper {name}"
+*ShortNickName: "Sizeprobe paper {name}"
+*NickName: "Sizeprobe paper {name}"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*TTRasterizer: Type42
+*cupsFilter2: "application/vnd.cups-pdf application/pdf 0 -"
+*cupsFilter2: "application/vnd.cups-postscript application/postscript 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: Letter
+*PageRegion Letter/US Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter/US Letter: "18 36 594 756"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/US Letter: "612 792"
+*OpenUI *Resolution/Resolution: PickOne
+*OrderDependency: 20 AnySetup *Resolution
+*DefaultResolution: {name}dpi
+*Resolution {name}dpi/{name} DPI: "<</HWResolution[{x} {y}]>>setpagedevice"
+*CloseUI: *Resolution
+*DefaultFont: Courier
+*Font Courier: Standard "(002.004S)" Standard ROM
+*Font Times-Roman: Standard "(001.007S)" Standard ROM
+"""
+
+
+def parse_resolution(text):
+    """'600' -> (600, 600); '600x300' -> (600, 300); ValueError otherwise."""
+    x, sep, y = text.strip().lower().partition("x")
+    x = int(x)
+    y = int(y) if sep else x
+    if not (72 <= x <= 2400 and 72 <= y <= 2400):
+        raise ValueError(text)
+    return x, y
+
+
+def resolution_name(res):
+    x, y = res
+    return str(x) if x == y else f"{x}x{y}"
+
+
+def queue_name(res):
+    return "sizeprobe-paper-" + resolution_name(res)
+
+
+def available():
+    """Why no server can be started, or None when one can."""
+    for tool in ("cupsd", "lpadmin", "lpstat"):
+        if not shutil.which(tool, path=os.environ.get("PATH", "") + ":/usr/sbin"):
+            return f"{tool} is not installed (Debian's cups package)"
+    return None
+
+
+def _free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def _sbin(tool):
+    return shutil.which(tool, path=os.environ.get("PATH", "") + ":/usr/sbin")
+
+
+class PaperServer:
+    """A started cupsd with a queue a resolution; use as a context manager.
+    `env` is what a child needs to print to it (CUPS_SERVER); `job_file(res)`
+    the file a queue's device writes."""
+
+    def __init__(self, resolutions, root=None):
+        self.resolutions = list(resolutions)
+        self.root = root or tempfile.mkdtemp(prefix="sizeprobe-paper-")
+        self.process = None
+        self.port = None
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    @property
+    def server(self):
+        return f"127.0.0.1:{self.port}"
+
+    def env(self, base=None):
+        env = dict(base if base is not None else os.environ)
+        env["CUPS_SERVER"] = self.server
+        return env
+
+    def job_folder(self, res):
+        return os.path.join(self.root, "jobs", resolution_name(res))
+
+    def job_file(self, res):
+        return os.path.join(self.job_folder(res), "job")
+
+    def _write_config(self):
+        r = self.root
+        for d in ("etc", "etc/ppd", "etc/ssl", "spool", "tmp", "cache", "state", "log", "jobs"):
+            os.makedirs(os.path.join(r, d), exist_ok=True)
+        # The filters and the device's writer run as lp when the server is
+        # started by root.
+        for d in (r, os.path.join(r, "etc")):
+            os.chmod(d, 0o755)
+        for d in ("tmp", "jobs"):
+            os.chmod(os.path.join(r, d), 0o1777)
+        self.port = _free_port()
+        with open(os.path.join(r, "etc", "cupsd.conf"), "w") as f:
+            f.write(f"""Listen 127.0.0.1:{self.port}
+ServerName 127.0.0.1
+LogLevel warn
+MaxLogSize 0
+Browsing No
+BrowseLocalProtocols none
+DefaultAuthType None
+WebInterface No
+DefaultShared No
+JobRetryLimit 0
+PreserveJobHistory Yes
+<Location />
+  Order allow,deny
+  Allow 127.0.0.1
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow 127.0.0.1
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+""")
+        root_user = os.geteuid() == 0
+        with open(os.path.join(r, "etc", "cups-files.conf"), "w") as f:
+            f.write(f"""ServerRoot {r}/etc
+RequestRoot {r}/spool
+TempDir {r}/tmp
+CacheDir {r}/cache
+StateDir {r}/state
+AccessLog {r}/log/access_log
+ErrorLog {r}/log/error_log
+PageLog {r}/log/page_log
+FileDevice Yes
+""" + ("User lp\nGroup lp\nSystemGroup root\n" if root_user else ""))
+
+    def start(self, timeout=15):
+        why = available()
+        if why:
+            raise RuntimeError(why)
+        self._write_config()
+        etc = os.path.join(self.root, "etc")
+        log = open(os.path.join(self.root, "log", "cupsd.out"), "w")
+        self.process = subprocess.Popen(
+            [_sbin("cupsd"), "-f", "-c", os.path.join(etc, "cupsd.conf"), "-s", os.path.join(etc, "cups-files.conf")],
+            stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        log.close()
+        deadline = time.monotonic() + timeout
+        while True:
+            if self.process.poll() is not None:
+                raise RuntimeError(f"the report's cupsd ended at once (see {self.root}/log)")
+            try:
+                with socket.create_connection(("127.0.0.1", self.port), timeout=0.5):
+                    break
+            except OSError:
+                if time.monotonic() > deadline:
+                    self.stop()
+                    raise RuntimeError(f"the report's cupsd did not answer (see {self.root}/log)")
+                time.sleep(0.05)
+        for res in self.resolutions:
+            self._add_queue(res)
+
+    def _add_queue(self, res):
+        name = resolution_name(res)
+        ppd = os.path.join(self.root, f"paper-{name}.ppd")
+        with open(ppd, "w") as f:
+            f.write(PPD_TEMPLATE.format(name=name, x=res[0], y=res[1]))
+        os.makedirs(self.job_folder(res), exist_ok=True)
+        os.chmod(self.job_folder(res), 0o1777)
+        out = subprocess.run([_sbin("lpadmin"), "-h", self.server, "-p", queue_name(res), "-E",
+                              "-v", "file://" + self.job_file(res), "-P", ppd],
+                             capture_output=True, text=True, timeout=30)
+        if out.returncode != 0:
+            raise RuntimeError(f"lpadmin could not make {queue_name(res)}: {out.stderr.strip()}")
+
+    def wait_idle(self, timeout=60):
+        """Waits until no job of the server is pending or printing; False on
+        a timeout."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            out = subprocess.run(["lpstat", "-h", self.server, "-o"], capture_output=True, text=True, timeout=30)
+            if out.returncode == 0 and not out.stdout.strip():
+                return True
+            time.sleep(0.05)
+        return False
+
+    def take_job(self, res, dest, timeout=60):
+        """Waits for the queue's job to be written and moves it to `dest`;
+        False when none came."""
+        if not self.wait_idle(timeout):
+            return False
+        path = self.job_file(res)
+        if not os.path.exists(path) or os.path.getsize(path) == 0:
+            return False
+        shutil.move(path, dest)
+        return True
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process = None
