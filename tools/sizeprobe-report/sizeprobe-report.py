@@ -143,6 +143,7 @@ def main(argv):
                     return EXIT_USAGE
                 copy_pictures(report, os.path.dirname(os.path.abspath(a.from_json)), out)
                 report["rows"], report["summary"] = compare.build_rows(report)
+                report["paper_rows"], report["paper_summary"] = compare.build_paper_rows(report)
                 report["plots"] = plots_in(workers, report, out)()
             else:
                 try:
@@ -152,6 +153,7 @@ def main(argv):
                     return EXIT_MISSING
                 # The plots start while the last pictures are still being made.
                 report["rows"], report["summary"] = compare.build_rows(report)
+                report["paper_rows"], report["paper_summary"] = compare.build_paper_rows(report)
                 wait_plots = plots_in(workers, report, out)
                 collect.finish_pictures(a, tools, report, pending, out)
                 report["plots"] = wait_plots()

@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import time
 
-from . import pictures, wine
+from . import paper, pictures, wine
 
 
 def page_size(dpi):
@@ -193,6 +193,8 @@ def collect(a, tools, out, table, workers):
             report["exact"][str(dpi)] = lines
             report["devices"][str(dpi)] = {"width": w, "height": h, "mm": [whole_mm(w, dpi), whole_mm(h, dpi)]}
         with concurrent.futures.ThreadPoolExecutor(max_workers=cpus()) as threads:
+            # Paper runs beside the screens: its own server, its own queues.
+            paper_job = threads.submit(paper.collect_paper, a, tools, out)
             wine_job = threads.submit(run_wine, a, tools, exe, work, report, picture) if "wine" in builds else None
             if "linux" in builds:
                 jobs = {threads.submit(linux_page, tools, a, dpi, p, work): (dpi, p)
@@ -207,6 +209,7 @@ def collect(a, tools, out, table, workers):
                     report["drawn"]["linux"].setdefault(str(dpi), {})[str(p)] = page["lines"]
                     report["linux_face"] = sorted(set(report.get("linux_face", [])) | page["faces"])
                     picture("linux", p, dpi, page["png"])
+            report["paper"] = paper_job.result()
             if wine_job:
                 try:
                     wine_job.result()

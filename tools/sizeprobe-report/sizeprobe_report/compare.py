@@ -156,3 +156,54 @@ def quantity_totals(summary):
                 t[0] += n
                 t[1].append((s["program"], s["dpi"]))
     return out
+
+
+# What paper is compared on: the em the job gives (printer dots), and where
+# the page put the line (the trace's logical position; Wine gives no trace).
+PAPER_QUANTITIES = [("em", "em (printer dots)"), ("y", "position (page units)")]
+
+
+def build_paper_rows(report):
+    """The paper rows (a line of a page printed at a resolution) and their
+    summary (a program at a resolution), each build against the exact
+    column of the printer's context."""
+    paper = report.get("paper") or {}
+    rows, summary = [], []
+    labels = dict(PAPER_QUANTITIES)
+    for k in paper.get("resolutions", []):
+        exact = paper.get("exact", {}).get(k)
+        if exact is None:
+            continue
+        for prog in report["programs"]:
+            program = prog["program_plan"]
+            lines = [e for e in exact if e["program"] == program]
+            printed = {b: paper["printed"].get(b, {}).get(k, {}).get(str(program)) for b in BUILDS}
+            count = {b: 0 for b in BUILDS}
+            for i, e in enumerate(lines):
+                row = {"program": program, "line": i, "paper": k, "exact": e, "parts": {}}
+                for b in BUILDS:
+                    v = printed[b][i] if printed[b] is not None and i < len(printed[b]) else None
+                    row[b] = v
+                    if v is None:
+                        continue
+                    parts = []
+                    for q, want in (("em", e["ppem"]), ("y", e["y"])):
+                        if v.get(q) is not None and v[q] != want:
+                            parts.append({"what": q, "label": labels[q], "exact": want, "got": v[q]})
+                    for part in parts:
+                        if part["what"] == "y" and "em" not in {x["what"] for x in parts}:
+                            part["cause"] = "follows the heights of the lines above it" if i else None
+                        elif part["what"] == "em":
+                            part["cause"] = (f"{v['em_dots']:.2f} dots printed where the rule rounds "
+                                             f"{e['ideal_em']:.2f} to {e['ppem']}")
+                    if parts:
+                        row["parts"][b] = parts
+                        count[b] += 1
+                rows.append(row)
+            entry = {"program": program, "paper": k, "lines": len(lines)}
+            for b in BUILDS:
+                entry[f"{b}_printed"] = len(printed[b]) if printed[b] is not None else None
+                entry[f"parts_{b}"] = count[b] if printed[b] is not None else None
+            entry["agreement"] = paper.get("agreement", {}).get(k, {}).get(str(program))
+            summary.append(entry)
+    return rows, summary

@@ -2,6 +2,8 @@
 import argparse
 import os
 
+from . import paper
+
 EXIT_OK, EXIT_PARTS, EXIT_USAGE, EXIT_MISSING = 0, 1, 2, 3
 VERSION = "1.0.0"
 DEFAULT_DPI = [72, 96, 101, 120, 144, 192, 300, 600]
@@ -34,6 +36,9 @@ def make_parser(description):
                     help="draw the page again from a report.json, running no build (--out defaults to its folder)")
     ap.add_argument("--dpi", default=",".join(map(str, DEFAULT_DPI)), metavar="LIST",
                     help="the resolutions, comma-separated (default %(default)s)")
+    ap.add_argument("--paper", default=None, metavar="LIST",
+                    help="printer resolutions to print every program at, comma-separated, D or XxY, or none "
+                         "(default 300,600 where cupsd and Ghostscript are installed, else none)")
     ap.add_argument("--programs", default=None, metavar="LIST",
                     help="programs of the table, e.g. 1-3,5 (default every program)")
     ap.add_argument("--builds", default=None, metavar="LIST",
@@ -104,6 +109,18 @@ def parse_args(argv, description, table_of):
     a.dpi_list = sorted(set(parse_list("--dpi", a.dpi, int)))
     if any(d < 30 or d > 1200 for d in a.dpi_list):
         raise Usage("--dpi: resolutions from 30 to 1200")
+    a.paper_why_none = None
+    if a.paper is None:
+        why = paper.default_reason()
+        a.paper_list = [] if why else [(300, 300), (600, 600)]
+        a.paper_why_none = why and f"nothing was printed: {why}"
+    else:
+        try:
+            a.paper_list = paper.parse_paper(a.paper)
+        except ValueError as e:
+            raise Usage(f"--paper: {e}")
+        if not a.paper_list:
+            a.paper_why_none = "nothing was printed: --paper none"
     table = table_of()
     a.program_list = parse_programs(a.programs, table) if a.programs is not None else sorted(table)
     if a.builds is None:

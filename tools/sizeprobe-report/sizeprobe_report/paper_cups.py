@@ -15,6 +15,17 @@ import subprocess
 import tempfile
 import time
 
+# The queues' paper: US Letter, and its printable area as the PPD states it
+# (left, bottom, right, top in points from the lower left corner).
+PAPER = (612, 792)
+IMAGEABLE = (18, 36, 594, 756)
+
+
+def printable_corner():
+    """The printable area's top-left corner, in points from the paper's."""
+    return IMAGEABLE[0], PAPER[1] - IMAGEABLE[3]
+
+
 PPD_TEMPLATE = """*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -46,7 +57,7 @@ PPD_TEMPLATE = """*PPD-Adobe: "4.3"
 *PageRegion Letter/US Letter: "<</PageSize[612 792]/ImagingBBox null>>setpagedevice"
 *CloseUI: *PageRegion
 *DefaultImageableArea: Letter
-*ImageableArea Letter/US Letter: "18 36 594 756"
+*ImageableArea Letter/US Letter: "{area}"
 *DefaultPaperDimension: Letter
 *PaperDimension Letter/US Letter: "612 792"
 *OpenUI *Resolution/Resolution: PickOne
@@ -102,9 +113,9 @@ class PaperServer:
     `env` is what a child needs to print to it (CUPS_SERVER); `job_file(res)`
     the file a queue's device writes."""
 
-    def __init__(self, resolutions, root=None):
+    def __init__(self, resolutions):
         self.resolutions = list(resolutions)
-        self.root = root or tempfile.mkdtemp(prefix="sizeprobe-paper-")
+        self.root = tempfile.mkdtemp(prefix="sizeprobe-paper-")
         self.process = None
         self.port = None
 
@@ -210,7 +221,7 @@ FileDevice Yes
         name = resolution_name(res)
         ppd = os.path.join(self.root, f"paper-{name}.ppd")
         with open(ppd, "w") as f:
-            f.write(PPD_TEMPLATE.format(name=name, x=res[0], y=res[1]))
+            f.write(PPD_TEMPLATE.format(name=name, x=res[0], y=res[1], area=" ".join(map(str, IMAGEABLE))))
         os.makedirs(self.job_folder(res), exist_ok=True)
         os.chmod(self.job_folder(res), 0o1777)
         out = subprocess.run([_sbin("lpadmin"), "-h", self.server, "-p", queue_name(res), "-E",
@@ -219,12 +230,13 @@ FileDevice Yes
         if out.returncode != 0:
             raise RuntimeError(f"lpadmin could not make {queue_name(res)}: {out.stderr.strip()}")
 
-    def wait_idle(self, timeout=60):
-        """Waits until no job of the server is pending or printing; False on
+    def wait_idle(self, res, timeout=60):
+        """Waits until no job of the queue is pending or printing; False on
         a timeout."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            out = subprocess.run(["lpstat", "-h", self.server, "-o"], capture_output=True, text=True, timeout=30)
+            out = subprocess.run(["lpstat", "-h", self.server, "-o", queue_name(res)], capture_output=True,
+                                 text=True, timeout=30)
             if out.returncode == 0 and not out.stdout.strip():
                 return True
             time.sleep(0.05)
@@ -233,7 +245,7 @@ FileDevice Yes
     def take_job(self, res, dest, timeout=60):
         """Waits for the queue's job to be written and moves it to `dest`;
         False when none came."""
-        if not self.wait_idle(timeout):
+        if not self.wait_idle(res, timeout):
             return False
         path = self.job_file(res)
         if not os.path.exists(path) or os.path.getsize(path) == 0:
@@ -250,3 +262,4 @@ FileDevice Yes
                 self.process.kill()
                 self.process.wait()
         self.process = None
+        shutil.rmtree(self.root, ignore_errors=True)
