@@ -60,6 +60,8 @@ def copy_pictures(report, src, out):
     if os.path.realpath(src) == os.path.realpath(out):
         return
     names = [p[k] for pics in report["pictures"].values() for p in pics.values() for k in ("full", "thumb")]
+    names += [p[k] for pics in (report.get("paper") or {}).get("pictures", {}).values() for p in pics.values()
+              for k in ("full", "thumb")]
     names += [z[b] for z in report.get("zoom", []) for b in ("linux", "wine") if z.get(b)]
     for name in names:
         if os.path.exists(os.path.join(src, name)):
@@ -82,6 +84,9 @@ def plots_in(workers, report, out):
     head = {"resolutions": report["resolutions"], "programs": report["programs"]}
     jobs = [workers.submit(plot.make_plots, head, [r for r in report["rows"] if r["program"] == p["program_plan"]],
                            out, [p["program_plan"]]) for p in report["programs"]]
+    if report.get("paper_rows"):
+        paper_head = dict(head, paper=report["paper"]["resolutions"])
+        jobs.append(workers.submit(plot.make_paper_plots, paper_head, report["paper_rows"], out))
     return lambda: [f for job in jobs for f in job.result()]
 
 

@@ -46,7 +46,11 @@ function show(){var r=rows.filter(function(r){return r.p==p.value&&r.d==d.value&
  row('ideal em (pixels)',r.ie,'','');row('em (pixels per em drawn)',r.e[0],r.e[1],r.e[2]);
  row('stated height ('+esc(r.u)+')',r.h[0],r.h[1],r.h[2]);row('position ('+esc(r.u)+')',r.y[0],r.y[1],r.y[2]);
  row('advance (pixels)',r.v[0],r.v[1],r.v[2]);
- h+='</table><p><b>Linux build:</b> '+esc(r.c[0])+'<br><b>Wine:</b> '+esc(r.c[1])+'</p>'+
+ h+='</table>';if(r.pa&&r.pa.length){h+='<table><caption>On paper (em in printer dots; the size in points the job gives)</caption>'+
+ '<tr><th scope="col" class="l">printer</th><th scope="col">ideal em</th><th scope="col">exact em</th><th scope="col">Linux build</th><th scope="col">Wine</th></tr>';
+ r.pa.forEach(function(q){h+='<tr><th scope="row" class="l">'+esc(q[0])+' dpi</th><td>'+esc(q[1])+'</td><td>'+esc(q[2])+'</td><td>'+esc(q[3])+'</td><td>'+esc(q[4])+'</td></tr>';});
+ h+='</table>';}else if(r.pn){h+='<p>'+esc(r.pn)+'</p>';}
+ h+='<p><b>Linux build:</b> '+esc(r.c[0])+'<br><b>Wine:</b> '+esc(r.c[1])+'</p>'+
  '<p><a href="#p'+r.p+'-'+r.d+'">All lines of Sizeprobe'+r.p+' at '+r.d+' dpi</a></p>';out.innerHTML=h;}
 p.addEventListener('change',function(){lines();show();});d.addEventListener('change',show);l.addEventListener('change',show);
 lines();show();
@@ -119,7 +123,7 @@ def write_page(report, out):
 
     toc = [("lookup", "Look up a line"), ("rules", "The rules of the exact column"), ("summary", "Summary"),
            ("plots", "Plots"), ("unexplained", "What no known cause explains"), ("lines", "Every line, by program and resolution"),
-           ("zoom", "Zoom"), ("pages", "The pages")]
+           ("zoom", "Zoom"), ("pages", "The pages"), ("paper", "Paper")]
     p.append("<nav class='toc' aria-label='Contents'><b>Contents</b><ol>" +
              "".join(f"<li><a href='#{i}'>{esc(t)}</a>" + (
                  "<ol>" + "".join(f"<li><a href='#p{n}'>Sizeprobe{n}: {esc(programs[n]['description'])}</a></li>"
@@ -127,6 +131,16 @@ def write_page(report, out):
              "</ol></nav>")
 
     # The lookup: three choices, the answer drawn by a few lines of script.
+    paper = report.get("paper") or {}
+    paper_rows, paper_summary = report.get("paper_rows", []), report.get("paper_summary", [])
+    paper_none = paper.get("why_none") or ("" if paper_rows else "Nothing was printed.")
+    paper_lookup = {}
+    for r in paper_rows:
+        def printed(v):
+            return f"{v['em_dots']:g} ({v['size_pt']:g} pt)" if v else "–"
+        paper_lookup.setdefault((r["program"], r["line"]), []).append(
+            [r["paper"], round(r["exact"]["ideal_em"], 3), r["exact"]["ppem"], printed(r.get("linux")),
+             printed(r.get("wine"))])
     data = []
     for r in rows:
         prog = programs[r["program"]]
@@ -137,7 +151,8 @@ def write_page(report, out):
                      "h": [e["height"], li.get("height", "–"), wi.get("height", "–")],
                      "y": [e["y"], li.get("y", "–"), wi.get("y", "–")],
                      "v": [e["advance"], li.get("advance", "–"), wi.get("advance", "–")],
-                     "c": [cause_text(r["parts"].get(b, []) if r.get(b) else None) for b in BUILDS]})
+                     "c": [cause_text(r["parts"].get(b, []) if r.get(b) else None) for b in BUILDS],
+                     "pa": paper_lookup.get((r["program"], r["line"]), []), "pn": paper_none})
     blob = json.dumps(data, separators=(",", ":")).replace("</", "<\\/")
     default_dpi = 144 if 144 in report["resolutions"] else report["resolutions"][0]
     p.append("<section id='lookup'><h2>Look up a line</h2><p>Pick a program, a line (the size it asks) and a "
@@ -192,6 +207,7 @@ def write_page(report, out):
             return f"<span class='miss'>{short} –</span>"
         return f"<span class='{'bad' if v else 'ok'}'>{short}&nbsp;{v}</span>"
 
+    paper_by = {(s["program"], s["paper"]): s for s in paper_summary}
     body = []
     for n in programs:
         cells = [f"<th scope='row' class='l'><a href='#p{n}'>Sizeprobe{n}</a><br><small>"
@@ -203,9 +219,17 @@ def write_page(report, out):
                 continue
             cells.append(f"<td data-program='{n}' data-dpi='{dpi}'><a href='#p{n}-{dpi}'>"
                          f"{parts_cell(s, 'linux', 'L')} · {parts_cell(s, 'wine', 'W')}</a></td>")
+        for k in paper.get("resolutions", []):
+            s = paper_by.get((n, k))
+            cells.append(f"<td data-program='{n}' data-paper='{esc(k)}'><a href='#paper-{n}-{esc(k)}'>"
+                         f"{parts_cell(s, 'linux', 'L')} · {parts_cell(s, 'wine', 'W')}</a></td>" if s else "<td></td>")
         body.append("<tr>" + "".join(cells) + "</tr>")
-    p.append(table("Lines where the Linux build (L) and Wine (W) part from the exact column",
-                   ["program"] + [f"{d} dpi" for d in report["resolutions"]], body, "summary"))
+    p.append(table("Lines where the Linux build (L) and Wine (W) part from the exact column, on the screen and on "
+                   "paper",
+                   ["program"] + [f"{d} dpi" for d in report["resolutions"]] +
+                   [f"paper {esc(k)} dpi" for k in paper.get("resolutions", [])], body, "summary"))
+    if paper_none:
+        p.append(f"<p class='note'>Paper: {esc(paper_none)}</p>")
     tl = sum(s["parts_linux"] or 0 for s in summary)
     tw = sum(s["parts_wine"] or 0 for s in summary)
     p.append(f"<p class='totals'>In all: <b>{sum(s['lines'] for s in summary)}</b> lines a build; the Linux build "
@@ -216,7 +240,8 @@ def write_page(report, out):
              "sideways so that both show where they agree.</p>")
     for f in report["plots"]:
         p.append(f"<figure><a href='{esc(f['name'])}.png'><img src='{esc(f['name'])}.png' loading='lazy' "
-                 f"width='1280' height='{580 if len(report['resolutions']) > 4 else 320}' alt='{esc(f['alt'])}'></a>"
+                 f"width='1280' height='{580 if len(report['resolutions']) > 4 and not f['name'].startswith('paper-') else 320}' "
+                 f"alt='{esc(f['alt'])}'></a>"
                  f"<figcaption>{esc(f['title'])}</figcaption></figure>")
     p.append("</section>")
 
@@ -294,8 +319,114 @@ def write_page(report, out):
                 elif b in report["builds"]:
                     p.append("<figure><figcaption class='miss'>not drawn</figcaption></figure>")
             p.append("</div>")
-    p.append("</section><p><a href='report.json'>report.json</a> has every row.</p></body></html>")
+    p.append("</section>")
+    p.extend(paper_section(report, programs))
+    p.append("<p><a href='report.json'>report.json</a> has every row.</p></body></html>")
     path = os.path.join(out, "index.html")
     with open(path + ".part", "w", encoding="utf-8") as f:
         f.write("\n".join(p))
     os.replace(path + ".part", path)
+
+
+def paper_section(report, programs):
+    """The paper: the printers, the rules measured, each printed line against
+    the exact column of the printer's context, and the printed pages."""
+    paper = report.get("paper") or {}
+    rows, summary = report.get("paper_rows", []), report.get("paper_summary", [])
+    p = ["<section id='paper'><h2>Paper</h2>"]
+    if paper.get("why_none"):
+        p.append(f"<p class='note'>{esc(paper['why_none'])}.</p></section>")
+        return p
+    p.append("<p>Every program printed through each build's own print path on the report's own print server (a "
+             f"cupsd of its own on {esc(paper.get('server', 'loopback'))}, stopped when the report was done; no "
+             "other server was asked), a queue a resolution whose PPD names it and whose device writes the job to a "
+             "file. The Linux build prints through its Print command's own code (<code>sizeprobe-print</code>, "
+             "PrintTestPage with no window) with a profile naming the queue, and gives the layer's trace of the "
+             "printer's context. Each job is read back with Ghostscript's txtwrite device: each text run's origin "
+             "and font size in points, from these its em in printer dots (the size in points × the resolution ÷ "
+             "72). Texts are matched by their order in the job and their place, not by their characters.</p>")
+    for m in paper.get("missing", []):
+        where = f" at {m['paper']} dpi" if m.get("paper") else ""
+        prog = f", Sizeprobe{m['program']}" if m.get("program") else ""
+        p.append(f"<div class='note' role='note'><b>Not printed: {esc(m['build'])}{esc(where)}{esc(prog)}</b>: "
+                 f"{esc(m['why'])}</div>")
+    if "wine" in report.get("asked_builds", []) and not paper.get("printed", {}).get("wine"):
+        p.append("<div class='note' role='note'><b>No Wine columns on paper.</b> "
+                 f"{esc(paper.get('wine_why', 'The Windows build was not printed.'))}</div>")
+    # The printers: the exact column's context.
+    body = []
+    for k in paper.get("resolutions", []):
+        d = paper.get("devices", {}).get(k)
+        if not d:
+            continue
+        modes = sorted({m for ms in paper.get("map_modes", {}).get(k, {}).values() for m in ms})
+        body.append(f"<tr><th scope='row' class='l'>{esc(k)} dpi</th><td>{d['dpi'][0]} × {d['dpi'][1]}</td>"
+                    f"<td>{d['horzres']} × {d['vertres']}</td><td>{d['mm'][0]} × {d['mm'][1]}</td>"
+                    f"<td>{d['paper_pt'][0]} × {d['paper_pt'][1]}</td>"
+                    f"<td>{' '.join(map(str, d['printable_pt']))}</td><td>{esc(', '.join(map(str, modes)))}</td></tr>")
+    if body:
+        p.append(table("The printers' contexts as the Linux build gives them (the exact column's devices)",
+                       ["queue", "LOGPIXELSX × Y", "HORZRES × VERTRES (dots)", "HORZSIZE × VERTSIZE (mm)",
+                        "paper (points)", "printable area (points: left bottom right top)",
+                        "mapping modes the pages left"], body))
+        p.append("<p>Where the two resolutions differ the exact column is worked out at the vertical one: the em, "
+                 "the stated heights and the positions down the page; the widths across are not compared there.</p>")
+    # The trace against the job.
+    agreement = paper.get("agreement", {})
+    bad = [(k, n, a) for k, by in agreement.items() for n, a in by.items() if a]
+    checked = sum(len(by) for by in agreement.values())
+    if checked:
+        p.append(f"<p id='paper-agreement'><b>The job and the Linux build's trace</b>: {checked} printed pages "
+                 "compared line by line (em down and across to a hundredth of a dot, origin to a tenth): " +
+                 ("they agree on every line." if not bad else
+                  "they part on " + "; ".join(f"Sizeprobe{n} at {esc(k)} dpi: {esc(', '.join(a[:3]))}"
+                                              for k, n, a in bad)) + "</p>")
+    parted = [r for r in rows if r["parts"]]
+    if parted:
+        causes = sorted({q.get("cause") or "unexplained" for r in parted for ps in r["parts"].values() for q in ps})
+        p.append("<p>Where a build parts on paper: " + "; ".join(esc(c) for c in causes) + ".</p>")
+    for n, prog in programs.items():
+        for k in paper.get("resolutions", []):
+            mine = [r for r in rows if r["program"] == n and r["paper"] == k]
+            if not mine:
+                continue
+            body = []
+            for r in mine:
+                e, li, wi = r["exact"], r.get("linux") or {}, r.get("wine") or {}
+                cls = " class='part'" if r["parts"] else ""
+                causes = "<br>".join(f"{'L' if b == 'linux' else 'W'}: {esc(cause_text(r['parts'][b]))}"
+                                     for b in BUILDS if b in r["parts"])
+                body.append(f"<tr{cls}><td class='l'>{esc(e['text'])}</td><td>{e['ideal_em']:.2f}</td>"
+                            f"<td>{e['ppem']}</td><td>{num(li.get('em_dots'))}</td><td>{num(li.get('size_pt'))}</td>"
+                            f"<td>{num(li.get('em_x_dots'))}</td><td>{num(wi.get('em_dots'))}</td>"
+                            f"<td>{num(wi.get('size_pt'))}</td><td>{e['y']}</td><td>{num(li.get('y'))}</td>"
+                            f"<td>{num(li.get('baseline_dots'))}</td><td>{num(wi.get('baseline_dots'))}</td>"
+                            f"<td class='cause'>{causes}</td></tr>")
+            head = ["text (exact)", "ideal em", "exact em", "Linux em (dots)", "Linux size (pt)", "Linux em across",
+                    "Wine em (dots)", "Wine size (pt)", f"exact y ({esc(prog['units'])})", "Linux y",
+                    "Linux baseline (dots)", "Wine baseline (dots)", "cause"]
+            p.append(f"<div id='paper-{n}-{esc(k)}'>" + table(f"Sizeprobe{n} printed at {esc(k)} dpi", head, body)
+                     + "</div>")
+    if any(f["name"].startswith("paper-") for f in report.get("plots", [])):
+        p.append("<p>The printed em of every line is plotted with the screens' in <a href='#plots'>Plots</a>.</p>")
+    p.append("<h3 id='paper-pages'>The printed pages</h3><p>Each job drawn at 100 dpi; each small picture opens "
+             "full size.</p>")
+    for k in paper.get("resolutions", []):
+        p.append(f"<h4>{esc(k)} dpi</h4>")
+        for n in programs:
+            pics = paper.get("pictures", {}).get(f"{n}-{k}", {})
+            if not pics:
+                continue
+            p.append(f"<div class='pair'><b>Sizeprobe{n}</b>")
+            for b in BUILDS:
+                pic = pics.get(b)
+                if pic:
+                    w, h = pic["size"]
+                    tw = min(240, w)
+                    th = max(1, round(h * tw / w))
+                    p.append(f"<figure><a href='{esc(pic['full'])}'><img class='thumb' loading='lazy' width='{tw}' "
+                             f"height='{th}' src='{esc(pic['thumb'])}' alt='{BUILD_NAMES[b]}: the printed page of "
+                             f"Sizeprobe{n} at {esc(k)} dpi'></a><figcaption>{BUILD_NAMES[b]}</figcaption></figure>")
+            p.append("</div>")
+    p.append("</section>")
+    return p

@@ -144,3 +144,55 @@ def make_plots(report, rows, out, only=None):
                  describe(title, "line number", "distance above its rule (pixels; 0 is on the rule)", dpis, mine,
                           "y", "y"))
     return made
+
+
+def make_paper_plots(report, rows, out):
+    """A figure a program: the em each build printed, in printer dots,
+    against the asked size (the line, where a page asks one size), a panel a
+    printer resolution, beside the exact column and the ideal."""
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    made = []
+    keys = report["paper"]
+    for prog in report["programs"]:
+        program, page = prog["program_plan"], prog["page"]
+        mine = [r for r in rows if r["program"] == program]
+        if not mine:
+            continue
+        fig, axes = plt.subplots(1, len(keys), figsize=(3.2 * max(len(keys), 4), 3.2), squeeze=False)
+        axes = list(axes.flat)
+        sweep = page == "SweepPage"
+        for ax, k in zip(axes, keys):
+            rs = [r for r in mine if r["paper"] == k]
+            x = [r["exact"]["decipoints"] / 10 if sweep else r["line"] for r in rs]
+            ax.plot(x, [r["exact"]["ideal_em"] for r in rs], **IDEAL)
+            for b in STYLE:
+                _series(ax, x, [(r.get(b) or {}).get("em_dots") for r in rs], b, 0.012 if sweep else 0.06)
+            ax.plot(x, [r["exact"]["ppem"] for r in rs], ms=5, **EXACT)
+            ax.set_title(f"paper {k} dpi", fontsize=10)
+            ax.set_xlabel("asked (points)" if sweep else "line", fontsize=9)
+            ax.set_ylabel("em (printer dots)", fontsize=9)
+            ax.tick_params(labelsize=9)
+            ax.grid(True, color="#e4e4e4", lw=0.6)
+        handles, labels = axes[0].get_legend_handles_labels()
+        fig.legend(handles, labels, loc="lower center", ncol=len(labels), fontsize=9, frameon=False)
+        title = f"Sizeprobe{program} ({prog['description']}) on paper: printed em against asked size"
+        fig.suptitle(title, fontsize=12)
+        fig.subplots_adjust(left=0.06, right=0.99, top=0.85, bottom=0.25, wspace=0.3)
+        name = f"paper-em-{program}"
+        path = os.path.join(out, f"{name}.png")
+        fig.savefig(path + ".part", dpi=100, format="png")
+        os.replace(path + ".part", path)
+        plt.close(fig)
+        off = {b: sum(1 for r in mine if r.get(b) and r[b]["em"] != r["exact"]["ppem"]) for b in STYLE}
+        have = {b: sum(1 for r in mine if r.get(b)) for b in STYLE}
+        told = "; ".join(f"{STYLE[b]['label']} differs from the exact column on {off[b]} of {have[b]} lines"
+                         for b in STYLE if have[b])
+        made.append({"name": name, "title": title,
+                     "alt": f"{title}. One panel a printer resolution ({', '.join(keys)} dpi); across: "
+                            f"{'asked size (points)' if sweep else 'line number'}; up: em in printer dots. Grey "
+                            f"dotted: the ideal; black crosses: the exact column; blue circles: the Linux build; red "
+                            f"squares, dashed: Wine. {told}."})
+    return made
