@@ -24,7 +24,7 @@ for n in $(echo "$programs" | tr , ' '); do
   exec_line=$(sed -n 's/^Exec=//p' "$entry")
   env PATH=/usr/bin:/bin $exec_line --version | grep -qx "sizeprobe$n [0-9.]*" || fail "sizeprobe$n.desktop's Exec does not start it"
 done
-for f in bin/sizeprobe-render bin/sizeprobe-report bin/sizeprobe-exact bin/zvhost "$libdir/libzvext.so.1" \
+for f in bin/sizeprobe-render bin/sizeprobe-print bin/sizeprobe-report bin/sizeprobe-exact bin/zvhost "$libdir/libzvext.so.1" \
          "$libdir/libzvext.so" include/zvext/zvext.h "$libdir/pkgconfig/zvext.pc"; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done

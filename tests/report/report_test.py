@@ -104,7 +104,7 @@ def traces(render, row_device, program, dpi, work):
 
 def check_small_report(exe, render, work):
     out_dir = os.path.join(work, "small")
-    out = report(exe, "--out", out_dir, "--builds", "linux", "--dpi", "96,120", "--programs", "1-6",
+    out = report(exe, "--out", out_dir, "--builds", "linux", "--dpi", "96,120", "--programs", "1-6", "--paper", "none",
                  "--zoom", "5:last", "--zoom", "1:0")
     with open(os.path.join(out_dir, "report.json")) as f:
         r = json.load(f)

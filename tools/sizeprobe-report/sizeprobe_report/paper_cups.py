@@ -95,7 +95,22 @@ def available():
     for tool in ("cupsd", "lpadmin", "lpstat"):
         if not shutil.which(tool, path=os.environ.get("PATH", "") + ":/usr/sbin"):
             return f"{tool} is not installed (Debian's cups package)"
+    if _mapped_root():
+        return "the report runs as root of a user namespace, where a print server cannot run its filters as lp"
     return None
+
+
+def _mapped_root():
+    """True for root in a user namespace (unshare -r): root by name only,
+    so the server could not run its filters as lp."""
+    if os.geteuid() != 0:
+        return False
+    try:
+        with open("/proc/self/uid_map") as f:
+            inside, outside, count = f.readline().split()
+        return not (inside == "0" and outside == "0" and count == "4294967295")
+    except (OSError, ValueError):
+        return False
 
 
 def _free_port():
@@ -163,6 +178,7 @@ DefaultAuthType None
 WebInterface No
 DefaultShared No
 JobRetryLimit 0
+ErrorPolicy abort-job
 PreserveJobHistory Yes
 <Location />
   Order allow,deny
