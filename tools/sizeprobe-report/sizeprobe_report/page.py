@@ -328,6 +328,10 @@ def write_page(report, out):
     os.replace(path + ".part", path)
 
 
+MAP_MODES = {1: "MM_TEXT", 2: "MM_LOMETRIC", 3: "MM_HIMETRIC", 4: "MM_LOENGLISH", 5: "MM_HIENGLISH", 6: "MM_TWIPS",
+             7: "MM_ISOTROPIC", 8: "MM_ANISOTROPIC"}
+
+
 def paper_section(report, programs):
     """The paper: the printers, the rules measured, each printed line against
     the exact column of the printer's context, and the printed pages."""
@@ -363,7 +367,8 @@ def paper_section(report, programs):
         body.append(f"<tr><th scope='row' class='l'>{esc(k)} dpi</th><td>{d['dpi'][0]} × {d['dpi'][1]}</td>"
                     f"<td>{d['horzres']} × {d['vertres']}</td><td>{d['mm'][0]} × {d['mm'][1]}</td>"
                     f"<td>{d['paper_pt'][0]} × {d['paper_pt'][1]}</td>"
-                    f"<td>{' '.join(map(str, d['printable_pt']))}</td><td>{esc(', '.join(map(str, modes)))}</td></tr>")
+                    f"<td>{' '.join(map(str, d['printable_pt']))}</td>"
+                    f"<td>{esc(', '.join(MAP_MODES.get(m, str(m)) for m in modes))}</td></tr>")
     if body:
         p.append(table("The printers' contexts as the Linux build gives them (the exact column's devices)",
                        ["queue", "LOGPIXELSX × Y", "HORZRES × VERTRES (dots)", "HORZSIZE × VERTSIZE (mm)",
@@ -396,13 +401,14 @@ def paper_section(report, programs):
                 cls = " class='part'" if r["parts"] else ""
                 causes = "<br>".join(f"{'L' if b == 'linux' else 'W'}: {esc(cause_text(r['parts'][b]))}"
                                      for b in BUILDS if b in r["parts"])
-                body.append(f"<tr{cls}><td class='l'>{esc(e['text'])}</td><td>{e['ideal_em']:.2f}</td>"
+                body.append(f"<tr{cls}><th scope='row' class='l'>{esc(asked_text(r, prog['page']))}</th>"
+                            f"<td>{e['ideal_em']:.2f}</td>"
                             f"<td>{e['ppem']}</td><td>{num(li.get('em_dots'))}</td><td>{num(li.get('size_pt'))}</td>"
                             f"<td>{num(li.get('em_x_dots'))}</td><td>{num(wi.get('em_dots'))}</td>"
                             f"<td>{num(wi.get('size_pt'))}</td><td>{e['y']}</td><td>{num(li.get('y'))}</td>"
                             f"<td>{num(li.get('baseline_dots'))}</td><td>{num(wi.get('baseline_dots'))}</td>"
                             f"<td class='cause'>{causes}</td></tr>")
-            head = ["text (exact)", "ideal em", "exact em", "Linux em (dots)", "Linux size (pt)", "Linux em across",
+            head = ["asked", "ideal em", "exact em", "Linux em (dots)", "Linux size (pt)", "Linux em across",
                     "Wine em (dots)", "Wine size (pt)", f"exact y ({esc(prog['units'])})", "Linux y",
                     "Linux baseline (dots)", "Wine baseline (dots)", "cause"]
             p.append(f"<div id='paper-{n}-{esc(k)}'>" + table(f"Sizeprobe{n} printed at {esc(k)} dpi", head, body)
