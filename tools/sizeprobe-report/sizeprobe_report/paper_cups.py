@@ -5,9 +5,9 @@ device is a file. It is started and stopped by the report and is reached
 only through the CUPS_SERVER it gives its children; the user's own server,
 queues and /etc/cups are never read or changed.
 
-The queues keep the job in the format it was sent in: a PDF (the Linux
-build) stays a PDF, a PostScript job (Wine's driver) stays PostScript, so
-that the file is what the build printed."""
+What is read back is the document as the build sent it, which the server
+keeps in its spool: a PDF from the Linux build, PostScript from Wine's
+driver. The queues pass PDF and PostScript on unconverted where they can."""
 import os
 import shutil
 import socket
@@ -180,6 +180,7 @@ DefaultShared No
 JobRetryLimit 0
 ErrorPolicy abort-job
 PreserveJobHistory Yes
+PreserveJobFiles Yes
 <Location />
   Order allow,deny
   Allow 127.0.0.1
@@ -258,15 +259,31 @@ FileDevice Yes
             time.sleep(0.05)
         return False
 
+    def last_job(self, res):
+        """The number of the queue's latest job, or None."""
+        out = subprocess.run(["lpstat", "-h", self.server, "-W", "all", "-o", queue_name(res)],
+                             capture_output=True, text=True, timeout=30)
+        prefix = queue_name(res) + "-"
+        ids = [int(line.split()[0][len(prefix):]) for line in out.stdout.splitlines()
+               if line.startswith(prefix) and line.split()[0][len(prefix):].isdigit()]
+        return max(ids) if ids else None
+
     def take_job(self, res, dest, timeout=60):
-        """Waits for the queue's job to be written and moves it to `dest`;
-        False when none came."""
+        """Waits for the queue's last job to be printed and copies the
+        document as the build sent it (PDF or PostScript, kept in the spool)
+        to `dest`; False when none was printed. The device's own file, the
+        job after the queue's filters, is removed."""
         if not self.wait_idle(res, timeout):
             return False
-        path = self.job_file(res)
-        if not os.path.exists(path) or os.path.getsize(path) == 0:
+        printed = self.job_file(res)
+        if not os.path.exists(printed) or os.path.getsize(printed) == 0:
             return False
-        shutil.move(path, dest)
+        os.unlink(printed)
+        job = self.last_job(res)
+        sent = job and os.path.join(self.root, "spool", f"d{job:05d}-001")
+        if not sent or not os.path.exists(sent):
+            return False
+        shutil.copyfile(sent, dest)
         return True
 
     def stop(self):
