@@ -194,8 +194,10 @@ def collect(a, tools, out, table, workers):
             report["devices"][str(dpi)] = {"width": w, "height": h, "mm": [whole_mm(w, dpi), whole_mm(h, dpi)]}
         with concurrent.futures.ThreadPoolExecutor(max_workers=cpus()) as threads:
             # Paper runs beside the screens: its own server, its own queues.
-            paper_job = threads.submit(paper.collect_paper, a, tools, out)
-            wine_job = threads.submit(run_wine, a, tools, exe, work, report, picture) if "wine" in builds else None
+            handoff = paper.WineHandoff() if "wine" in builds and a.paper_list else None
+            paper_job = threads.submit(paper.collect_paper, a, tools, out, handoff)
+            wine_job = threads.submit(run_wine, a, tools, exe, work, report, picture,
+                                      handoff) if "wine" in builds else None
             if "linux" in builds:
                 jobs = {threads.submit(linux_page, tools, a, dpi, p, work): (dpi, p)
                         for dpi in a.dpi_list for p in a.program_list}
@@ -240,11 +242,16 @@ def finish_pictures(a, tools, report, pending, out):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def run_wine(a, tools, exe, work, report, picture):
+def run_wine(a, tools, exe, work, report, picture, handoff=None):
     own = a.wine_prefix is None
     prefix = os.path.abspath(a.wine_prefix or os.path.join(
         os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "sizeprobe", "wine-prefix"))
-    session = wine.WineSession(prefix, own, tools.wine_fonts())
+    try:
+        session = wine.WineSession(prefix, own, tools.wine_fonts())
+    except BaseException as e:
+        if handoff:
+            handoff.take() and handoff.finish(f"the Windows build could not run: {e}")
+        raise
     try:
         # The largest pages first: their runs are the longest, and the
         # smaller ones are drawn meanwhile.
@@ -263,7 +270,21 @@ def run_wine(a, tools, exe, work, report, picture):
                 drawn[str(program)] = wine_lines(page)
                 if page["bmp"]:
                     picture("wine", program, dpi, page["bmp"])
+        if handoff:
+            given = handoff.take()
+            why = "the Windows build's session ended before printing"
+            try:
+                if given:
+                    why = paper.print_wine(a, session.env, os.path.dirname(exe), *given)
+            except (OSError, subprocess.TimeoutExpired) as e:
+                why = f"printing under Wine failed: {e}"
+            finally:
+                if given:
+                    handoff.finish(why)
+                handoff = None
     finally:
+        if handoff and handoff.take():  # the screens failed before the prints began
+            handoff.finish("the Windows build's session ended before printing")
         session.close()
 
 

@@ -160,7 +160,24 @@ def quantity_totals(summary):
 
 # What paper is compared on: the em the job gives (printer dots), and where
 # the page put the line (the trace's logical position; Wine gives no trace).
-PAPER_QUANTITIES = [("em", "em (printer dots)"), ("y", "position (page units)")]
+PAPER_QUANTITIES = [("em", "em (printer dots)"), ("em_x", "em across (printer dots)"),
+                    ("y", "position (page units)")]
+
+
+def paper_em_cause(v, e):
+    ideal, got = e["ideal_em"], v["em"]
+    if abs(ideal - int(ideal) - 0.5) < 1e-6 and got == int(ideal):
+        return f"the ideal em is a half ({ideal:.2f} dots): printed at {got}, rounded down where the rule rounds up"
+    if got == e["ppem"] - 1:
+        return f"printed at the size below: {got} dots where the rule rounds {ideal:.2f} to {e['ppem']}"
+    return None
+
+
+def paper_em_x_cause(v, e, across):
+    if abs(v["em_x_dots"] - v["em_dots"]) < 0.01 and across != 1:
+        return (f"the glyphs are realised on square dots at the vertical resolution: {v['em_x_dots']:g} dots "
+                f"across where the horizontal resolution gives {e['x_scale'] * across:g}")
+    return None
 
 
 def build_paper_rows(report):
@@ -174,6 +191,8 @@ def build_paper_rows(report):
         exact = paper.get("exact", {}).get(k)
         if exact is None:
             continue
+        dpi = paper["devices"][k]["dpi"]
+        across = dpi[0] / dpi[1]
         for prog in report["programs"]:
             program = prog["program_plan"]
             lines = [e for e in exact if e["program"] == program]
@@ -190,12 +209,30 @@ def build_paper_rows(report):
                     for q, want in (("em", e["ppem"]), ("y", e["y"])):
                         if v.get(q) is not None and v[q] != want:
                             parts.append({"what": q, "label": labels[q], "exact": want, "got": v[q]})
+                    # Across, to half a dot: the em's width is not rounded to
+                    # whole dots where a logical unit is not square.
+                    want_x = e["x_scale"] * across
+                    if abs(v["em_x_dots"] - want_x) > 0.5:
+                        parts.append({"what": "em_x", "label": labels["em_x"], "exact": round(want_x, 3),
+                                      "got": v["em_x_dots"]})
+                    parted = {x["what"] for x in parts}
+                    rules = {"em": "an ideal em of exactly a half dot over is rounded down",
+                             "em_x": "the glyphs are realised on square dots at the vertical resolution: the em "
+                                     "across is as many dots as the em down", "y": "follows the lines above it"}
                     for part in parts:
-                        if part["what"] == "y" and "em" not in {x["what"] for x in parts}:
+                        if part["what"] == "em_x" and "em" in parted and \
+                                abs(v["em_x_dots"] - v["em"] * across) < 0.5:
+                            part["cause"] = part["rule"] = "follows the em"
+                            continue
+                        elif part["what"] == "y":
                             part["cause"] = "follows the heights of the lines above it" if i else None
                         elif part["what"] == "em":
-                            part["cause"] = (f"{v['em_dots']:.2f} dots printed where the rule rounds "
-                                             f"{e['ideal_em']:.2f} to {e['ppem']}")
+                            part["cause"] = paper_em_cause(v, e)
+                        else:
+                            part["cause"] = paper_em_x_cause(v, e, across)
+                        if part["cause"]:
+                            part["rule"] = rules[part["what"]] if part["what"] != "em" or "half" in part["cause"] \
+                                else "printed at the size below"
                     if parts:
                         row["parts"][b] = parts
                         count[b] += 1

@@ -386,10 +386,27 @@ def paper_section(report, programs):
                  ("they agree on every line." if not bad else
                   "they part on " + "; ".join(f"Sizeprobe{n} at {esc(k)} dpi: {esc(', '.join(a[:3]))}"
                                               for k, n, a in bad)) + "</p>")
-    parted = [r for r in rows if r["parts"]]
-    if parted:
-        causes = sorted({q.get("cause") or "unexplained" for r in parted for ps in r["parts"].values() for q in ps})
-        p.append("<p>Where a build parts on paper: " + "; ".join(esc(c) for c in causes) + ".</p>")
+    wine_path = paper.get("wine_path", {})
+    if wine_path:
+        p.append("<p>The Windows build under Wine prints through Wine's PostScript driver: at a square resolution "
+                 "through the programs' own Print command (<code>SizeprobePrint.exe</code>, PrintTestPage on the "
+                 "default printer of the prefix's profile); the programs pass no DEVMODE, and Wine's driver then "
+                 "keeps only the x value of the PPD's *DefaultResolution, so a queue whose two resolutions differ "
+                 "is printed instead through a DEVMODE asking for both (<code>SizeprobePrint.exe --devmode</code>): "
+                 + "; ".join(f"{esc(k)} dpi: {esc(v)}" for k, v in sorted(wine_path.items())) + ".</p>")
+    for b in BUILDS:
+        causes = {}
+        for r in rows:
+            for q in r["parts"].get(b, []):
+                causes.setdefault((q["label"], q.get("rule") or "unexplained"), []).append((r, q))
+        if causes:
+            items = "".join(f"<li>{esc(label)}: {esc(c)} ({len(rs)} lines; e.g. Sizeprobe{rs[0][0]['program']} "
+                            f"{esc(asked_text(rs[0][0], programs[rs[0][0]['program']]['page']))} at "
+                            f"{esc(rs[0][0]['paper'])} dpi: {esc(rs[0][1].get('cause') or changes([rs[0][1]]))})</li>"
+                            for (label, c), rs in sorted(causes.items(), key=lambda kv: -len(kv[1]))[:12])
+            p.append(f"<p><b>Where the {BUILD_NAMES[b]} parts on paper</b>, as measured on this run:</p><ul>{items}</ul>")
+        elif paper.get("printed", {}).get(b):
+            p.append(f"<p><b>{BUILD_NAMES[b]}</b>: every printed line agrees with the exact column.</p>")
     for n, prog in programs.items():
         for k in paper.get("resolutions", []):
             mine = [r for r in rows if r["program"] == n and r["paper"] == k]

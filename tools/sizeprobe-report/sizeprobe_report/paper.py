@@ -5,6 +5,7 @@ where it gives one, and the exact column worked out for the printer's
 context. What this gives is report.json's "paper" part."""
 import concurrent.futures
 import json
+import queue
 import os
 import shutil
 import subprocess
@@ -170,15 +171,115 @@ def run_queue(a, tools, server, res, folder, out, paper):
             paper["missing"].append({"build": "exact", "paper": k, "why": str(e)})
 
 
-def collect_paper(a, tools, out):
-    """The paper part of report.json for the resolutions of --paper."""
+class WineHandoff:
+    """The print server passed to the Windows build's session once its
+    screens are done (the session's warm wineserver prints faster than a
+    second one would), and the word that its prints are done."""
+
+    def __init__(self):
+        self.server, self.done = queue.Queue(), queue.Queue()
+
+    def offer(self, server, paper, out):
+        """From the paper side: waits until the Wine side has printed into
+        `paper` (report.json's paper part), its pictures into `out`."""
+        self.server.put((server, paper, out))
+        return self.done.get()
+
+    def decline(self):
+        self.server.put(None)
+
+    def take(self):
+        """From the Wine side: (server, paper, out), or None when there is
+        nothing to print."""
+        return self.server.get()
+
+    def finish(self, why=None):
+        self.done.put(why)
+
+
+DEVICE_KEY = "HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows"
+
+
+def wine_default_printer(env, value=None):
+    """Reads (value None) or sets the Windows build's default printer entry,
+    as GetProfileString reads "windows" "device" under Wine."""
+    if value is None:
+        out = subprocess.run(["wine", "reg", "query", DEVICE_KEY, "/v", "Device"], env=env, capture_output=True,
+                             text=True, timeout=60)
+        for line in out.stdout.splitlines():
+            parts = line.split(None, 2)
+            if len(parts) == 3 and parts[0] == "Device":
+                return parts[2].strip()
+        return ""
+    subprocess.run(["wine", "reg", "add", DEVICE_KEY, "/v", "Device", "/d", value, "/f"], env=env,
+                   capture_output=True, timeout=60)
+
+
+def print_wine(a, session_env, exe_dir, server, paper, out):
+    """Every program printed by the Windows build under Wine on each queue:
+    at a square resolution through the programs' own print command on the
+    default printer; where the two differ through a DEVMODE asking for them,
+    which the programs' path never passes."""
+    exe = os.path.join(exe_dir, "SizeprobePrint.exe")
+    if not os.path.exists(exe):
+        return f"no SizeprobePrint.exe in {exe_dir}"
+    folder = tempfile.mkdtemp(prefix="sizeprobe-paper-wine-")
+    env = server.env(session_env)
+    env.pop("DISPLAY", None)  # a printer needs no screen
+    saved = wine_default_printer(env)
+    try:
+        for res in server.resolutions:
+            k, q = key(res), paper_cups.queue_name(res)
+            programs = [arg for p in a.program_list for arg in ("--program", str(p))]
+            if res[0] == res[1]:
+                wine_default_printer(env, f"{q},winspool,CUPS:{q}")
+                cmd = ["wine", exe, *programs]
+            else:
+                cmd = ["wine", exe, *programs, "--devmode", q, f"{res[0]}x{res[1]}"]
+            run = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=300)
+            jobs = [os.path.join(folder, f"wine-{p}-{k}.job") for p in a.program_list]
+            got = server.take_jobs(res, jobs)
+            if run.returncode != 0 or got < len(jobs):
+                why = ("Wine's context does not have the resolutions the DEVMODE asked for" if run.returncode == 3
+                       else f"SizeprobePrint.exe ended with {run.returncode}, {got} of {len(jobs)} jobs printed: "
+                            f"{run.stderr.strip()[-200:]}")
+                paper["missing"].append({"build": "wine", "paper": k, "why": why})
+            for program, job in zip(a.program_list, jobs[:got]):
+                try:
+                    lines = job_lines(job, res, paper_cups.printable_corner())
+                except (RuntimeError, subprocess.TimeoutExpired) as e:
+                    paper["missing"].append({"build": "wine", "paper": k, "program": program, "why": str(e)})
+                    continue
+                paper["printed"]["wine"].setdefault(k, {})[str(program)] = [
+                    {"em": round(j["em"]), "em_dots": round(j["em"], 4), "em_x_dots": round(j["em_x"], 4),
+                     "size_pt": round(j["size_pt"], 4), "size_x_pt": round(j["em_x"] * 72 / res[0], 4),
+                     "x_dots": round(j["x"], 3), "baseline_dots": round(j["baseline"], 3)} for j in lines]
+                paper["jobs"].setdefault(k, {}).setdefault(str(program), {})["wine"] = paper_job.job_format(job)
+                paper["wine_path"][k] = "print command" if res[0] == res[1] else "DEVMODE helper"
+                pic = job_picture(job, folder, f"paper{program}-{k}-wine", out)
+                if pic:
+                    paper["pictures"].setdefault(f"{program}-{k}", {})["wine"] = pic
+    finally:
+        wine_default_printer(env, saved) if saved else subprocess.run(
+            ["wine", "reg", "delete", DEVICE_KEY, "/v", "Device", "/f"], env=env, capture_output=True, timeout=60)
+        shutil.rmtree(folder, ignore_errors=True)
+    return None
+
+
+def collect_paper(a, tools, out, wine=None):
+    """The paper part of report.json for the resolutions of --paper;
+    `wine`, a WineHandoff, when the Windows build's session will print."""
     paper = {"resolutions": [key(r) for r in a.paper_list], "devices": {}, "exact": {},
              "printed": {"linux": {}, "wine": {}}, "agreement": {}, "map_modes": {}, "pictures": {}, "jobs": {},
-             "missing": [], "why_none": a.paper_why_none}
+             "missing": [], "why_none": a.paper_why_none, "wine_path": {}}
     if not a.paper_list:
+        if wine:
+            wine.decline()
         return paper
     why = paper_cups.available() or paper_job.available()
     if why:
+        if wine:
+            wine.decline()
         paper["missing"].append({"build": "paper", "why": why})
         return paper
     if "linux" in a.build_list and not tools.tool("sizeprobe-print"):
@@ -193,8 +294,15 @@ def collect_paper(a, tools, out):
                     for job in [threads.submit(run_queue, a, tools, server, res, folder, out, paper)
                                 for res in a.paper_list]:
                         job.result()
+            if wine:
+                why = wine.offer(server, paper, out)
+                wine = None
+                if why:
+                    paper["wine_why"] = why
     except RuntimeError as e:
         paper["missing"].append({"build": "paper", "why": str(e)})
+        if wine:
+            wine.decline()
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     return paper

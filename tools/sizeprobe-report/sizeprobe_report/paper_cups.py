@@ -133,6 +133,7 @@ class PaperServer:
         self.root = tempfile.mkdtemp(prefix="sizeprobe-paper-")
         self.process = None
         self.port = None
+        self.taken = set()
 
     def __enter__(self):
         self.start()
@@ -259,32 +260,39 @@ FileDevice Yes
             time.sleep(0.05)
         return False
 
-    def last_job(self, res):
-        """The number of the queue's latest job, or None."""
-        out = subprocess.run(["lpstat", "-h", self.server, "-W", "all", "-o", queue_name(res)],
+    def completed_jobs(self, res):
+        """The numbers of the queue's completed jobs, in order."""
+        out = subprocess.run(["lpstat", "-h", self.server, "-W", "completed", "-o", queue_name(res)],
                              capture_output=True, text=True, timeout=30)
         prefix = queue_name(res) + "-"
-        ids = [int(line.split()[0][len(prefix):]) for line in out.stdout.splitlines()
-               if line.startswith(prefix) and line.split()[0][len(prefix):].isdigit()]
-        return max(ids) if ids else None
+        return sorted(int(w[len(prefix):]) for w in (line.split()[0] for line in out.stdout.splitlines() if line)
+                      if w.startswith(prefix) and w[len(prefix):].isdigit())
+
+    def take_jobs(self, res, dests, timeout=60):
+        """Waits for the queue's jobs to be printed and copies the documents
+        of the ones not yet taken, as the build sent them (PDF or
+        PostScript, kept in the spool), to `dests` in order; the number
+        copied. The device's own file, the last job after the queue's
+        filters, is removed."""
+        if not self.wait_idle(res, timeout):
+            return 0
+        try:
+            os.unlink(self.job_file(res))
+        except FileNotFoundError:
+            pass
+        new = [j for j in self.completed_jobs(res) if j not in self.taken]
+        done = 0
+        for job, dest in zip(new, dests):
+            self.taken.add(job)
+            sent = os.path.join(self.root, "spool", f"d{job:05d}-001")
+            if not os.path.exists(sent):
+                break
+            shutil.copyfile(sent, dest)
+            done += 1
+        return done
 
     def take_job(self, res, dest, timeout=60):
-        """Waits for the queue's last job to be printed and copies the
-        document as the build sent it (PDF or PostScript, kept in the spool)
-        to `dest`; False when none was printed. The device's own file, the
-        job after the queue's filters, is removed."""
-        if not self.wait_idle(res, timeout):
-            return False
-        printed = self.job_file(res)
-        if not os.path.exists(printed) or os.path.getsize(printed) == 0:
-            return False
-        os.unlink(printed)
-        job = self.last_job(res)
-        sent = job and os.path.join(self.root, "spool", f"d{job:05d}-001")
-        if not sent or not os.path.exists(sent):
-            return False
-        shutil.copyfile(sent, dest)
-        return True
+        return self.take_jobs(res, [dest], timeout) == 1
 
     def stop(self):
         if self.process is not None and self.process.poll() is None:
