@@ -195,7 +195,8 @@ def collect(a, tools, out, table, workers):
         with concurrent.futures.ThreadPoolExecutor(max_workers=cpus()) as threads:
             # Paper runs beside the screens: its own server, its own queues.
             handoff = paper.WineHandoff() if "wine" in builds and a.paper_list else None
-            paper_job = threads.submit(paper.collect_paper, a, tools, out, handoff)
+            paper_job = threads.submit(paper.collect_paper, a, tools, out, handoff,
+                                       [p for p in a.program_list if table[p]["page"] == "WidthPage"])
             wine_job = threads.submit(run_wine, a, tools, exe, work, report, picture,
                                       handoff) if "wine" in builds else None
             if "linux" in builds:

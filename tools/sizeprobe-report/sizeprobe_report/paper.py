@@ -85,15 +85,17 @@ def job_lines(job, res, area):
     return [paper_job.in_dots(t, res[0], res[1], left, top) for t in paper_job.texts(job)]
 
 
-def agree(trace_texts, job, res):
-    """Where the job and the trace part, line by line: em (vertical and
-    horizontal) to a hundredth of a dot, origin to a tenth of a dot."""
+def agree(trace_texts, job, res, across=True):
+    """Where the job and the trace part, line by line: em (vertical and,
+    with `across`, horizontal) to a hundredth of a dot, origin to a tenth of
+    a dot. The trace gives a stretched font's natural em across, so a page
+    of stretched fonts is compared down only."""
     parts = []
     if len(trace_texts) != len(job):
         parts.append(f"the trace has {len(trace_texts)} texts, the job {len(job)}")
     for i, (t, j) in enumerate(zip(trace_texts, job)):
         em_x = t.get("ppem_x", t["ppem"])
-        if abs(j["em"] - t["ppem"]) > 0.01 or abs(j["em_x"] - em_x) > 0.01:
+        if abs(j["em"] - t["ppem"]) > 0.01 or (across and abs(j["em_x"] - em_x) > 0.01):
             parts.append(f"text {i}: em {j['em']:.3f}x{j['em_x']:.3f} in the job, {t['ppem']}x{em_x} in the trace")
         if abs(j["x"] - t["origin"][0]) > 0.1 or abs(j["baseline"] - t["origin"][1]) > 0.1:
             parts.append(f"text {i}: at ({j['x']:.2f}, {j['baseline']:.2f}) in the job, {tuple(t['origin'])} in "
@@ -129,7 +131,7 @@ def exact_for(tools, face, device, res, programs):
     return [json.loads(l) for l in out.stdout.splitlines()[1:] if '"line"' in l]
 
 
-def run_queue(a, tools, server, res, folder, out, paper):
+def run_queue(a, tools, server, res, folder, out, paper, stretched):
     """Every program on one queue, one after another (the queue's device is
     one file)."""
     k = key(res)
@@ -153,7 +155,7 @@ def run_queue(a, tools, server, res, folder, out, paper):
                             "trace_origin": t["origin"]})
             rows.append(row)
         paper["printed"]["linux"].setdefault(k, {})[str(program)] = rows
-        paper["agreement"].setdefault(k, {})[str(program)] = agree(texts, lines, res)
+        paper["agreement"].setdefault(k, {})[str(program)] = agree(texts, lines, res, program not in stretched)
         paper["map_modes"].setdefault(k, {})[str(program)] = [p["map_mode"] for p in pages]
         pic = job_picture(job, folder, f"paper{program}-{k}-linux", out)
         if pic:
@@ -232,6 +234,9 @@ def print_wine(a, session_env, exe_dir, server, paper, out):
             k, q = key(res), paper_cups.queue_name(res)
             programs = [arg for p in a.program_list for arg in ("--program", str(p))]
             if res[0] == res[1]:
+                # The prefix's default printer follows the server's as Wine
+                # starts; the profile entry is set too, as a user would.
+                server.set_default(res)
                 wine_default_printer(env, f"{q},winspool,CUPS:{q}")
                 cmd = ["wine", exe, *programs]
             else:
@@ -266,9 +271,10 @@ def print_wine(a, session_env, exe_dir, server, paper, out):
     return None
 
 
-def collect_paper(a, tools, out, wine=None):
+def collect_paper(a, tools, out, wine=None, stretched=()):
     """The paper part of report.json for the resolutions of --paper;
-    `wine`, a WineHandoff, when the Windows build's session will print."""
+    `wine`, a WineHandoff, when the Windows build's session will print;
+    `stretched`, the programs whose pages stretch their fonts."""
     paper = {"resolutions": [key(r) for r in a.paper_list], "devices": {}, "exact": {},
              "printed": {"linux": {}, "wine": {}}, "agreement": {}, "map_modes": {}, "pictures": {}, "jobs": {},
              "missing": [], "why_none": a.paper_why_none, "wine_path": {}}
@@ -291,7 +297,7 @@ def collect_paper(a, tools, out, wine=None):
             paper["server"] = server.server
             if "linux" in a.build_list and tools.tool("sizeprobe-print"):
                 with concurrent.futures.ThreadPoolExecutor(max_workers=len(a.paper_list)) as threads:
-                    for job in [threads.submit(run_queue, a, tools, server, res, folder, out, paper)
+                    for job in [threads.submit(run_queue, a, tools, server, res, folder, out, paper, stretched)
                                 for res in a.paper_list]:
                         job.result()
             if wine:

@@ -248,6 +248,11 @@ FileDevice Yes
         if out.returncode != 0:
             raise RuntimeError(f"lpadmin could not make {queue_name(res)}: {out.stderr.strip()}")
 
+    def set_default(self, res):
+        """Makes the queue the server's default destination (Wine's spooler
+        makes the server's default its own default printer as it starts)."""
+        subprocess.run([_sbin("lpadmin"), "-h", self.server, "-d", queue_name(res)], capture_output=True, timeout=30)
+
     def wait_idle(self, res, timeout=60):
         """Waits until no job of the queue is pending or printing; False on
         a timeout."""
