@@ -42,7 +42,7 @@ def main():
         dpis = (72, 96, 101, 120, 144, 192, 300, 600)
         out = subprocess.run([a.report, "--out", out_dir, "--builds", "linux,wine", "--windows-build",
                               a.windows_build, "--wine-prefix", a.prefix, "--dpi", ",".join(map(str, dpis)),
-                              "--programs", "1,2,5"], capture_output=True, text=True, timeout=240)
+                              "--programs", "1,2,5", "--paper", "none"], capture_output=True, text=True, timeout=240)
         print(out.stdout + out.stderr)
         if out.returncode not in (0, 1):
             raise Failure(f"sizeprobe-report ended with {out.returncode}")
