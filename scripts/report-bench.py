@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The size report's speed and memory on two CPUs (taskset -c 0,1): the
-default run (both builds, every resolution) and the Linux build alone, each
-ROUNDS times; prints the median and largest seconds and the peak memory of
+default run (both builds, every resolution) without paper and with paper at
+300 and 600 dpi, and the Linux build alone, each ROUNDS times, and what the
+paper adds (the medians' difference); prints the median and largest seconds and the peak memory of
 the report and all its processes together (their proportional set sizes
 summed, sampled every 20 ms). Run by scripts/bench.sh after its own table.
   report-bench.py REPORT WINDOWS-BUILD WINE-PREFIX ROUNDS"""
@@ -61,15 +62,20 @@ def main():
     report, windows, prefix, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
     out = tempfile.mkdtemp(prefix="report-bench-")
     try:
-        cases = [("defaults", ["--windows-build", windows, "--wine-prefix", prefix]), ("Linux only", ["--builds", "linux"])]
+        both = ["--windows-build", windows, "--wine-prefix", prefix]
+        cases = [("no paper", [*both, "--paper", "none"]), ("paper", [*both, "--paper", "300,600"]),
+                 ("Linux only", ["--builds", "linux", "--paper", "none"])]
         print("size report on two CPUs (taskset -c 0,1)")
         print(f"{'run':<12}{'median s':>10}{'max s':>8}{'peak MB':>9}")
         # One run first, so that a new prefix is made before the timing.
         run([report, "--out", os.path.join(out, "warm"), *cases[0][1]])
+        medians = {}
         for name, args in cases:
             results = [run([report, "--out", os.path.join(out, f"r{i}"), *args]) for i in range(rounds)]
             secs = [s for s, _ in results]
-            print(f"{name:<12}{statistics.median(secs):>10.1f}{max(secs):>8.1f}{max(m for _, m in results):>9.0f}")
+            medians[name] = statistics.median(secs)
+            print(f"{name:<12}{medians[name]:>10.1f}{max(secs):>8.1f}{max(m for _, m in results):>9.0f}")
+        print(f"--paper 300,600 adds {medians['paper'] - medians['no paper']:.1f} s to the default run (target: 6 s)")
     finally:
         shutil.rmtree(out, ignore_errors=True)
 

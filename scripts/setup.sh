@@ -14,7 +14,7 @@ packages=(
   python3-matplotlib python3-pil chromium
   desktop-file-utils scdoc man-db
   debhelper dpkg-dev lintian debootstrap util-linux file
-  cups cups-client cups-bsd libcups2-dev printer-driver-cups-pdf
+  cups cups-client cups-bsd libcups2-dev printer-driver-cups-pdf ghostscript
   wine wine32:i386 wine64
   acl attr strace
 )

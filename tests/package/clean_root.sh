@@ -118,8 +118,24 @@ in_root zvhost --errstr 1 | grep -cx 'ZVEXT Error.  Requires Zorvan version 1.3 
 in_root sizeprobe-report --out /tmp/report --builds linux --dpi 96 --programs 1,4 >"$work/report.log" 2>&1 ||
   { tail -20 "$work/report.log"; fail "sizeprobe-report"; }
 [ -s "$root/tmp/report/index.html" ] || fail "sizeprobe-report wrote no index.html"
+grep -c 'nothing was printed: cupsd is not installed' "$root/tmp/report/index.html" >/dev/null ||
+  fail "the report without CUPS does not say why nothing was printed"
 rm -rf "$out/report" && cp -r "$root/tmp/report" "$out/report"
-for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-report sizeprobe-exact zvhost; do
+echo "clean root: a program printed on the report's own paper queue (with the recommended print server)"
+# No service starts in the root: the report's server is its own.
+printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d" && chmod 755 "$root/usr/sbin/policy-rc.d"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends cups-daemon cups-client \
+  ghostscript poppler-utils >"$work/cups.log" 2>&1 || { tail -20 "$work/cups.log"; fail "apt cannot install cups"; }
+in_root sizeprobe-report --out /tmp/paper --builds linux --dpi 96 --programs 1 --paper 300 >"$work/paper.log" 2>&1 ||
+  { tail -20 "$work/paper.log"; fail "sizeprobe-report --paper 300"; }
+in_root python3 -c 'import json, sys
+p = json.load(open("/tmp/paper/report.json"))["paper"]
+lines = p["printed"]["linux"].get("300", {}).get("1", [])
+sys.exit(0 if len(lines) == 21 and not p["missing"] and p["agreement"]["300"]["1"] == [] and lines[3]["em"] == 51
+         else "paper: %r %r" % (p["missing"], lines[:1]))' || fail "Sizeprobe1 was not printed and read back at 300 dpi"
+rm -f "$root/usr/sbin/policy-rc.d"
+rm -rf "$out/paper" && cp -r "$root/tmp/paper" "$out/paper"
+for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-print sizeprobe-report sizeprobe-exact zvhost; do
   in_root man -w "$page" >/dev/null || fail "man finds no page for $page"
 done
 cp "$support/version_host.c" "$root/tmp/host.c"

@@ -170,10 +170,15 @@ def paper_em_cause(v, e):
         return f"the ideal em is a half ({ideal:.2f} dots): printed at {got}, rounded down where the rule rounds up"
     if got == e["ppem"] - 1:
         return f"printed at the size below: {got} dots where the rule rounds {ideal:.2f} to {e['ppem']}"
+    if got == e["ppem"] + 1:
+        return f"printed at the size above: {got} dots where the rule rounds {ideal:.2f} to {e['ppem']}"
     return None
 
 
 def paper_em_x_cause(v, e, across):
+    if e["lf_width"] and abs(v["em_x_dots"] - v["em_dots"] * across) < 0.01:
+        return (f"the job sets the font square ({v['em_x_dots']:g} dots across and {v['em_dots']:g} down): the width "
+                f"asked, {e['x_scale'] * across:g} dots across, is not in the font's matrix")
     if abs(v["em_x_dots"] - v["em_dots"]) < 0.01 and across != 1:
         return (f"the glyphs are realised on square dots at the vertical resolution: {v['em_x_dots']:g} dots "
                 f"across where the horizontal resolution gives {e['x_scale'] * across:g}")
@@ -210,9 +215,10 @@ def build_paper_rows(report):
                         if v.get(q) is not None and v[q] != want:
                             parts.append({"what": q, "label": labels[q], "exact": want, "got": v[q]})
                     # Across, to half a dot: the em's width is not rounded to
-                    # whole dots where a logical unit is not square.
+                    # whole dots where a logical unit is not square. A width
+                    # asked on such a printer is not worked out across.
                     want_x = e["x_scale"] * across
-                    if abs(v["em_x_dots"] - want_x) > 0.5:
+                    if (across == 1 or not e["lf_width"]) and abs(v["em_x_dots"] - want_x) > 0.5:
                         parts.append({"what": "em_x", "label": labels["em_x"], "exact": round(want_x, 3),
                                       "got": v["em_x_dots"]})
                     parted = {x["what"] for x in parts}
@@ -231,8 +237,11 @@ def build_paper_rows(report):
                         else:
                             part["cause"] = paper_em_x_cause(v, e, across)
                         if part["cause"]:
-                            part["rule"] = rules[part["what"]] if part["what"] != "em" or "half" in part["cause"] \
-                                else "printed at the size below"
+                            part["rule"] = (
+                                "the font is set square in the job: a width asked is not in its matrix"
+                                if "matrix" in part["cause"] else rules[part["what"]]
+                                if part["what"] != "em" or "half" in part["cause"] else
+                                "printed at the size above" if "above" in part["cause"] else "printed at the size below")
                     if parts:
                         row["parts"][b] = parts
                         count[b] += 1
