@@ -29,6 +29,10 @@ for f in bin/sizeprobe-render bin/sizeprobe-report bin/sizeprobe-exact bin/zvhos
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 "$validate" "$prefix"/share/applications/*.desktop || fail "desktop-file-validate"
+# Each entry says what its program's page tests, so a menu tells them apart.
+count=$(echo "$programs" | tr , '\n' | wc -l)
+[ "$(grep -h '^Comment=.' "$prefix"/share/applications/sizeprobe*.desktop | sort -u | wc -l)" -eq "$count" ] ||
+  fail "the desktop entries' comments are not one a program: $(grep -h '^Comment=' "$prefix"/share/applications/*.desktop)"
 for f in "$prefix"/bin/* "$prefix/$libdir/libzvext.so.1"; do
   ! readelf -S "$f" | grep -q '\.debug_info' || fail "$f keeps its debug information after --strip"
 done
