@@ -129,8 +129,9 @@ in_root sizeprobe-report --out /tmp/report --builds linux --dpi 96 --programs 1,
   { tail -20 "$work/report.log"; fail "sizeprobe-report"; }
 [ -s "$root/tmp/report/index.html" ] || fail "sizeprobe-report wrote no index.html"
 rm -rf "$out/report" && cp -r "$root/tmp/report" "$out/report"
-for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-report sizeprobe-exact zvhost; do
-  in_root man -w "$page" >/dev/null || fail "man finds no page for $page"
+for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-report sizeprobe-exact zvhost "3 libzvext"; do
+  # shellcheck disable=SC2086 # "3 libzvext" is a section and a name
+  in_root man -w $page >/dev/null || fail "man finds no page for $page"
 done
 cp "$support/version_host.c" "$root/tmp/host.c"
 in_root sh -c 'cc /tmp/host.c -o /tmp/host $(pkg-config --cflags --libs zvext) && /tmp/host' >"$work/host.out" ||
