@@ -139,7 +139,8 @@ static int ReadCommandLine(int argc, char **argv) {
         if (counted) return Usage("one N argument at most", arg), -2;
         char *end;
         long n = std::strtol(arg, &end, 10);
-        if (end == arg || *end || n < 1 || n > 1000000) return Usage("N wants a count from 1 to 1000000", arg), -2;
+        if (end == arg || *end || n < 1 || n > 1000000)
+            return Usage("N wants a count from 1 to 1000000", arg), -2;
         rounds = static_cast<int>(n);
         counted = true;
     }

@@ -106,4 +106,3 @@ int ParseOptions(const char *commandLine) {
         return Usage("PAINTS wants a count from 1 to 100000");
     return 0;
 }
-
