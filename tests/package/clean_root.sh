@@ -74,11 +74,15 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$root/tmp/debs"
 mv "$root"/*.deb "$root/tmp/debs/"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+# apt locks the archives folder, which runs at the same time share: one at a
+# time, waiting for the others.
+apt_in_root() { flock -w 900 "$(dirname "$base")/archives.lock" chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
 # Checks read all of a command's output (grep -c, not grep -q), so that no
 # command is cut off by a closed pipe, which pipefail would take for a failure.
 
 echo "clean root: apt install"
-in_root env DEBIAN_FRONTEND=noninteractive sh -c 'apt-get install -y -q --no-install-recommends \
+apt_in_root sh -c 'apt-get install -y -q --no-install-recommends \
   /tmp/debs/sizeprobe_*.deb /tmp/debs/libzvext1_*.deb /tmp/debs/libzvext-dev_*.deb /tmp/debs/sizeprobe-windows_*.deb' \
   >"$work/install.log" 2>&1 ||
   { tail -30 "$work/install.log"; fail "apt cannot install the packages"; }
@@ -139,7 +143,7 @@ in_root sh -c 'cc /tmp/host.c -o /tmp/host $(pkg-config --cflags --libs zvext) &
 grep -q ' ZVEXT' "$work/host.out" || fail "the host does not reach the library: $(cat "$work/host.out")"
 
 echo "clean root: apt purge"
-in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q sizeprobe sizeprobe-windows libzvext-dev libzvext1 \
+apt_in_root apt-get purge -y -q sizeprobe sizeprobe-windows libzvext-dev libzvext1 \
   >"$work/purge.log" 2>&1 ||
   { tail -20 "$work/purge.log"; fail "apt purge"; }
 left=""
