@@ -1,22 +1,30 @@
 #!/usr/bin/python3
 """Every find_package, pkg_check_modules and find_program of the CMake build
 is served by a package that one of the two lists names: Build-Depends (and
--Indep) of packaging/debian/control, or scripts/setup.sh's own list.
+-Indep) of packaging/debian/control, or scripts/setup.sh's own list; and
+every one that the package build itself runs (the Linux tree without the
+tests, the Windows tree) by a package of the control file, so that
+dpkg-buildpackage finds it in a clean root.
 
-What each call found is read from the configured build (its CMakeCache.txt,
-and pkg-config for the modules), and `dpkg -S` names the package that owns
-it. A package counts as listed when a list names it or when it comes from
-the same source as a listed package that depends on it (python3 brings
-python3-minimal, which owns /usr/bin/python3); the packages that
-build-essential brings count too, as the policy assumes them.
+The tree is configured three times in scratch folders with a trace of the
+calls (--trace-format=json-v1): the Linux build with the tests, without
+them, and the Windows build. What each call found is read from that
+configure's CMakeCache.txt, and pkg-config for the modules; `dpkg -S` names
+the package that owns it. A package counts as listed when a list names it or
+when it comes from the same source as a listed package that depends on it
+(python3 brings python3-minimal, which owns /usr/bin/python3); the packages
+that build-essential brings count too, as the policy assumes them.
 
-  build_deps.py SOURCE-DIR BUILD-DIR
+  build_deps.py SOURCE-DIR SCRATCH-DIR
 """
-import glob
+import json
 import os
 import re
+import shutil
 import subprocess
 import sys
+
+FIND_COMMANDS = ("find_package", "pkg_check_modules", "find_program")
 
 # What a find_package leaves in the cache that shows where it was found:
 # a file, or a folder and a file in it. A package the build looks for that
@@ -33,19 +41,26 @@ FIND_PACKAGE_FILES = {
 }
 
 
-def cmake_calls(source):
-    """(command, arguments) of every find call in the tree's CMake files."""
+def traced_configure(source, build, options):
+    """(command, arguments, file) of every find call a configure runs, and
+    its cache."""
+    shutil.rmtree(build, ignore_errors=True)
+    trace = build + ".trace.json"
+    result = subprocess.run(["cmake", "-S", source, "-B", build, "--trace-format=json-v1",
+                             "--trace-redirect=" + trace] + options, capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit(f"build_deps: cmake {' '.join(options)} failed:\n{result.stderr[-2000:]}")
     calls = []
-    for root, dirs, files in os.walk(source):
-        dirs[:] = [d for d in dirs if not d.startswith((".", "build", "obj-"))]
-        for name in files:
-            if name != "CMakeLists.txt" and not name.endswith(".cmake"):
-                continue
-            path = os.path.join(root, name)
-            text = re.sub(r"#[^\n]*", "", open(path, encoding="utf-8").read())
-            for m in re.finditer(r"\b(find_package|pkg_check_modules|find_program)\s*\(([^)]*)\)", text):
-                calls.append((m.group(1), m.group(2).split(), os.path.relpath(path, source)))
-    return calls
+    source = os.path.realpath(source)
+    for line in open(trace, encoding="utf-8"):
+        record = json.loads(line)
+        where = os.path.realpath(record.get("file", ""))
+        if record.get("cmd", "").lower() in FIND_COMMANDS and where.startswith(source + os.sep):
+            calls.append((record["cmd"].lower(), record["args"], os.path.relpath(where, source)))
+    cache = read_cache(build)
+    shutil.rmtree(build, ignore_errors=True)
+    os.remove(trace)
+    return calls, cache
 
 
 def read_cache(build):
@@ -118,6 +133,7 @@ def found_files(command, args, cache):
         modules = [a for a in args[1:] if a not in ("REQUIRED", "QUIET", "IMPORTED_TARGET", "GLOBAL", "NO_CMAKE_PATH", "NO_CMAKE_ENVIRONMENT_PATH")]
         out = []
         for module in modules:
+            module = re.split(r"[<>=]", module, 1)[0]
             result = subprocess.run(["pkg-config", "--path", module], capture_output=True, text=True)
             out.append((module, result.stdout.strip() if result.returncode == 0 else None))
         return out
@@ -133,37 +149,46 @@ def found_files(command, args, cache):
 
 
 def main():
-    source, build = sys.argv[1], sys.argv[2]
-    cache = read_cache(build)
+    source, scratch = sys.argv[1], sys.argv[2]
+    os.makedirs(scratch, exist_ok=True)
     setup = subprocess.run(["bash", os.path.join(source, "scripts/setup.sh"), "--list"],
                            capture_output=True, text=True, check=True)
     setup_names = {p.split(":")[0] for p in setup.stdout.split()}
     control_names = control_packages(os.path.join(source, "packaging/debian/control"))
-    names = setup_names | control_names | depends("build-essential") | {"build-essential"}
+    assumed = depends("build-essential") | {"build-essential"}
     failures = []
     both = sorted(setup_names & control_names)
     if both:
         failures.append(f"named in both lists (setup.sh and packaging/debian/control): {' '.join(both)}")
+    toolchain = os.path.join(source, "cmake/mingw-i686.cmake")
+    configures = [
+        ("the build and its tests", ["-DBUILD_TESTS=ON"], setup_names | control_names | assumed),
+        ("the package build", ["-DBUILD_TESTS=OFF"], control_names | assumed),
+        ("the Windows build", ["-DCMAKE_TOOLCHAIN_FILE=" + toolchain], control_names | assumed),
+    ]
     checked = 0
-    for command, args, where in cmake_calls(source):
-        if command == "find_package" and args[0] not in FIND_PACKAGE_FILES:
-            failures.append(f"{where}: find_package({args[0]}): this test does not know where it is found")
-            continue
-        for what, path in found_files(command, args, cache):
-            checked += 1
-            if path is None:
-                failures.append(f"{where}: {command} {what}: not found in this build")
+    for label, options, names in configures:
+        calls, cache = traced_configure(source, os.path.join(scratch, "configure"), options)
+        lists = "neither list names" if label == configures[0][0] else "packaging/debian/control does not name"
+        for command, args, where in calls:
+            if command == "find_package" and args[0] not in FIND_PACKAGE_FILES:
+                failures.append(f"{where}: find_package({args[0]}): this test does not know where it is found")
                 continue
-            package = owner(path)
-            if package is None:
-                failures.append(f"{where}: {command} {what}: {path} belongs to no Debian package")
-            elif not listed(package, names):
-                failures.append(f"{where}: {command} {what}: {path} is from {package}, which neither list names")
-            else:
-                print(f"{where}: {command} {what}: {path} ({package})")
-    for failure in failures:
+            for what, path in found_files(command, args, cache):
+                checked += 1
+                if path is None:
+                    failures.append(f"{label}: {where}: {command} {what}: not found")
+                    continue
+                package = owner(path)
+                if package is None:
+                    failures.append(f"{label}: {where}: {command} {what}: {path} belongs to no Debian package")
+                elif not listed(package, names):
+                    failures.append(f"{label}: {where}: {command} {what}: {path} is from {package}, which {lists}")
+                else:
+                    print(f"{label}: {where}: {command} {what}: {path} ({package})")
+    for failure in sorted(set(failures)):
         print("FAILED:", failure)
-    print(f"build_deps: {checked} finds, {len(failures)} failures")
+    print(f"build_deps: {checked} finds checked, {len(set(failures))} failures")
     return 1 if failures else 0
 
 
