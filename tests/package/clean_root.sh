@@ -128,6 +128,12 @@ cp "$root/tmp/page4.png" "$out/page4.png"
 printf '%s\n' 'word = "stressed"' 'REVERSE(word)' 'print word' 'VAL()' >"$root/tmp/script.zv"
 in_root sh -c 'cd /tmp && zvhost script.zv' >"$work/script.out" || fail "zvhost script.zv"
 printf '%s\n' 'str desserts' 'str desserts' 'error 0xFEFE' | diff - "$work/script.out" || fail "the script's output"
+version=$(in_root dpkg-query -W -f='${Version}' sizeprobe)
+in_root zvhost --version | grep -cx "zvhost $version" >/dev/null || fail "zvhost --version does not give the package's version $version"
+status=0
+in_root sizeprobe4 --bogus 2>"$work/usage.err" || status=$?
+[ "$status" = 2 ] && grep -c '^sizeprobe4: unknown option: --bogus$' "$work/usage.err" >/dev/null ||
+  fail "sizeprobe4 --bogus: status $status, not a usage error: $(cat "$work/usage.err")"
 in_root zvhost --errstr 1 | grep -cx 'ZVEXT Error.  Requires Zorvan version 1.3 or later' >/dev/null || fail "zvhost --errstr"
 in_root sizeprobe-report --out /tmp/report --builds linux --dpi 96 --programs 1,4 >"$work/report.log" 2>&1 ||
   { tail -20 "$work/report.log"; fail "sizeprobe-report"; }
