@@ -136,6 +136,7 @@ void BuildWalk() {
     walkProcess.clear();
     pseudoProcesses.clear();
     processes::RefreshProcessTable();
+    x11::Call call;
     if (x11::Connection() && !xcb_connection_has_error(x11::Current())) {
         std::vector<xcb_window_t> clients = ClientWindows();
         std::vector<HWND> handles = windows::HandlesOf(clients);
@@ -144,6 +145,11 @@ void BuildWalk() {
             if (handles[k] == 0 || walkProcess.count(handles[k])) continue;
             walk.push_back(handles[k]);
             walkProcess[handles[k]] = pids[k];
+        }
+        // A walk cut short is no walk.
+        if (x11::Lost()) {
+            walk.clear();
+            walkProcess.clear();
         }
         return;
     }
@@ -315,10 +321,12 @@ pid_t ProcessOfWindow(HWND handle) {
     }
     auto walked = walkProcess.find(handle);
     if (walked != walkProcess.end()) return walked->second;
+    x11::Call call;
     if (!x11::Connection()) return 0;
     xcb_window_t window = windows::WindowOf(handle);
     if (window == XCB_WINDOW_NONE) return 0;
-    return ProcessesOf({window})[0];
+    pid_t pid = ProcessesOf({window})[0];
+    return x11::Lost() ? 0 : pid;
 }
 
 }  // namespace zv::toplevel

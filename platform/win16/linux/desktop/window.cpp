@@ -136,7 +136,9 @@ void SetLegacyName(xcb_window_t window, const std::string &utf8, const char *ans
 // handle that names no window.
 BOOL WINAPI IsWindow(HWND window) {
     try {
-        return window != 0 && x11::Connection() && windows::WindowOf(window) != XCB_WINDOW_NONE;
+        x11::Call call;
+        return window != 0 && x11::Connection() && windows::WindowOf(window) != XCB_WINDOW_NONE &&
+               !x11::Lost();
     } catch (...) {
         return FALSE;
     }
@@ -144,6 +146,7 @@ BOOL WINAPI IsWindow(HWND window) {
 
 void WINAPI SetWindowText(HWND handle, LPCSTR text) {
     try {
+        x11::Call call;
         xcb_window_t window =
             handle && x11::Connection() ? windows::WindowOf(handle) : xcb_window_t{XCB_WINDOW_NONE};
         if (window == XCB_WINDOW_NONE || window == x11::Root()) return;
@@ -161,6 +164,7 @@ void WINAPI SetWindowText(HWND handle, LPCSTR text) {
 
 BOOL WINAPI ShowWindow(HWND handle, int command) {
     try {
+        x11::Call call;
         xcb_window_t window =
             handle && x11::Connection() ? windows::WindowOf(handle) : xcb_window_t{XCB_WINDOW_NONE};
         if (window == XCB_WINDOW_NONE || window == x11::Root()) return FALSE;
@@ -194,8 +198,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
             if (managed) AwaitManager(window, [](Seen s) { return s.mapped && s.state == kNormalState; });
             break;
         }
-        x11::Sync();
-        return wasVisible;
+        return x11::Sync() && !x11::Lost() ? wasVisible : FALSE;
     } catch (...) {
         return FALSE;
     }
@@ -203,6 +206,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
 
 HWND WINAPI FindWindow(LPCSTR className, LPCSTR title) {
     try {
+        x11::Call call;
         if (!x11::Connection()) return 0;
         std::vector<xcb_window_t> clients = toplevel::ClientWindows();
         std::vector<std::string> titles, classes;
@@ -212,7 +216,7 @@ HWND WINAPI FindWindow(LPCSTR className, LPCSTR title) {
             // Titles compare without regard to case, as the platform's do.
             if (title && lstrcmpi(titles[k].c_str(), title) != 0) continue;
             if (className && lstrcmpi(classes[k].c_str(), className) != 0) continue;
-            return windows::HandleOf(clients[k]);
+            return x11::Lost() ? 0 : windows::HandleOf(clients[k]);
         }
         return 0;
     } catch (...) {
@@ -222,6 +226,7 @@ HWND WINAPI FindWindow(LPCSTR className, LPCSTR title) {
 
 HWND ZvWindowFromXid(unsigned long xid) {
     try {
+        x11::Call call;
         if (!x11::Connection() || !x11::Exists(static_cast<xcb_window_t>(xid))) return 0;
         return windows::HandleOf(static_cast<xcb_window_t>(xid));
     } catch (...) {
