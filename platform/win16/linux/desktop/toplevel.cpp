@@ -100,6 +100,25 @@ xcb_window_t ManagerWindow() {
     return check;
 }
 
+// A client's windows share the bits of their ids outside the server's
+// resource mask: the client's id base.
+constexpr uint32_t kNoClient = 0xFFFFFFFF;
+uint32_t ClientOf(xcb_window_t window) { return window & ~xcb_get_setup(x11::Current())->resource_id_mask; }
+
+// The window manager's client: the owner of the screen's WM_Sn selection,
+// as managers announce themselves; kNoClient where none owns it.
+uint32_t SelectionOwner() {
+    xcb_connection_t *c = x11::Current();
+    std::string name = "WM_S" + std::to_string(x11::ScreenNumber());
+    xcb_atom_t selection = x11::Atom(name.c_str());
+    if (selection == XCB_ATOM_NONE) return kNoClient;
+    xcb_get_selection_owner_reply_t *reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    xcb_window_t owner = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(reply);
+    return owner == XCB_WINDOW_NONE ? kNoClient : ClientOf(owner);
+}
+
 std::string AnsiOfUtf8(const std::string &utf8) {
     std::string ansi;
     for (size_t i = 0; i < utf8.size();) {
@@ -167,8 +186,13 @@ std::vector<xcb_window_t> ClientWindows() {
     if (!x11::Current()) return clients;
     std::vector<xcb_window_t> level = ChildrenOf({x11::Root()})[0];
     std::reverse(level.begin(), level.end());  // topmost first
-    xcb_window_t manager = ManagerWindow();
-    level.erase(std::remove(level.begin(), level.end(), manager), level.end());
+    // The window manager's own windows are none: its check window, and every
+    // window of its client.
+    xcb_window_t check = ManagerWindow();
+    uint32_t manager = SelectionOwner();
+    level.erase(std::remove_if(level.begin(), level.end(),
+                               [&](xcb_window_t w) { return w == check || ClientOf(w) == manager; }),
+                level.end());
     std::vector<Kind> kinds = Classify(level);
     std::unordered_set<xcb_window_t> taken;
     for (size_t k = 0; k < level.size(); ++k)
@@ -184,7 +208,8 @@ std::vector<xcb_window_t> ClientWindows() {
         std::vector<xcb_window_t> inFrames(items.rbegin(), items.rend());
         std::vector<Kind> listedKinds = Classify(inFrames);
         for (size_t k = 0; k < inFrames.size(); ++k)
-            if (listedKinds[k] == Kind::Client && taken.insert(inFrames[k]).second)
+            if (listedKinds[k] == Kind::Client && ClientOf(inFrames[k]) != manager &&
+                taken.insert(inFrames[k]).second)
                 clients.push_back(inFrames[k]);
         return clients;
     }
@@ -222,9 +247,19 @@ std::vector<xcb_window_t> ClientWindows() {
                 search[ownerOf[i]].push_back(children[i]);
         }
     }
+    // A manager that owns no selection (twm) is the client whose frames
+    // hold other clients' windows, where one redirects the root.
+    if (manager == kNoClient && x11::ManagerPresent())
+        for (size_t f = 0; f < frames.size() && manager == kNoClient; ++f)
+            for (xcb_window_t w : found[f])
+                if (ClientOf(w) != ClientOf(frames[f])) manager = ClientOf(frames[f]);
+    if (manager != kNoClient)
+        clients.erase(std::remove_if(clients.begin(), clients.end(),
+                                     [&](xcb_window_t w) { return ClientOf(w) == manager; }),
+                      clients.end());
     for (const std::vector<xcb_window_t> &group : found)
         for (xcb_window_t w : group)
-            if (taken.insert(w).second) clients.push_back(w);
+            if (ClientOf(w) != manager && taken.insert(w).second) clients.push_back(w);
     return clients;
 }
 

@@ -23,6 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 xcb_connection_t *connection = nullptr;
 xcb_window_t root = XCB_WINDOW_NONE;
+int screen = 0;
 std::map<std::string, xcb_atom_t> atoms;
 // Broken connections, freed once no operation can hold them.
 std::vector<xcb_connection_t *> lost;
@@ -151,6 +152,7 @@ xcb_connection_t *Connect(const std::string &name) {
         return nullptr;
     }
     root = it.data->root;
+    screen = screenNumber;
     watchdog.Watch(xcb_get_file_descriptor(c));
     return c;
 }
@@ -237,6 +239,17 @@ xcb_connection_t *Connection() {
 xcb_connection_t *Current() { return connection; }
 
 xcb_window_t Root() { return connection ? root : xcb_window_t{XCB_WINDOW_NONE}; }
+
+int ScreenNumber() { return screen; }
+
+bool ManagerPresent() {
+    if (!connection) return false;
+    xcb_get_window_attributes_reply_t *a =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
+    bool present = a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+    std::free(a);
+    return present;
+}
 
 xcb_atom_t Atom(const char *name) {
     if (!connection) return XCB_ATOM_NONE;

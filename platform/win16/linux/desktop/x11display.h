@@ -53,8 +53,14 @@ xcb_connection_t *Current();
 // or not the server can be reached now.
 bool DisplayNamed();
 
-// The root window of the connection's screen (None without a connection).
+// The root window of the connection's screen (None without a connection),
+// and the screen's number.
 xcb_window_t Root();
+int ScreenNumber();
+
+// True when a window manager redirects the root's children (it holds the
+// root's SubstructureRedirect).
+bool ManagerPresent();
 
 // The atom of a name, interned once per connection; XCB_ATOM_NONE when the
 // request fails.
