@@ -2,6 +2,7 @@
 # machine only, and stops them again. Nothing here touches a system server.
 #   Xvfb on a display it chooses    -> DISPLAY (no window manager)
 #   a second Xvfb with openbox       -> SIZEPROBE_WM_DISPLAY (the desktop suites)
+#   an Xvfb with xfwm4, one with i3  -> SIZEPROBE_XFWM4_DISPLAY, SIZEPROBE_I3_DISPLAY
 #   a private cupsd on loopback      -> CUPS_SERVER (127.0.0.1:port)
 #     with a cups-pdf queue as its default printer
 #                                    -> SIZEPROBE_TEST_QUEUE, SIZEPROBE_TEST_PDF_DIR,
@@ -12,6 +13,7 @@ CUPSD_PID=""
 CUPS_PDF_CONF=""
 WM_XVFB_PID=""
 WM_PID=""
+MORE_WM_PIDS=()  # the other managers and their servers
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 services_free_port() {
@@ -50,6 +52,45 @@ services_start_wm_display() {
   fi
   XVFB_PID=$bare_pid
   if [ -n "$bare_display" ]; then export DISPLAY=$bare_display; else unset DISPLAY; fi
+}
+
+# Started on an Xvfb of its own: a window manager (the command after the
+# variable's name), its display exported as the variable once the manager
+# names its check window. DISPLAY stays the bare one.
+services_start_manager() {
+  local variable=$1 name=$2 bare_display=${DISPLAY:-} bare_pid=$XVFB_PID
+  shift 2
+  command -v "$name" >/dev/null || { echo "services: no $name" >&2; return 0; }
+  if xvfb_start "$SERVICES_DIR/xvfb-$name.log" -screen 0 1280x1024x24 -nolisten tcp; then
+    MORE_WM_PIDS+=("$XVFB_PID")
+    "$@" >"$SERVICES_DIR/$name.log" 2>&1 &
+    MORE_WM_PIDS+=("$!")
+    local up=""
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { up=1; break; }
+      sleep 0.1
+    done
+    if [ -n "$up" ]; then
+      export "$variable=$DISPLAY"
+      echo "services: Xvfb with $name on $DISPLAY" >&2
+    else
+      echo "services: $name did not start (see $SERVICES_DIR/$name.log)" >&2
+    fi
+  else
+    echo "services: the Xvfb for $name did not start" >&2
+  fi
+  XVFB_PID=$bare_pid
+  if [ -n "$bare_display" ]; then export DISPLAY=$bare_display; else unset DISPLAY; fi
+}
+
+# xfwm4 as Xfce runs it, with its settings service on a session bus of its
+# own; i3 with a configuration of two lines (no bar, no first-run wizard).
+services_start_more_managers() {
+  if command -v dbus-run-session >/dev/null; then
+    services_start_manager SIZEPROBE_XFWM4_DISPLAY xfwm4 env NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --sm-client-disable
+  fi
+  printf '# i3 config file (v4)\nfont pango:monospace 8\n' >"$SERVICES_DIR/i3.conf"
+  services_start_manager SIZEPROBE_I3_DISPLAY i3 i3 -c "$SERVICES_DIR/i3.conf"
 }
 
 # A cupsd of our own: its own configuration, spool, logs and port, started in
@@ -159,6 +200,7 @@ services_start() {
   SERVICES_DIR=$(mktemp -d /tmp/sp-services.XXXXXX)
   services_start_xvfb
   services_start_wm_display
+  services_start_more_managers
   services_start_cups
 }
 
@@ -167,6 +209,8 @@ services_stop() {
   [ -n "$CUPS_PDF_CONF" ] && rm -f "$CUPS_PDF_CONF"
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
   [ -n "$WM_XVFB_PID" ] && kill "$WM_XVFB_PID" 2>/dev/null
+  local pid
+  for pid in "${MORE_WM_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   [ -n "$SERVICES_DIR" ] && rm -rf "$SERVICES_DIR"
   return 0
