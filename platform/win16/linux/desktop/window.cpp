@@ -43,14 +43,14 @@ bool IsTopLevel(xcb_window_t window) {
 struct Seen {
     bool mapped = false;
     bool atRoot = false;  // a child of the root: no manager's frame holds it
+    bool framed = false;  // inside a window of another client: a manager's frame
     uint32_t state = kNoState;
     // Visible is what the window manager shows: Normal, also on another
-    // workspace, which managers unmap, and Iconic; a window its manager
-    // holds in a frame (i3 marks the windows of other workspaces Withdrawn);
-    // without a manager's word, mapped.
-    bool Visible() const {
-        return mapped || state == kNormalState || state == kIconicState || (!atRoot && state != kNoState);
-    }
+    // workspace, which managers unmap, and Iconic; a window a manager
+    // holds in its frame (i3 marks the windows of other workspaces
+    // Withdrawn, openbox sets no state on a window it puts on another
+    // workspace); without a manager's word, mapped.
+    bool Visible() const { return mapped || framed || state == kNormalState || state == kIconicState; }
 };
 
 Seen Look(xcb_window_t window) {
@@ -62,6 +62,8 @@ Seen Look(xcb_window_t window) {
     std::free(a);
     xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
     seen.atRoot = tree && tree->parent == tree->root;
+    uint32_t idMask = xcb_get_setup(c)->resource_id_mask;
+    seen.framed = tree && !seen.atRoot && (tree->parent & ~idMask) != (window & ~idMask);
     std::free(tree);
     seen.state = WmState(window);
     return seen;
