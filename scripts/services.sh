@@ -11,9 +11,7 @@
 SERVICES_DIR=""
 CUPSD_PID=""
 CUPS_PDF_CONF=""
-WM_XVFB_PID=""
-WM_PID=""
-MORE_WM_PIDS=()  # the other managers and their servers
+WM_PIDS=()  # the window managers and their servers
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 services_free_port() {
@@ -32,39 +30,19 @@ services_start_xvfb() {
   echo "services: Xvfb on ${DISPLAY:-none}" >&2
 }
 
-# A display with a real window manager, as users have: openbox from Debian,
-# with its default settings, on a second Xvfb (DISPLAY stays the bare one).
-services_start_wm_display() {
-  command -v openbox >/dev/null || { echo "services: no openbox" >&2; return 0; }
-  local bare_display=${DISPLAY:-} bare_pid=$XVFB_PID
-  if xvfb_start "$SERVICES_DIR/xvfb-wm.log" -screen 0 1280x1024x24 -nolisten tcp; then
-    WM_XVFB_PID=$XVFB_PID
-    export SIZEPROBE_WM_DISPLAY=$DISPLAY
-    openbox --sm-disable >"$SERVICES_DIR/openbox.log" 2>&1 &
-    WM_PID=$!
-    for _ in $(seq 100); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-      sleep 0.1
-    done
-    echo "services: Xvfb with openbox on $SIZEPROBE_WM_DISPLAY" >&2
-  else
-    echo "services: the window manager's Xvfb did not start" >&2
-  fi
-  XVFB_PID=$bare_pid
-  if [ -n "$bare_display" ]; then export DISPLAY=$bare_display; else unset DISPLAY; fi
-}
-
-# Started on an Xvfb of its own: a window manager (the command after the
-# variable's name), its display exported as the variable once the manager
-# names its check window. DISPLAY stays the bare one.
+# A display with a real window manager, as users have, on an Xvfb of its
+# own: the manager (the command after the variable's and the program's
+# names) from Debian with its default settings, its display exported as
+# the variable once the manager names its check window. DISPLAY stays the
+# bare one.
 services_start_manager() {
   local variable=$1 name=$2 bare_display=${DISPLAY:-} bare_pid=$XVFB_PID
   shift 2
   command -v "$name" >/dev/null || { echo "services: no $name" >&2; return 0; }
   if xvfb_start "$SERVICES_DIR/xvfb-$name.log" -screen 0 1280x1024x24 -nolisten tcp; then
-    MORE_WM_PIDS+=("$XVFB_PID")
+    WM_PIDS+=("$XVFB_PID")
     "$@" >"$SERVICES_DIR/$name.log" 2>&1 &
-    MORE_WM_PIDS+=("$!")
+    WM_PIDS+=("$!")
     local up=""
     for _ in $(seq 100); do
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { up=1; break; }
@@ -199,7 +177,7 @@ CONF
 services_start() {
   SERVICES_DIR=$(mktemp -d /tmp/sp-services.XXXXXX)
   services_start_xvfb
-  services_start_wm_display
+  services_start_manager SIZEPROBE_WM_DISPLAY openbox openbox --sm-disable
   services_start_more_managers
   services_start_cups
 }
@@ -207,10 +185,8 @@ services_start() {
 services_stop() {
   [ -n "$CUPSD_PID" ] && kill "$CUPSD_PID" 2>/dev/null && wait "$CUPSD_PID" 2>/dev/null
   [ -n "$CUPS_PDF_CONF" ] && rm -f "$CUPS_PDF_CONF"
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
-  [ -n "$WM_XVFB_PID" ] && kill "$WM_XVFB_PID" 2>/dev/null
   local pid
-  for pid in "${MORE_WM_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${WM_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   [ -n "$SERVICES_DIR" ] && rm -rf "$SERVICES_DIR"
   return 0

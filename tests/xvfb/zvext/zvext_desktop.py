@@ -217,6 +217,18 @@ def other_workspace(window, h):
     wait_for("the window on its workspace again", lambda: window.map_state() == "IsViewable", 10)
 
 
+def bound_scroll_lock(what):
+    """Scroll Lock toggled on and off, with a modifier bound to its key."""
+    run(["xmodmap", "-e", "add mod3 = Scroll_Lock"])
+    try:
+        run(["xdotool", "key", "Scroll_Lock"])
+        expect(f"{what}, on", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 1"])
+        run(["xdotool", "key", "Scroll_Lock"])
+        expect(f"{what}, off", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 0"])
+    finally:
+        run(["xmodmap", "-e", "remove mod3 = Scroll_Lock"], check=False)
+
+
 def case_keys():
     window = TestWindow("ZVEXT key window")
     try:
@@ -243,14 +255,7 @@ def case_keys():
             expect("Scroll Lock unbound", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 0"])
         finally:
             run(["xdotool", "key", "Scroll_Lock"])
-        run(["xmodmap", "-e", "add mod3 = Scroll_Lock"])
-        try:
-            run(["xdotool", "key", "Scroll_Lock"])
-            expect("Scroll Lock bound, on", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 1"])
-            run(["xdotool", "key", "Scroll_Lock"])
-            expect("Scroll Lock bound, off", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 0"])
-        finally:
-            run(["xmodmap", "-e", "remove mod3 = Scroll_Lock"], check=False)
+        bound_scroll_lock("Scroll Lock bound")
         expect("bad key name", zvhost('ISKEYDOWN("{xyz}")\n'), ["error 0xFFF0"])
     finally:
         window.close()
@@ -663,14 +668,7 @@ def case_layouts():
                 finally:
                     run(["xdotool", "key", lock])
                 expect(f"{layout}: {lock} off", zvhost(f'ISKEYSHIFTED("{{{name}}}")\n'), ["int 0"])
-            run(["xmodmap", "-e", "add mod3 = Scroll_Lock"])
-            try:
-                run(["xdotool", "key", "Scroll_Lock"])
-                expect(f"{layout}: Scroll Lock on", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 1"])
-                run(["xdotool", "key", "Scroll_Lock"])
-                expect(f"{layout}: Scroll Lock off", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 0"])
-            finally:
-                run(["xmodmap", "-e", "remove mod3 = Scroll_Lock"], check=False)
+            bound_scroll_lock(f"{layout}: Scroll Lock")
         # No key of the US layout types these: they name code 255, no key,
         # not a bad key name.
         run(["setxkbmap", "us"])
