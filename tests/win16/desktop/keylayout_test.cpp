@@ -90,6 +90,24 @@ TEST(KeyLayout, FrenchPunctuationAndDigits) {
     EXPECT_EQ(ScanCharacter(layout, vks, 'a'), -1);
 }
 
+TEST(KeyLayout, KeysWithoutLatinLettersAreTheLettersOfTheirPlace) {
+    // Russian: Cyrillic on the letter keys, the Latin letters nowhere; and a
+    // key in M's place when a key types "m" is not M.
+    Layout layout = {
+        Key(24, "AD01", {0x6CA, 0x6EA}),
+        Key(38, "AC01", {0x6C6, 0x6E6}),
+        Key(58, "AB07", {0x6D8, 0x6F8}),
+        Key(59, "AB08", {0x6C2, 0x6E2}),
+    };
+    VirtualKeys vks = VirtualKeysOf(layout);
+    EXPECT_EQ(vks[24], 'Q');
+    EXPECT_EQ(vks[38], 'A');
+    EXPECT_EQ(vks[58], 'M');
+    EXPECT_EQ(vks[59], 0xBC);
+    layout.push_back(Key(47, "AC10", {'m', 'M'}));
+    EXPECT_EQ(VirtualKeysOf(layout)[58], 0xDF);
+}
+
 TEST(KeyLayout, ControlCharactersHaveNoKeysyms) {
     EXPECT_TRUE(KeysymsOfCharacter(0x05).empty());
     EXPECT_TRUE(KeysymsOfCharacter(0x7F).empty());

@@ -25,6 +25,14 @@ constexpr Place kPlaces[] = {
                                                         // so
 };
 
+// The letter keys by their XKB names: the US layout's letters.
+constexpr Place kLetterPlaces[] = {
+    {"AD01", 'Q'}, {"AD02", 'W'}, {"AD03", 'E'}, {"AD04", 'R'}, {"AD05", 'T'}, {"AD06", 'Y'}, {"AD07", 'U'},
+    {"AD08", 'I'}, {"AD09", 'O'}, {"AD10", 'P'}, {"AC01", 'A'}, {"AC02", 'S'}, {"AC03", 'D'}, {"AC04", 'F'},
+    {"AC05", 'G'}, {"AC06", 'H'}, {"AC07", 'J'}, {"AC08", 'K'}, {"AC09", 'L'}, {"AB01", 'Z'}, {"AB02", 'X'},
+    {"AB03", 'C'}, {"AB04", 'V'}, {"AB05", 'B'}, {"AB06", 'N'}, {"AB07", 'M'},
+};
+
 // The OEM-specific codes the platform leaves to a layout's other keys.
 constexpr uint8_t kSpare[] = {0xDF, 0xE1, 0xE3, 0xE4, 0xE6, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF,
                               0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0x92, 0x93, 0x94, 0x95, 0x96};
@@ -81,6 +89,19 @@ VirtualKeys VirtualKeysOf(const Layout &layout) {
                 vks[key.code] = static_cast<uint8_t>(s);
         }
         if (!vks[key.code] && !key.keysyms.empty() && key.keysyms[0] == ' ') vks[key.code] = kSpace;
+    }
+    // A key of a letter's place that types no Latin letter (Cyrillic,
+    // Greek) is that letter's key, where no key types the letter itself.
+    std::array<bool, 256> taken{};
+    for (const LayoutKey &key : layout) taken[vks[key.code]] = true;
+    for (const LayoutKey &key : layout) {
+        if (vks[key.code]) continue;
+        for (const Place &p : kLetterPlaces)
+            if (key.name == p.name && !taken[p.virtualKey] &&
+                std::any_of(key.keysyms.begin(), key.keysyms.end(), TypesCharacter)) {
+                vks[key.code] = p.virtualKey;
+                taken[p.virtualKey] = true;
+            }
     }
     // The punctuation keys by their place.
     for (const LayoutKey &key : layout) {

@@ -27,7 +27,9 @@ using Layout = std::vector<LayoutKey>;
 
 // The virtual key of every keycode, 0 for a key that is none of these:
 // a key typing a letter or a digit on its first two levels is that letter's
-// or digit's; the space bar VK_SPACE; the punctuation keys VK_OEM_1 ... by
+// or digit's; the space bar VK_SPACE; a key in a US letter's place that
+// types no Latin letter (Cyrillic, Greek) that letter's, where no key types
+// the letter itself; the punctuation keys VK_OEM_1 ... by
 // their place on the keyboard (the US key in that place: "AC11", next to
 // "AC10", is VK_OEM_7 on every layout, typing ' on US, ä on German and ù on
 // French keyboards); any other key that types a character takes the next
