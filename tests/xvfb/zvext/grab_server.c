@@ -10,8 +10,7 @@ int main(void) {
     XSync(display, False);
     puts("grabbed");
     fflush(stdout);
-    while (getchar() != EOF) {
-    }
+    while (getchar() != EOF) {}
     XUngrabServer(display);
     XSync(display, False);
     XCloseDisplay(display);
