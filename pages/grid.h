@@ -1,5 +1,5 @@
-/* The baseline grid page: ten lines of one 36-point font, spaced by the
-   height the context reports for it, under ten rules 36 points apart. */
+/* The baseline grid page (GridPage_Plan): lines of one font, spaced by the
+   height the context reports for it, under rules a fixed spacing apart. */
 #pragma once
 
 #include <windows.h>

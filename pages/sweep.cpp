@@ -5,13 +5,6 @@
 #include "decipoint.h"
 #include "page_face.h"
 
-namespace {
-
-const LONG kFirstSize = 120;  // tenths of a point
-const LONG kLastSize = 140;
-
-}  // namespace
-
 void PaintSweepPage(HDC dc, int areaHeight, const SweepPageSettings *settings) {
     // Room for the longest line any format of the page can make: fixed text
     // of under 40 characters and three 32-bit integers.
@@ -27,7 +20,7 @@ void PaintSweepPage(HDC dc, int areaHeight, const SweepPageSettings *settings) {
     }
 
     int y = 0;
-    for (LONG size = kFirstSize; size <= kLastSize; ++size) {
+    for (LONG size = SweepPage_Plan.firstSize; size <= SweepPage_Plan.lastSize; ++size) {
         HFONT font = CreateDeciPointFont(dc, PageFaceName(), size, 0, 0, settings->useLogicalResolution);
         SelectObject(dc, font);
         GetTextMetricsA(dc, &metrics);

@@ -1,5 +1,5 @@
-/* The font width page: four lines of an 18-point font, each at a width of
-   its own, each stating the height and width asked for. */
+/* The font width page (WidthPage_Plan): a line a width of one height,
+   each stating the height and width asked for. */
 #pragma once
 
 #include <windows.h>

@@ -4,16 +4,10 @@
 
 #include "decipoint.h"
 #include "page_face.h"
-
-namespace {
-
-const LONG kSize = 120;  // tenths of a point
-const int kFirstScale = 1;
-const int kLastScale = 6;
-
-}  // namespace
+#include "page_plans.h"
 
 void PaintTransformPage(HDC dc) {
+    const WorldScalePagePlan &plan = WorldScalePage_Plan;
     char buffer[64];
     TEXTMETRICA metrics;
     memset(&metrics, 0, sizeof metrics);
@@ -22,7 +16,7 @@ void PaintTransformPage(HDC dc) {
     // World transforms are accepted only in the advanced mode.
     SetGraphicsMode(dc, GM_ADVANCED);
     int y = 0;
-    for (int k = kFirstScale; k <= kLastScale; ++k) {
+    for (int k = plan.firstScale; k <= plan.lastScale; ++k) {
         XFORM scale;
         scale.eM11 = (FLOAT)k;
         scale.eM12 = 0;
@@ -32,11 +26,11 @@ void PaintTransformPage(HDC dc) {
         scale.eDy = 0;
         SetWorldTransform(dc, &scale);
         // Sized with the transform set aside, so 12 points in page units.
-        HFONT font = CreateDeciPointFont(dc, PageFaceName(), kSize, 0, 0, TRUE);
+        HFONT font = CreateDeciPointFont(dc, PageFaceName(), plan.size, 0, 0, TRUE);
         SelectObject(dc, font);
         GetTextMetricsA(dc, &metrics);
         int h = metrics.tmHeight - metrics.tmInternalLeading;
-        wsprintfA(buffer, "%d pts x %d, %d units high", (int)(kSize / 10), k, h);
+        wsprintfA(buffer, plan.lineFormat, (int)(plan.size / 10), k, h);
         TextOutA(dc, 0, y, buffer, (int)strlen(buffer));
         SelectObject(dc, GetStockObject(SYSTEM_FONT));
         DeleteObject(font);

@@ -4,15 +4,6 @@
 
 #include <stddef.h>
 
-/* The sweep in the context's own units (pixels on the screen, dots on
-   paper), fonts sized by the logical resolution. */
-static const SweepPageSettings DeviceUnitsSweep = {0, TRUE, "This %d.%d point font is %d pixels high"};
-/* The sweep in twips from the bottom edge, fonts sized by the logical resolution. */
-static const SweepPageSettings LogicalTwipsSweep = {MM_TWIPS, TRUE, "This %d.%d point font is %d twips high"};
-/* The same, fonts sized by the device's physical resolution. */
-static const SweepPageSettings PhysicalTwipsSweep = {MM_TWIPS, FALSE,
-                                                     "This %d.%d point font is %d twips high"};
-
 static void SweepPage(const ProgramEntry *program, HDC dc, int areaHeight) {
     PaintSweepPage(dc, areaHeight, program->sweep);
 }

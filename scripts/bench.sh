@@ -195,3 +195,9 @@ PY
 # peak and after in MB above the process's memory before the read.
 echo "first reads on Linux: file MB, seconds, peak MB above base, peak/file, MB kept after"
 (cd "$out/ini" && "$root/build-bench/bin/ini-bench" --memory | cut -f2-)
+
+# The size report on two CPUs: defaults and the Linux build alone.
+cmake --build build-bench -j "$jobs" --target sizeprobe-exact sizeprobe-render >/dev/null
+cmake --build build-bench-win -j "$jobs" --target page-lines >/dev/null
+/usr/bin/python3 scripts/report-bench.py "$root/build-bench/bin/sizeprobe-report" "$root/build-bench-win/bin" \
+  "$WINEPREFIX" "$rounds"

@@ -11,14 +11,24 @@
 //     selected it, its metrics and advance in the page's logical units, the
 //     device pixels per logical unit on each axis, and where the run's left
 //     edge and baseline fall in device pixels)
+//   em<TAB>program<TAB>text index<TAB>vertical<TAB>horizontal
+//     (the pixels per em the font is drawn at on each axis, measured from
+//     the unhinted outline of a glyph against its design coordinates; -1
+//     where the outline cannot be had)
 // The Windows build's counterpart of sizeprobe-render's trace, so that the
 // heights each platform reports can be compared line by line. Given a
 // folder, it also draws each page into a memory context of the same size and
 // writes it there as pageN.bmp, for pictures of both builds side by side.
-//   SizeprobeLines.exe [--face NAME] [FOLDER]    (--face: the pages' face)
+//   SizeprobeLines.exe [--face NAME] [--then-logpixels N] [FOLDER]
+//     --face: the pages' face; --then-logpixels: once this run has its
+//     resolution, set the user's LogPixels (the desktop's and Wine's font
+//     setting) to N for the next program to start, before the screen line
+//     is printed, so that a caller may start the next run as soon as it
+//     reads that line.
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "page_face.h"
@@ -33,7 +43,81 @@ typedef BOOL(WINAPI *TextOutProc)(HDC, int, int, LPCSTR, int);
 extern "C" TextOutProc textOutImport __asm__("__imp__TextOutA@20");
 static TextOutProc realTextOut;
 static char metricLines[64][160];
+static char emLines[64][96];
 static int metricCount;
+
+/* A glyph's unhinted outline box in 16.16 device pixels; false when the
+   context gives no outline. */
+static BOOL OutlineBox(HDC dc, UINT glyph, double *width, double *height) {
+    static BYTE buffer[16384];
+    GLYPHMETRICS gm;
+    MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    DWORD size =
+        GetGlyphOutlineA(dc, glyph, GGO_NATIVE | GGO_UNHINTED, &gm, sizeof buffer, buffer, &identity);
+    if (size == GDI_ERROR || size == 0 || size > sizeof buffer) return FALSE;
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    DWORD at = 0;
+    while (at + sizeof(TTPOLYGONHEADER) <= size) {
+        const TTPOLYGONHEADER *h = (const TTPOLYGONHEADER *)(buffer + at);
+        if (h->cb < sizeof *h || at + h->cb > size) break;
+        // The start point, then each curve's points.
+        const POINTFX *start = &h->pfxStart;
+        double px = start->x.value + start->x.fract / 65536.0, py = start->y.value + start->y.fract / 65536.0;
+        if (px < x0) x0 = px;
+        if (px > x1) x1 = px;
+        if (py < y0) y0 = py;
+        if (py > y1) y1 = py;
+        DWORD c = at + sizeof *h;
+        while (c + 4 <= at + h->cb) {
+            const TTPOLYCURVE *curve = (const TTPOLYCURVE *)(buffer + c);
+            for (int i = 0; i < curve->cpfx; ++i) {
+                const POINTFX *p = &curve->apfx[i];
+                double x = p->x.value + p->x.fract / 65536.0, y = p->y.value + p->y.fract / 65536.0;
+                if (x < x0) x0 = x;
+                if (x > x1) x1 = x;
+                if (y < y0) y0 = y;
+                if (y > y1) y1 = y;
+            }
+            c += 4 + curve->cpfx * sizeof(POINTFX);
+        }
+        at += h->cb;
+    }
+    if (!(x1 > x0) || !(y1 > y0)) return FALSE;
+    *width = x1 - x0;
+    *height = y1 - y0;
+    return TRUE;
+}
+
+/* The glyph whose outline measures the em: a capital with straight sides. */
+static const UINT kEmGlyph = 'H';
+
+/* The pixels per em a context's font is drawn at, on each axis: its
+   glyph's unhinted outline against the same glyph at one pixel a design
+   unit (a font of the face whose em is its design em). */
+static void MeasureEm(HDC dc, const LOGFONTA *font, double *emY, double *emX) {
+    *emY = *emX = -1;
+    double w = 0, h = 0;
+    if (!OutlineBox(dc, kEmGlyph, &w, &h)) return;
+    OUTLINETEXTMETRICA otm;
+    memset(&otm, 0, sizeof otm);
+    otm.otmSize = sizeof otm;
+    if (!GetOutlineTextMetricsA(dc, sizeof otm, &otm) || otm.otmEMSquare == 0) return;
+    LOGFONTA design = *font;
+    design.lfHeight = -(LONG)otm.otmEMSquare;
+    design.lfWidth = 0;
+    design.lfEscapement = design.lfOrientation = 0;
+    HDC plain = CreateCompatibleDC(NULL);
+    HFONT f = CreateFontIndirectA(&design);
+    HGDIOBJ old = SelectObject(plain, f);
+    double dw = 0, dh = 0;
+    BOOL ok = OutlineBox(plain, kEmGlyph, &dw, &dh);
+    SelectObject(plain, old);
+    DeleteObject(f);
+    DeleteDC(plain);
+    if (!ok) return;
+    *emY = otm.otmEMSquare * h / dh;
+    *emX = otm.otmEMSquare * w / dw;
+}
 
 static BOOL WINAPI MetricsTextOut(HDC dc, int x, int y, LPCSTR text, int length) {
     TEXTMETRICA tm;
@@ -44,10 +128,12 @@ static BOOL WINAPI MetricsTextOut(HDC dc, int x, int y, LPCSTR text, int length)
     GetTextMetricsA(dc, &tm);
     GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font);
     GetTextExtentPoint32A(dc, text, length, &extent);
-    // Device pixels per logical unit, from a span of 1000 units on each axis.
-    POINT p[3] = {{x, y}, {x + 1000, y}, {x, y + 1000}};
+    // Device pixels per logical unit, from a span of 100000 units on each
+    // axis: the mapped span's rounding then costs under 1e-5 a unit.
+    const int kSpan = 100000;
+    POINT p[3] = {{x, y}, {x + kSpan, y}, {x, y + kSpan}};
     LPtoDP(dc, p, 3);
-    double sx = (p[1].x - p[0].x) / 1000.0, sy = (p[2].y - p[0].y) / 1000.0;
+    double sx = (p[1].x - p[0].x) / (double)kSpan, sy = (p[2].y - p[0].y) / (double)kSpan;
     if (sx < 0) sx = -sx;
     if (sy < 0) sy = -sy;
     UINT align = GetTextAlign(dc);
@@ -57,10 +143,14 @@ static BOOL WINAPI MetricsTextOut(HDC dc, int x, int y, LPCSTR text, int length)
                                        : p[0].y + (long)(tm.tmAscent * sy + 0.5);
     if (metricCount < (int)(sizeof metricLines / sizeof metricLines[0])) {
         snprintf(metricLines[metricCount], sizeof metricLines[0],
-                 "metrics\t%d\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%.6f\t%.6f\t%ld\t%ld",
+                 "metrics\t%d\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%.8f\t%.8f\t%ld\t%ld",
                  programNumber, metricCount, (long)font.lfHeight, (long)font.lfWidth, (long)tm.tmHeight,
                  (long)tm.tmAscent, (long)tm.tmDescent, (long)tm.tmInternalLeading, (long)tm.tmAveCharWidth,
                  (long)extent.cx, sx, sy, (long)p[0].x, baseline);
+        double emY, emX;
+        MeasureEm(dc, &font, &emY, &emX);
+        snprintf(emLines[metricCount], sizeof emLines[0], "em\t%d\t%d\t%.4f\t%.4f", programNumber,
+                 metricCount, emY, emX);
         ++metricCount;
     }
     return realTextOut(dc, x, y, text, length);
@@ -133,6 +223,19 @@ static BOOL WritePage(HDC screen, const ProgramEntry *program, int width, int he
     return ok;
 }
 
+/* The logical resolution a program started later reads. */
+static void SetLogPixels(DWORD dpi) {
+    static const char *const keys[] = {"Control Panel\\Desktop", "Software\\Wine\\Fonts"};
+    for (int i = 0; i < 2; ++i) {
+        HKEY key;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, keys[i], 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL) !=
+            ERROR_SUCCESS)
+            continue;
+        RegSetValueExA(key, "LogPixels", 0, REG_DWORD, (const BYTE *)&dpi, sizeof dpi);
+        RegCloseKey(key);
+    }
+}
+
 static void PrintFace(HDC screen) {
     LOGFONTA request;
     memset(&request, 0, sizeof request);
@@ -152,18 +255,23 @@ static void PrintFace(HDC screen) {
 
 int main(int argc, char **argv) {
     const char *folder = NULL;
+    long nextLogPixels = 0;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--face") == 0 && i + 1 < argc)
             SetPageFaceName(argv[++i]);
+        else if (strcmp(argv[i], "--then-logpixels") == 0 && i + 1 < argc)
+            nextLogPixels = strtol(argv[++i], NULL, 10);
         else
             folder = argv[i];
     }
     realTextOut = textOutImport;
     HDC screen = GetDC(NULL);
     const int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);
+    const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+    if (nextLogPixels > 0) SetLogPixels((DWORD)nextLogPixels);
     printf("screen\t%d\t%d\t%d\t%d\t%d\t%d\n", width, height, GetDeviceCaps(screen, HORZSIZE),
-           GetDeviceCaps(screen, VERTSIZE), GetDeviceCaps(screen, LOGPIXELSX),
-           GetDeviceCaps(screen, LOGPIXELSY));
+           GetDeviceCaps(screen, VERTSIZE), dpiX, dpiY);
+    fflush(stdout);
     PrintFace(screen);
     // The frame in hundredths of a millimetre.
     RECT frame = {0, 0, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, VERTSIZE) * 100};
@@ -184,7 +292,7 @@ int main(int argc, char **argv) {
         if (metafile == NULL || !EnumEnhMetaFile(NULL, metafile, TextRecord, NULL, NULL)) ++failures;
         DeleteEnhMetaFile(metafile);
         if (!watched) ++failures;
-        for (int m = 0; m < metricCount; ++m) printf("%s\n", metricLines[m]);
+        for (int m = 0; m < metricCount; ++m) printf("%s\n%s\n", metricLines[m], emLines[m]);
         if (folder != NULL && !WritePage(screen, program, width, height, folder)) ++failures;
     }
     ReleaseDC(NULL, screen);

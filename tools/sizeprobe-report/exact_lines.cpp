@@ -20,141 +20,181 @@ void Realise(ExactLine *l, const FaceTables &face, double sy) {
     l->descent = static_cast<int>(Nearest(face.winDescent * perUnit));
     l->internalLeading = l->ascent + l->descent - l->ppem;
     int natural = static_cast<int>(Nearest(face.avgCharWidth * perUnit));
-    l->aveWidth = l->lfWidth ? static_cast<int>(Nearest(std::fabs(double(l->lfWidth)) * sy)) : natural;
+    l->aveWidth = natural;
+    l->xScale = l->ppem;
+    if (l->lfWidth && natural > 0) {
+        // Stretched by the asked width over the natural average, both in
+        // whole device pixels.
+        l->aveWidth = static_cast<int>(std::max(1L, Nearest(std::fabs(double(l->lfWidth)) * sy)));
+        l->xScale = l->ppem * double(l->aveWidth) / natural;
+    }
     // Each metric is converted to the page's units on its own.
     auto toPage = [&](double device) { return Nearest(device / sy); };
     l->height = toPage(l->ascent + l->descent) - toPage(l->internalLeading);
 }
 
-// The advance of the line's text: whole-pixel glyph advances at the em's
-// horizontal size; the ideal is the unrounded sum.
-void Advance(ExactLine *l, const FaceTables &face, int naturalAve) {
-    double xScale = l->ppem;
-    if (l->lfWidth && naturalAve > 0) xScale = l->ppem * double(l->aveWidth) / naturalAve;
+// The advance of the line's text: the hinted glyph advances at the font's
+// two pixel sizes; the ideal is the unhinted, unrounded sum.
+void Advance(ExactLine *l, const FaceTables &face, const HintedAdvances &hinted) {
     double ideal = 0;
     long whole = 0;
     for (unsigned char c : l->text) {
-        double a = face.advances[c] * xScale / face.unitsPerEm;
+        double a = face.advances[c] * l->xScale / face.unitsPerEm;
         ideal += a;
         whole += Nearest(a);
     }
-    l->advance = whole;
     l->idealAdvance = ideal;
+    l->advance = hinted.Valid() ? Nearest(hinted.Advance(l->text, l->ppem, l->xScale)) : whole;
+    l->advanceScaledUp = l->advance;
+    if (hinted.Valid() && l->xScale != l->ppem) {
+        long up = 0;
+        for (char c : l->text)
+            up += static_cast<long>(
+                std::ceil(hinted.Advance(std::string(1, c), l->ppem, l->ppem) * l->xScale / l->ppem - 1e-9));
+        l->advanceScaledUp = up;
+    }
 }
 
-std::string Format(const char *format, long a, long b, long c) {
+std::string Format(const char *format, long a, long b, long c, long d = 0) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, format, static_cast<int>(a), static_cast<int>(b),
-                  static_cast<int>(c));
+                  static_cast<int>(c), static_cast<int>(d));
     return buffer;
 }
 
-// The units per millimetre of MM_TWIPS as a fraction: 1440 / 25.4.
-const double kTwipsPerMm = 14400.0 / 254.0;
+void SweepLines(const ProgramPlan &program, const ExactDevice &d, const FaceTables &face,
+                const HintedAdvances &hinted, std::vector<ExactLine> *lines) {
+    // The context's own units, or a metric mode whose window is the
+    // device's whole millimetres times its units per millimetre, rounded,
+    // and whose viewport is the pixels, y upward.
+    const SweepPageSettings &s = *program.sweep;
+    FontResolution res = s.useLogicalResolution ? LogicalFontResolution(d.dpi, d.dpi)
+                                                : PhysicalFontResolution(d.width, d.mmX, d.height, d.mmY);
+    double perMm = UnitsPerMillimetre(s.mapMode);
+    double windowY = perMm ? double(Nearest(d.mmY * perMm)) : 1, viewportY = perMm ? d.height : 1;
+    double sy = viewportY / windowY;  // device pixels per unit
+    long y = 0;
+    for (long size = SweepPage_Plan.firstSize; size <= SweepPage_Plan.lastSize; ++size) {
+        ExactLine l;
+        l.line = static_cast<int>(size - SweepPage_Plan.firstSize);
+        l.decipoints = size;
+        POINT tenths = DeviceSizePoint(0, size, res);
+        long logicalTenths = Nearest(tenths.y / sy);  // DPtoLP, nearest
+        l.lfHeight = FontHeightFromLogical(logicalTenths);
+        l.idealEm = size / 10.0 * res.y / 72.0;
+        l.idealHeight = l.idealEm / sy;
+        Realise(&l, face, sy);
+        l.text = Format(s.lineFormat, size / 10, size % 10, l.height);
+        Advance(&l, face, hinted);
+        l.y = y;
+        y += l.height;
+        lines->push_back(l);
+    }
+}
+
+void GridLines(const ExactDevice &d, const FaceTables &face, const HintedAdvances &hinted,
+               std::vector<ExactLine> *lines) {
+    // One font for every line, baselines spaced by its stated height from
+    // the bottom edge, in 1/unitsPerInch of a logical inch.
+    const GridPagePlan &plan = GridPage_Plan;
+    double sy = double(d.dpi) / plan.unitsPerInch;
+    ExactLine font;
+    POINT tenths = DeviceSizePoint(0, plan.size, LogicalFontResolution(d.dpi, d.dpi));
+    font.lfHeight = FontHeightFromLogical(Nearest(tenths.y / sy));
+    Realise(&font, face, sy);
+    for (int i = 0; i < plan.lineCount; ++i) {
+        ExactLine l = font;
+        l.line = i;
+        l.decipoints = plan.size;
+        l.idealEm = plan.size / 10.0 * d.dpi / 72.0;
+        l.idealHeight = plan.size / 720.0 * plan.unitsPerInch;
+        l.text = Format(plan.lineFormat, i, 0, 0);
+        Advance(&l, face, hinted);
+        l.y = l.height * i;
+        lines->push_back(l);
+    }
+}
+
+void WidthLines(const ExactDevice &d, const FaceTables &face, const HintedAdvances &hinted,
+                std::vector<ExactLine> *lines) {
+    // Each width asked as the natural average scaled by width / height.
+    const WidthPagePlan &plan = WidthPage_Plan;
+    const FontResolution logical = LogicalFontResolution(d.dpi, d.dpi);
+    long y = 0;
+    for (int i = 0; i < plan.widthCount; ++i) {
+        long width = plan.widths[i];
+        ExactLine l;
+        l.line = i;
+        l.decipoints = plan.height;
+        l.widthDecipoints = width;
+        POINT tenths = DeviceSizePoint(width, plan.height, logical);
+        l.lfHeight = FontHeightFromLogical(tenths.y);
+        Realise(&l, face, 1);
+        int natural = l.aveWidth;
+        l.idealEm = plan.height / 10.0 * d.dpi / 72.0;
+        double idealNatural = face.avgCharWidth * l.idealEm / face.unitsPerEm;
+        l.idealAveWidth = idealNatural * (width ? double(width) / plan.height : 1.0);
+        if (width) {
+            l.lfWidth = FontWidthFromLogical(tenths.x, tenths.y, natural);
+            Realise(&l, face, 1);
+        }
+        l.idealHeight = l.idealEm;
+        l.text = Format(plan.lineFormat, plan.height / 10, plan.height % 10, width / 10, width % 10);
+        Advance(&l, face, hinted);
+        l.y = y;
+        y += l.height;
+        lines->push_back(l);
+    }
+}
+
+void WorldScaleLines(const ExactDevice &d, const FaceTables &face, const HintedAdvances &hinted,
+                     std::vector<ExactLine> *lines) {
+    // Sized with the transform set aside, realised under it; each line
+    // half its stated height below the last.
+    const WorldScalePagePlan &plan = WorldScalePage_Plan;
+    long y = 0;
+    for (int k = plan.firstScale; k <= plan.lastScale; ++k) {
+        ExactLine l;
+        l.line = k - plan.firstScale;
+        l.decipoints = plan.size;
+        l.scale = k;
+        POINT tenths = DeviceSizePoint(0, plan.size, LogicalFontResolution(d.dpi, d.dpi));
+        l.lfHeight = FontHeightFromLogical(tenths.y);
+        l.idealHeight = plan.size / 10.0 * d.dpi / 72.0;
+        l.idealEm = l.idealHeight * k;
+        Realise(&l, face, k);
+        l.text = Format(plan.lineFormat, plan.size / 10, k, l.height);
+        Advance(&l, face, hinted);
+        l.y = y;
+        y += l.height / 2;
+        lines->push_back(l);
+    }
+}
 
 }  // namespace
 
-std::vector<ExactLine> ExactPageLines(int program, const ExactDevice &d, const FaceTables &face) {
-    std::vector<ExactLine> lines;
-    const FontResolution logical = LogicalFontResolution(d.dpi, d.dpi);
-    if (program >= 1 && program <= 3) {
-        // The sweep: 12.0 to 14.0 points; program 1 in device units, 2 and 3
-        // in twips (window: whole millimetres times twips per millimetre,
-        // rounded; viewport: the pixels, y upward), 3 by the physical resolution.
-        bool twips = program != 1;
-        FontResolution res = program == 3 ? PhysicalFontResolution(d.width, d.mmX, d.height, d.mmY) : logical;
-        double windowY = twips ? double(Nearest(d.mmY * kTwipsPerMm)) : 1, viewportY = twips ? d.height : 1;
-        double sy = viewportY / windowY;  // device pixels per unit
-        const char *format =
-            twips ? "This %d.%d point font is %d twips high" : "This %d.%d point font is %d pixels high";
-        long y = 0;
-        for (long size = 120; size <= 140; ++size) {
-            ExactLine l;
-            l.program = program;
-            l.line = static_cast<int>(size - 120);
-            l.decipoints = size;
-            POINT tenths = DeviceSizePoint(0, size, res);
-            long logicalTenths = Nearest(tenths.y / sy);  // DPtoLP, nearest
-            l.lfHeight = FontHeightFromLogical(logicalTenths);
-            l.idealEm = size / 10.0 * res.y / 72.0;
-            l.idealHeight = l.idealEm / sy;
-            Realise(&l, face, sy);
-            l.text = Format(format, size / 10, size % 10, l.height);
-            Advance(&l, face, 0);
-            l.y = y;
-            y += l.height;
-            lines.push_back(l);
-        }
-    } else if (program == 4) {
-        // The grid: 36 points in units of a tenth of a point (720 a logical
-        // inch), ten baselines spaced by the em from the bottom edge.
-        double sy = d.dpi / 720.0;
-        ExactLine font;
-        POINT tenths = DeviceSizePoint(0, 360, logical);
-        font.lfHeight = FontHeightFromLogical(Nearest(tenths.y / sy));
-        Realise(&font, face, sy);
-        for (int i = 0; i < 10; ++i) {
-            ExactLine l = font;
-            l.program = 4;
-            l.line = i;
-            l.decipoints = 360;
-            l.idealEm = 36.0 * d.dpi / 72.0;
-            l.idealHeight = 360;
-            l.text = Format("Line %d", i, 0, 0);
-            Advance(&l, face, 0);
-            l.y = l.height * i;
-            lines.push_back(l);
-        }
-    } else if (program == 5) {
-        // The widths: 18 points, widths 0 (natural), 18, 9 and 36 points,
-        // each width asked as the natural average scaled by width / height.
-        const long widths[] = {0, 180, 90, 360};
-        long y = 0;
-        for (int i = 0; i < 4; ++i) {
-            ExactLine l;
-            l.program = 5;
-            l.line = i;
-            l.decipoints = 180;
-            l.widthDecipoints = widths[i];
-            POINT tenths = DeviceSizePoint(widths[i], 180, logical);
-            l.lfHeight = FontHeightFromLogical(tenths.y);
-            Realise(&l, face, 1);
-            int natural = l.aveWidth;
-            l.idealEm = 18.0 * d.dpi / 72.0;
-            double idealNatural = face.avgCharWidth * l.idealEm / face.unitsPerEm;
-            l.idealAveWidth = idealNatural * (widths[i] ? widths[i] / 180.0 : 1.0);
-            if (widths[i]) {
-                l.lfWidth = FontWidthFromLogical(tenths.x, tenths.y, natural);
-                Realise(&l, face, 1);
-            }
-            l.idealHeight = l.idealEm;
-            l.text = Format("Font Height: 18.0, Width: %d.%d", widths[i] / 10, widths[i] % 10, 0);
-            Advance(&l, face, natural);
-            l.y = y;
-            y += l.height;
-            lines.push_back(l);
-        }
-    } else if (program == 6) {
-        // The world scales 1 to 6: 12 points sized with the transform set
-        // aside, realised under it; each line half its height below the last.
-        long y = 0;
-        for (int k = 1; k <= 6; ++k) {
-            ExactLine l;
-            l.program = 6;
-            l.line = k - 1;
-            l.decipoints = 120;
-            l.scale = k;
-            POINT tenths = DeviceSizePoint(0, 120, logical);
-            l.lfHeight = FontHeightFromLogical(tenths.y);
-            l.idealHeight = 12.0 * d.dpi / 72.0;
-            l.idealEm = l.idealHeight * k;
-            Realise(&l, face, k);
-            l.text = Format("%d pts x %d, %d units high", 12, k, l.height);
-            Advance(&l, face, 0);
-            l.y = y;
-            y += l.height / 2;
-            lines.push_back(l);
-        }
+double UnitsPerMillimetre(int mapMode) {
+    switch (mapMode) {
+    case MM_LOMETRIC: return 10;
+    case MM_HIMETRIC: return 100;
+    case MM_LOENGLISH: return 1000.0 / 254.0;
+    case MM_HIENGLISH: return 10000.0 / 254.0;
+    case MM_TWIPS: return 14400.0 / 254.0;
+    default: return 0;
     }
+}
+
+std::vector<ExactLine> ExactPageLines(const ProgramPlan &program, const ExactDevice &d,
+                                      const FaceTables &face, const HintedAdvances &hinted) {
+    std::vector<ExactLine> lines;
+    switch (program.page) {
+    case SweepPageKind:
+        if (program.sweep) SweepLines(program, d, face, hinted, &lines);
+        break;
+    case GridPageKind: GridLines(d, face, hinted, &lines); break;
+    case WidthPageKind: WidthLines(d, face, hinted, &lines); break;
+    case WorldScalePageKind: WorldScaleLines(d, face, hinted, &lines); break;
+    }
+    for (ExactLine &l : lines) l.program = program.number;
     return lines;
 }

@@ -1,6 +1,6 @@
-// The exact column: for every line of the six pages, what it asks for and
-// what the documented rounding rules make of it, computed from
-// CreateDeciPointFont's arithmetic, the page's mapping and the face's own
+// The exact column: for every line of a program's page, what it asks for
+// and what the documented rounding rules make of it, computed from
+// CreateDeciPointFont's arithmetic, the page's plan and the face's own
 // tables, without the platform.
 #pragma once
 
@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "face_tables.h"
+#include "hinted_advances.h"
+#include "program_plans.h"
 
 // The device a page is drawn on.
 struct ExactDevice {
@@ -28,10 +30,21 @@ struct ExactLine {
     // Rounded, as the rules give them.
     long lfHeight = 0, lfWidth = 0;
     int ppem = 0, ascent = 0, descent = 0, internalLeading = 0, aveWidth = 0;  // device pixels
-    long height = 0;   // tmHeight - tmInternalLeading, the page's units: what the line states
-    long y = 0;        // where the page puts the line, the page's units
-    long advance = 0;  // the text's advance, device pixels (whole-pixel glyph advances)
+    double xScale = 0;  // the horizontal pixels per em the glyphs are sized by
+    long height = 0;    // tmHeight - tmInternalLeading, the page's units: what the line states
+    long y = 0;         // where the page puts the line, the page's units
+    long advance = 0;   // the text's advance, device pixels: the sum of its hinted glyph advances
+    // Of a stretched line: each glyph's hinted advance at the em, scaled to
+    // the width and rounded up (another rasteriser's way, for telling causes
+    // apart); the advance itself on other lines.
+    long advanceScaledUp = 0;
 };
 
-// Every line of program `program` (1 to 6) on the device; empty for any other.
-std::vector<ExactLine> ExactPageLines(int program, const ExactDevice &device, const FaceTables &face);
+// Every line of the program's page on the device, its advances from
+// `hinted` (the unhinted sum rounded when it is not valid).
+std::vector<ExactLine> ExactPageLines(const ProgramPlan &program, const ExactDevice &device,
+                                      const FaceTables &face, const HintedAdvances &hinted);
+
+// The units a millimetre of a metric mapping mode (MM_LOMETRIC ...
+// MM_TWIPS); 0 for any other mode.
+double UnitsPerMillimetre(int mapMode);

@@ -57,7 +57,7 @@ bool FindFile(const std::string &name, std::string *file, int *index) {
 }  // namespace
 
 bool ReadFaceTables(const std::string &name, FaceTables *t, std::string *error) {
-    int index = 0;
+    int &index = t->index;
     if (!FindFile(name, &t->file, &index)) {
         *error = "fontconfig finds no face for \"" + name + "\"";
         return false;

@@ -6,6 +6,7 @@
 
 struct FaceTables {
     std::string family, style, file;  // as fontconfig and FreeType name them
+    int index = 0;                    // the face's index in the file
     int unitsPerEm = 0;
     int winAscent = 0, winDescent = 0;  // OS/2, font units
     int avgCharWidth = 0;               // OS/2 xAvgCharWidth, font units

@@ -1,9 +1,13 @@
 #!/usr/bin/python3
 """sizeprobe-report with the Windows build under Wine, in the suite's
-prefix: one Wine session a resolution at the resolution asked (the prefix's
-LogPixels) with the physical size of the Linux side; every Wine line has
-its metrics and picture; the heights Wine parts on are explained by the
-causes the report knows; the prefix's own LogPixels is left as it was."""
+prefix: one Wine session for every resolution, each at the resolution
+asked (LogPixels set through the server) with the Linux side's pixels and
+millimetres; every Wine line has its metrics, its drawn em and its
+picture; every parting has a known cause; both builds draw 25 pixels per
+em for Sizeprobe1's 12.3 points at 144 dpi; the exact column's advance is
+the Linux build's on every line of the width page at every resolution and
+Wine's wherever Wine's own rule for stretched glyphs does not part from it;
+the prefix's own LogPixels is left as it was."""
 import argparse
 import json
 import os
@@ -35,7 +39,7 @@ def main():
     before = logpixels(a.prefix)
     out_dir = tempfile.mkdtemp(prefix="wine-report-")
     try:
-        dpis = (96, 144)
+        dpis = (72, 96, 101, 120, 144, 192, 300, 600)
         out = subprocess.run([a.report, "--out", out_dir, "--builds", "linux,wine", "--windows-build",
                               a.windows_build, "--wine-prefix", a.prefix, "--dpi", ",".join(map(str, dpis)),
                               "--programs", "1,2,5"], capture_output=True, text=True, timeout=240)
@@ -59,22 +63,38 @@ def main():
             w = row["wine"]
             if not w or "em" not in w or not w.get("tm"):
                 raise Failure(f"program {row['program']} line {row['line']} at {row['dpi']} dpi: no Wine metrics")
-            # Wine's heights part only for the causes the report knows.
-            for part in row["parts"].get("wine", []):
-                if part["what"] in ("height", "em") and not part.get("cause"):
-                    raise Failure(f"an unexplained Wine height: {row['program']} {row['dpi']} {row['line']} {part}")
+            # Every parting has a cause the true figures give.
+            for build, parts in row["parts"].items():
+                for part in parts:
+                    if not part.get("cause"):
+                        raise Failure(f"unexplained: {build} {row['program']} {row['dpi']} {row['line']} {part}")
+            if row["program"] == 5:
+                e = row["exact"]
+                if row["linux"]["advance"] != e["advance"] or w["advance"] not in (e["advance"],
+                                                                                   e["advance_scaled_up"]):
+                    raise Failure(f"page 5 at {row['dpi']} dpi line {row['line']}: exact {e['advance']} "
+                                  f"({e['advance_scaled_up']}), Linux {row['linux']['advance']}, Wine {w['advance']}")
         # 12.0 points at 96 dpi in device units: Wine's own leading makes it
         # 15 pixels, the rule 16 (as tests/wine/height_differences.tsv lists).
         first = next(x for x in r["rows"] if (x["program"], x["dpi"], x["line"]) == (1, 96, 0))
         if first["wine"]["height"] != 15 or first["exact"]["height"] != 16 or \
                 "leading" not in first["parts"]["wine"][0]["cause"]:
             raise Failure(f"program 1 line 0 at 96 dpi: {first}")
+        # 12.3 points at 144 dpi: 25 pixels per em in both builds and by the rule.
+        line = next(x for x in r["rows"] if (x["program"], x["dpi"], x["line"]) == (1, 144, 3))
+        if (line["linux"]["em"], line["wine"]["em"], line["exact"]["ppem"]) != (25, 25, 25):
+            raise Failure(f"Sizeprobe1 12.3 pt at 144 dpi: {line}")
+        # "Width: 9.0" at 101 dpi: the advance both draw is the column's.
+        line = next(x for x in r["rows"] if (x["program"], x["dpi"], x["line"]) == (5, 101, 2))
+        if any(p["what"] == "advance" for ps in line["parts"].values() for p in ps) or \
+                line["exact"]["advance"] != 163:
+            raise Failure(f"Sizeprobe5 Width: 9.0 at 101 dpi: {line}")
         if logpixels(a.prefix) != before:
             raise Failure(f"the prefix's LogPixels was {before}, is {logpixels(a.prefix)}")
         z = [z for z in r["zoom"] if z.get("wine") and z.get("linux")]
         if len(z) != 2:
             raise Failure(f"zooms of both builds: {r['zoom']}")
-        print(f"Wine at {dpis} dpi: every line with its metrics and picture; its heights part only for known causes")
+        print(f"Wine at {dpis} dpi: every line with its metrics, em and picture; every parting has a known cause")
     finally:
         shutil.rmtree(out_dir, ignore_errors=True)
     return 0

@@ -1,0 +1,32 @@
+// Text advances as the platform's rasteriser gives them: each glyph loaded
+// by FreeType through cairo at the font's horizontal and vertical pixel
+// sizes with hinted (whole-pixel) metrics, the TrueType interpreter version
+// set explicitly so that the environment cannot change it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class HintedAdvances {
+public:
+    // The face at `index` of `file`; Valid() is false when FreeType or
+    // cairo cannot open it.
+    HintedAdvances(const std::string &file, int index);
+    ~HintedAdvances();
+    HintedAdvances(const HintedAdvances &) = delete;
+    HintedAdvances &operator=(const HintedAdvances &) = delete;
+
+    bool Valid() const;
+    // The sum of the hinted advances of `text` (Windows-1252 bytes; only its
+    // ASCII and Latin-1 characters are mapped) at `ppem` pixels per em high
+    // and `xScale` pixels per em wide; 0 when not Valid().
+    double Advance(const std::string &text, int ppem, double xScale) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The interpreter version the advances are hinted with: FreeType's own
+// default, named so that a FREETYPE_PROPERTIES setting cannot move it.
+constexpr unsigned kTrueTypeInterpreter = 40;
