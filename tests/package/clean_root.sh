@@ -22,6 +22,10 @@ cache=${SIZEPROBE_CHROOT_CACHE:-/var/cache/sizeprobe-test}
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 # The test's tools, not the packages' dependencies (apt finds those).
 tools=xvfb,xauth,x11-utils,x11-apps,xdotool,gcc,libc6-dev,pkgconf,man-db,file
+# Wine as a user installs it for the report's Windows column: the i386
+# architecture added, then wine and wine32:i386.
+wine_tools="wine wine32:i386 wine64"
+made="$tools;i386 $wine_tools"
 base=$cache/bookworm
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
@@ -37,13 +41,19 @@ mkdir -p "$cache/archives/partial"
 # The base root, made or refreshed under a lock (other runs may share it).
 exec 9>"$cache/lock"
 flock 9
-if [ ! -f "$base/.made" ] || [ "$(cat "$base/.made")" != "$tools" ]; then
+if [ ! -f "$base/.made" ] || [ "$(cat "$base/.made")" != "$made" ]; then
   echo "clean root: making the Debian 12 root in $base (once)"
   rm -rf "$base" "$base.new"
   debootstrap --variant=minbase --include="$tools" --cache-dir="$cache/archives" bookworm "$base.new" "$mirror" \
     >"$cache/debootstrap.log" 2>&1 || { tail -20 "$cache/debootstrap.log"; fail "debootstrap (log: $cache/debootstrap.log)"; }
+  cp /etc/resolv.conf "$base.new/etc/resolv.conf"
+  { chroot "$base.new" dpkg --add-architecture i386 &&
+    chroot "$base.new" apt-get update -q &&
+    chroot "$base.new" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+      -o Dir::Cache::Archives="/var/cache/apt/archives" $wine_tools; } >>"$cache/debootstrap.log" 2>&1 ||
+    { tail -20 "$cache/debootstrap.log"; fail "Wine in the root (log: $cache/debootstrap.log)"; }
   rm -f "$base.new"/var/cache/apt/archives/*.deb
-  echo "$tools" >"$base.new/.made"
+  echo "$made" >"$base.new/.made"
   mv "$base.new" "$base"
 fi
 # Package lists a day old at most.
@@ -135,9 +145,16 @@ in_root sizeprobe4 --bogus 2>"$work/usage.err" || status=$?
 [ "$status" = 2 ] && grep -c '^sizeprobe4: unknown option: --bogus$' "$work/usage.err" >/dev/null ||
   fail "sizeprobe4 --bogus: status $status, not a usage error: $(cat "$work/usage.err")"
 in_root zvhost --errstr 1 | grep -cx 'ZVEXT Error.  Requires Zorvan version 1.3 or later' >/dev/null || fail "zvhost --errstr"
-in_root sizeprobe-report --out /tmp/report --builds linux --dpi 96 --programs 1,4 >"$work/report.log" 2>&1 ||
+# Both builds: the Windows one from sizeprobe-windows, under the root's Wine,
+# in a prefix the report makes in the user's cache folder.
+in_root sizeprobe-report --out /tmp/report --builds linux,wine --dpi 96 --programs 1,4 >"$work/report.log" 2>&1 ||
   { tail -20 "$work/report.log"; fail "sizeprobe-report"; }
 [ -s "$root/tmp/report/index.html" ] || fail "sizeprobe-report wrote no index.html"
+[ -d "$root/root/.cache/sizeprobe/wine-prefix" ] || fail "the report made no Wine prefix in the cache folder"
+in_root python3 -c 'import json, sys
+r = json.load(open("/tmp/report/report.json"))
+sys.exit(0 if r["builds"] == ["linux", "wine"] else 1)' ||
+  fail "the report did not draw the packaged Windows build: $(tail -5 "$work/report.log")"
 rm -rf "$out/report" && cp -r "$root/tmp/report" "$out/report"
 for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-report sizeprobe-exact zvhost "3 libzvext"; do
   # shellcheck disable=SC2086 # "3 libzvext" is a section and a name
