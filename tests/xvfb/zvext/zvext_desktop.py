@@ -660,6 +660,33 @@ def case_dialog_program():
             expect(f"a {tree} dialog program", (out, err), (["int -1", "int -1"], said))
 
 
+def case_unload_frozen():
+    """A connection begun on a stopped server is left to finish when the call
+    gives up; the host then unloads the library, and the server wakes: the
+    host lives on unharmed."""
+    global ENV
+    server = Server()
+    saved = ENV
+    ENV = dict(ENV, DISPLAY=server.display, ZVEXT_DISPLAY_DEADLINE_MS="300")
+    library = os.path.realpath(os.path.join(os.path.dirname(HOST), "..", "lib", "libzvext.so"))
+    try:
+        os.kill(server.process.pid, signal.SIGSTOP)
+        host = subprocess.Popen([DIALOG_HOST, library, "/", "--unload"], stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, env=ENV, text=True)
+        try:
+            said = [host.stdout.readline().strip() for _ in range(3)]
+        finally:
+            os.kill(server.process.pid, signal.SIGCONT)
+        expect("the calls on the stopped server, then the unload", said, ["int -1", "int -1", "unloaded"])
+        time.sleep(0.5)
+        host.stdin.write("go\n")
+        host.stdin.close()
+        expect("the host after the server woke", host.wait(timeout=30), 0)
+    finally:
+        ENV = saved
+        server.stop()
+
+
 def weston_screenshot(name):
     """The compositor's picture, through its debug protocol; best effort."""
     folder = tempfile.mkdtemp(prefix="zvshot-")
@@ -915,7 +942,8 @@ def case_twm():
 
 CASES = {"windows": case_windows, "keys": case_keys, "running": case_running, "dialogs": case_dialogs,
          "lost": case_lost, "dialog_lost": case_dialog_lost, "crowd": case_crowd, "layouts": case_layouts,
-         "frozen": case_frozen, "twm": case_twm, "dialog_program": case_dialog_program, "wayland": case_wayland}
+         "frozen": case_frozen, "twm": case_twm, "dialog_program": case_dialog_program, "wayland": case_wayland,
+         "unload_frozen": case_unload_frozen}
 
 
 def main():

@@ -2,6 +2,7 @@
 // deadline of each operation.
 #include "x11display.h"
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -120,6 +121,16 @@ struct Attempt {
 };
 std::shared_ptr<Attempt> pending;
 
+// A connect left waiting runs this library's code after the call gave up, so
+// from then on the library stays loaded: unloading it must never take that
+// code away from under the thread.
+void KeepLoaded() {
+    static bool kept = false;
+    Dl_info info{};
+    if (kept || !dladdr(reinterpret_cast<void *>(&KeepLoaded), &info) || !info.dli_fname) return;
+    kept = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+}
+
 xcb_connection_t *Connect(const std::string &name) {
     if (!pending) {
         auto attempt = std::make_shared<Attempt>();
@@ -136,7 +147,10 @@ xcb_connection_t *Connect(const std::string &name) {
     }
     Clock::time_point until = depth > 0 ? callDeadline : Clock::now() + DeadlineSetting();
     std::unique_lock<std::mutex> hold(pending->mutex);
-    if (!pending->done.wait_until(hold, until, [&] { return pending->finished; })) return nullptr;
+    if (!pending->done.wait_until(hold, until, [&] { return pending->finished; })) {
+        KeepLoaded();
+        return nullptr;
+    }
     xcb_connection_t *c = pending->connection;
     int screenNumber = pending->screen;
     hold.unlock();
