@@ -198,16 +198,16 @@ std::vector<xcb_window_t> ClientWindows() {
     std::vector<xcb_window_t> level = ChildrenOf({x11::Root()})[0];
     std::reverse(level.begin(), level.end());  // topmost first
     // The window manager's own windows are none: its check window, and every
-    // window of its client.
+    // window of its client. Its frames are still searched for the clients
+    // they hold.
     xcb_window_t check = ManagerWindow();
     uint32_t manager = SelectionOwner();
-    level.erase(std::remove_if(level.begin(), level.end(),
-                               [&](xcb_window_t w) { return w == check || ClientOf(w) == manager; }),
-                level.end());
+    auto own = [&](xcb_window_t w) { return w == check || ClientOf(w) == manager; };
     std::vector<Kind> kinds = Classify(level);
     std::unordered_set<xcb_window_t> taken;
     for (size_t k = 0; k < level.size(); ++k)
-        if (kinds[k] == Kind::Client && taken.insert(level[k]).second) clients.push_back(level[k]);
+        if (kinds[k] == Kind::Client && !own(level[k]) && taken.insert(level[k]).second)
+            clients.push_back(level[k]);
 
     // The clients inside frames: a window manager that keeps a list of its
     // clients names them all (the stacking list topmost first, where it keeps
@@ -228,7 +228,7 @@ std::vector<xcb_window_t> ClientWindows() {
     // a time, until one is found in it.
     std::vector<xcb_window_t> frames;
     for (size_t k = 0; k < level.size(); ++k)
-        if (kinds[k] == Kind::Other) frames.push_back(level[k]);
+        if (kinds[k] == Kind::Other && level[k] != check) frames.push_back(level[k]);
     std::vector<std::vector<xcb_window_t>> search(frames.size());
     for (size_t f = 0; f < frames.size(); ++f) search[f] = {frames[f]};
     std::vector<std::vector<xcb_window_t>> found(frames.size());
