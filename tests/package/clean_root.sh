@@ -155,6 +155,8 @@ in_root python3 -c 'import json, sys
 r = json.load(open("/tmp/report/report.json"))
 sys.exit(0 if r["builds"] == ["linux", "wine"] else 1)' ||
   fail "the report did not draw the packaged Windows build: $(tail -5 "$work/report.log")"
+# The prefix is the user's own data, which no purge touches: the user removes it.
+rm -rf "$root/root/.cache/sizeprobe"
 rm -rf "$out/report" && cp -r "$root/tmp/report" "$out/report"
 for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-report sizeprobe-exact zvhost "3 libzvext"; do
   # shellcheck disable=SC2086 # "3 libzvext" is a section and a name
