@@ -35,7 +35,7 @@ void Usage(FILE *to) {
         "  --trace-registrations   print each registration request\n"
         "  --help-listing          print the library's help listing\n"
         "  --errstr N [--size S]   print the library's message for error N (buffer of S bytes)\n"
-        "  --version               print the library's version and name\n"
+        "  --version               print zvhost's version, then the library's version and name\n"
         "  -h, --help              print this help\n"
         "Exit status: 0; 1 when the library cannot be loaded; 2 for a usage or script error;\n"
         "3 when the library broke the host protocol.\n",

@@ -85,6 +85,8 @@ int main(int argc, char **argv) {
         if (opt.window == 0) opt.window = own;
     }
     Runner host(opt);
+    // The host's own version, the package's, before the library is loaded.
+    if (opt.version) std::printf("zvhost %s\n", ZVHOST_VERSION);
 
     HINSTANCE module = LoadLibrary(opt.library.c_str());
     if (!module) {

@@ -13,6 +13,10 @@ build=${1:-build}
 writers=${WRITERS:-16}
 writes=${WRITES:-1000}
 load=${LOAD:-$(nproc)}
+if [ "$load" -gt 0 ] && ! command -v stress-ng >/dev/null; then
+  echo "ini-stress: stress-ng is not installed (bash scripts/setup.sh installs it; LOAD=0 runs without load)" >&2
+  exit 1
+fi
 [ -x "$build/bin/zvhost" ] || cmake --build "$build" -j8 --target zvhost zvext >/dev/null
 
 work=$(mktemp -d /tmp/ini-stress.XXXXXX)
@@ -42,6 +46,7 @@ if [ "$load" -gt 0 ]; then
   stress-ng --cpu "$load" --timeout 3600 --quiet &
   stressor=$!
   sleep 1
+  kill -0 "$stressor" 2>/dev/null || { echo "ini-stress: stress-ng did not start" >&2; exit 1; }
 fi
 export ZVEXT_DRIVES="C=$work"
 start=$(date +%s.%N)

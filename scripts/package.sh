@@ -2,10 +2,12 @@
 # Builds the Debian packages from the working tree into build-deb/ with
 # debhelper (packaging/debian) and checks them with lintian: sizeprobe (the
 # programs and tools), libzvext1 (the library), libzvext-dev, and the
-# -dbgsym packages holding their debug symbols.
+# -dbgsym packages holding their debug symbols, and sizeprobe-windows (the
+# Windows build, for Wine).
 #   bash scripts/package.sh            build and check
 #   bash scripts/package.sh install    then install them with apt (as root,
 #                                      or through sudo as a user)
+#   JOBS=N                             parallel jobs (default nproc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,6 +15,13 @@ out=$root/build-deb
 version=$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)
 arch=$(dpkg --print-architecture)
 case "${1:-}" in "" | install) ;; *) echo "usage: bash scripts/package.sh [install]" >&2; exit 2 ;; esac
+
+# What the build needs, as the packaging names it (scripts/setup.sh installs it).
+if ! missing=$(dpkg-checkbuilddeps packaging/debian/control 2>&1); then
+  echo "$missing" >&2
+  echo "package: build dependencies are missing (bash scripts/setup.sh installs them)" >&2
+  exit 1
+fi
 
 # A source tree of the working tree's files (not its build folders) with
 # the packaging as debian/.
@@ -26,7 +35,7 @@ else
 fi
 cp -r packaging/debian "$src/debian"
 echo "package: building in $src" >&2
-(cd "$src" && dpkg-buildpackage -b -us -uc -j"$(nproc)") >"$out/build.log" 2>&1 || {
+(cd "$src" && dpkg-buildpackage -b -us -uc -j"${JOBS:-$(nproc)}") >"$out/build.log" 2>&1 || {
   tail -40 "$out/build.log" >&2
   echo "package: dpkg-buildpackage failed (log: $out/build.log)" >&2
   exit 1
@@ -46,5 +55,5 @@ if [ "${1:-}" = install ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get install -y "$out/sizeprobe_${version}_${arch}.deb" "$out/libzvext1_${version}_${arch}.deb" \
-    "$out/libzvext-dev_${version}_${arch}.deb"
+    "$out/libzvext-dev_${version}_${arch}.deb" "$out/sizeprobe-windows_${version}_all.deb"
 fi

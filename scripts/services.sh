@@ -2,6 +2,7 @@
 # machine only, and stops them again. Nothing here touches a system server.
 #   Xvfb on a display it chooses    -> DISPLAY (no window manager)
 #   a second Xvfb with openbox       -> SIZEPROBE_WM_DISPLAY (the desktop suites)
+#   an Xvfb with xfwm4, one with i3  -> SIZEPROBE_XFWM4_DISPLAY, SIZEPROBE_I3_DISPLAY
 #   a private cupsd on loopback      -> CUPS_SERVER (127.0.0.1:port)
 #     with a cups-pdf queue as its default printer
 #                                    -> SIZEPROBE_TEST_QUEUE, SIZEPROBE_TEST_PDF_DIR,
@@ -14,8 +15,7 @@
 SERVICES_DIR=""
 CUPSD_PID=""
 CUPS_PDF_CONF=""
-WM_XVFB_PID=""
-WM_PID=""
+WM_PIDS=()  # the window managers and their servers
 WESTON_PID=""
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
@@ -35,23 +35,32 @@ services_start_xvfb() {
   echo "services: Xvfb on ${DISPLAY:-none}" >&2
 }
 
-# A display with a real window manager, as users have: openbox from Debian,
-# with its default settings, on a second Xvfb (DISPLAY stays the bare one).
-services_start_wm_display() {
-  command -v openbox >/dev/null || { echo "services: no openbox" >&2; return 0; }
-  local bare_display=${DISPLAY:-} bare_pid=$XVFB_PID
-  if xvfb_start "$SERVICES_DIR/xvfb-wm.log" -screen 0 1280x1024x24 -nolisten tcp; then
-    WM_XVFB_PID=$XVFB_PID
-    export SIZEPROBE_WM_DISPLAY=$DISPLAY
-    openbox --sm-disable >"$SERVICES_DIR/openbox.log" 2>&1 &
-    WM_PID=$!
+# A display with a real window manager, as users have, on an Xvfb of its
+# own: the manager (the command after the variable's and the program's
+# names) from Debian with its default settings, its display exported as
+# the variable once the manager names its check window. DISPLAY stays the
+# bare one.
+services_start_manager() {
+  local variable=$1 name=$2 bare_display=${DISPLAY:-} bare_pid=$XVFB_PID
+  shift 2
+  command -v "$name" >/dev/null || { echo "services: no $name" >&2; return 0; }
+  if xvfb_start "$SERVICES_DIR/xvfb-$name.log" -screen 0 1280x1024x24 -nolisten tcp; then
+    WM_PIDS+=("$XVFB_PID")
+    "$@" >"$SERVICES_DIR/$name.log" 2>&1 &
+    WM_PIDS+=("$!")
+    local up=""
     for _ in $(seq 100); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { up=1; break; }
       sleep 0.1
     done
-    echo "services: Xvfb with openbox on $SIZEPROBE_WM_DISPLAY" >&2
+    if [ -n "$up" ]; then
+      export "$variable=$DISPLAY"
+      echo "services: Xvfb with $name on $DISPLAY" >&2
+    else
+      echo "services: $name did not start (see $SERVICES_DIR/$name.log)" >&2
+    fi
   else
-    echo "services: the window manager's Xvfb did not start" >&2
+    echo "services: the Xvfb for $name did not start" >&2
   fi
   XVFB_PID=$bare_pid
   if [ -n "$bare_display" ]; then export DISPLAY=$bare_display; else unset DISPLAY; fi
@@ -82,6 +91,16 @@ services_start_wayland() {
   export SIZEPROBE_WAYLAND_RUNTIME_DIR=$runtime SIZEPROBE_WAYLAND_DISPLAY=$socket
   [ -n "$xdisplay" ] && export SIZEPROBE_XWAYLAND_DISPLAY=$xdisplay
   echo "services: headless weston on $socket, Xwayland on ${xdisplay:-none}" >&2
+}
+
+# xfwm4 as Xfce runs it, with its settings service on a session bus of its
+# own; i3 with a configuration of two lines (no bar, no first-run wizard).
+services_start_more_managers() {
+  if command -v dbus-run-session >/dev/null; then
+    services_start_manager SIZEPROBE_XFWM4_DISPLAY xfwm4 env NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --sm-client-disable
+  fi
+  printf '# i3 config file (v4)\nfont pango:monospace 8\n' >"$SERVICES_DIR/i3.conf"
+  services_start_manager SIZEPROBE_I3_DISPLAY i3 i3 -c "$SERVICES_DIR/i3.conf"
 }
 
 # A cupsd of our own: its own configuration, spool, logs and port, started in
@@ -190,7 +209,8 @@ CONF
 services_start() {
   SERVICES_DIR=$(mktemp -d /tmp/sp-services.XXXXXX)
   services_start_xvfb
-  services_start_wm_display
+  services_start_manager SIZEPROBE_WM_DISPLAY openbox openbox --sm-disable
+  services_start_more_managers
   services_start_wayland
   services_start_cups
 }
@@ -199,8 +219,8 @@ services_stop() {
   [ -n "$CUPSD_PID" ] && kill "$CUPSD_PID" 2>/dev/null && wait "$CUPSD_PID" 2>/dev/null
   [ -n "$CUPS_PDF_CONF" ] && rm -f "$CUPS_PDF_CONF"
   [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
-  [ -n "$WM_XVFB_PID" ] && kill "$WM_XVFB_PID" 2>/dev/null
+  local pid
+  for pid in "${WM_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   [ -n "$SERVICES_DIR" ] && rm -rf "$SERVICES_DIR"
   return 0

@@ -1,23 +1,39 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests and the programs
 # need. Idempotent: when everything is present it only checks and returns.
+#
+# Two lists, each package in one of them only:
+#   - what the build needs is the package build's own list, Build-Depends
+#     and Build-Depends-Indep in packaging/debian/control, installed with
+#     apt-get build-dep on the packaging folder;
+#   - what only the tests, the tools, the programs at run time and Wine need
+#     is the list below.
+# tests/package/build_deps.sh checks that the two cover everything the
+# CMake build looks for.
+#   bash scripts/setup.sh           install what is missing
+#   bash scripts/setup.sh --list    print the list below, a package a line
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake pkg-config git
-  mingw-w64 g++-mingw-w64-i686 binutils-mingw-w64-i686
-  libgtk-3-dev libcairo2-dev libpixman-1-dev libpng-dev libfreetype-dev libfontconfig-dev libx11-dev libxdamage-dev libxext-dev libxfixes-dev libxres-dev libxcb1-dev libxcb-res0-dev libxcb-xkb-dev
+  git
   fonts-liberation2
   libgtest-dev libgmock-dev
   clang clang-format libclang-rt-14-dev
-  xvfb xauth x11-utils x11-xserver-utils xdotool openbox weston xwayland imagemagick poppler-utils python3 python3-fonttools
+  xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xdotool openbox xfwm4 i3-wm twm dbus weston xwayland imagemagick poppler-utils python3 python3-fonttools
   python3-matplotlib python3-pil chromium
-  desktop-file-utils scdoc man-db
-  debhelper dpkg-dev lintian debootstrap util-linux file
-  cups cups-client cups-bsd libcups2-dev printer-driver-cups-pdf ghostscript
+  desktop-file-utils man-db
+  dpkg-dev lintian debootstrap util-linux file
+  cups cups-client cups-bsd printer-driver-cups-pdf ghostscript
   wine wine32:i386 wine64
-  acl attr strace
+  acl attr strace stress-ng
 )
+
+case "${1:-}" in
+  "") ;;
+  --list) printf '%s\n' "${packages[@]}"; exit 0 ;;
+  *) echo "usage: bash scripts/setup.sh [--list]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,17 +41,21 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+build_deps_met() {
+  command -v dpkg-checkbuilddeps >/dev/null && dpkg-checkbuilddeps packaging/debian/control >/dev/null 2>&1
+}
+[ ${#missing[@]} -eq 0 ] && build_deps_met && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
   SUDO=sudo
 else
   SUDO=
 fi
-echo "setup: installing ${missing[*]}" >&2
+echo "setup: installing the build dependencies of packaging/debian/control${missing[*]:+ and ${missing[*]}}" >&2
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
 fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
-$SUDO apt-get install -y -q "${packages[@]}"
+$SUDO apt-get -o DPkg::Lock::Timeout=900 build-dep -y -q ./packaging
+$SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -q "${packages[@]}"

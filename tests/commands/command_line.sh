@@ -1,9 +1,11 @@
 #!/bin/sh
 # command_line.sh BIN-FOLDER
-# How the probe and the programs take their command line, a case a line: --help and
-# --version answer on standard output with status 0; a wrong option or
-# value is an error with the usage on standard error and status 2; the
-# programs answer the two without a display and ignore everything else.
+# How the installed commands and the tools take their command line, a case a
+# line: --help and --version answer on standard output with status 0; a
+# wrong option, value or argument is an error on standard error with status
+# 2; none of that needs a display. A display that is set but answers
+# nowhere is named. The command column may start with VAR=VALUE words for
+# its environment (which otherwise has no DISPLAY).
 set -u
 bin=$1
 failures=0
@@ -11,8 +13,10 @@ failures=0
 while IFS='|' read -r cmd args status stream pattern; do
   case $cmd in '' | '#'*) continue ;; esac
   out=$(mktemp) err=$(mktemp)
+  setting=""
+  case $cmd in *' '*) setting=${cmd% *} cmd=${cmd##* } ;; esac
   # shellcheck disable=SC2086
-  env -u DISPLAY -u WAYLAND_DISPLAY "$bin/$cmd" $args >"$out" 2>"$err"
+  env -u DISPLAY -u WAYLAND_DISPLAY $setting "$bin/$cmd" $args >"$out" 2>"$err"
   got=$?
   file=$out
   [ "$stream" = err ] && file=$err
@@ -31,9 +35,32 @@ sizeprobe-probe|-x|2|err|^Usage: sizeprobe-probe
 sizeprobe-probe|page|2|err|no arguments are taken: page
 sizeprobe1|--version|0|out|^sizeprobe1 [0-9]+\.[0-9]+\.[0-9]+$
 sizeprobe3|--help|0|out|^Usage: sizeprobe3 \[--help \| --version\]
-sizeprobe6|ignored --version --help|0|out|^sizeprobe6 [0-9]
-sizeprobe2|-- --help|1|err|cannot open the display
-sizeprobe4|--bogus|1|err|cannot open the display
+sizeprobe5|--help --version|0|out|^Usage: sizeprobe5
+sizeprobe6|ignored --version|2|err|^sizeprobe6: the program takes no arguments: ignored$
+sizeprobe2|-- --help|2|err|^sizeprobe2: the program takes no arguments: --help$
+sizeprobe4|--bogus|2|err|^sizeprobe4: unknown option: --bogus$
+sizeprobe4|--bogus|2|err|^Usage: sizeprobe4
+sizeprobe1||1|err|^sizeprobe1: cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set$
+DISPLAY=:32767 sizeprobe1|--|1|err|^sizeprobe1: cannot open the display: no server answers at DISPLAY=:32767$
+paint-bench|--help|0|out|^usage: paint-bench
+paint-bench|--version|0|out|^paint-bench [0-9]
+paint-bench|--bogus|2|err|^paint-bench: unknown option: --bogus$
+paint-bench|--paints=0|2|err|^paint-bench: --paints wants a count
+paint-bench|--target|2|err|^paint-bench: an option wants a value: --target$
+paint-bench|5 6|2|err|^paint-bench: one PAINTS argument at most
+DISPLAY=:32767 paint-bench|--paints=1|1|err|^paint-bench: cannot open the display: no server answers at DISPLAY=:32767$
+glyph-bench|--help|0|out|^usage: glyph-bench
+glyph-bench|--version|0|out|^glyph-bench [0-9]+\.[0-9]+\.[0-9]+$
+glyph-bench|--rounds=5|2|err|^glyph-bench: unknown option: --rounds=5$
+glyph-bench|0|2|err|^glyph-bench: N wants a count from 1 to 1000000: 0$
+glyph-bench|5 6|2|err|^glyph-bench: one N argument at most: 6$
+zvhost|--version|0|out|^zvhost [0-9]+\.[0-9]+\.[0-9]+$
+zvhost|--version|0|out|^version [0-9]+ ZVEXT$
+zvhost|--bogus|2|err|^zvhost: unknown option
+zvhost||2|err|^usage: zvhost
+sizeprobe-render|--help|0|out|^usage: sizeprobe-render
+sizeprobe-render|--version|0|out|^sizeprobe-render [0-9]+\.[0-9]+\.[0-9]+$
+sizeprobe-render|--bogus|2|err|sizeprobe-render
 CASES
 [ $failures -eq 0 ] && echo "command lines: all cases pass"
 exit $((failures > 0))

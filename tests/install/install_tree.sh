@@ -29,6 +29,10 @@ for f in bin/sizeprobe-render bin/sizeprobe-print bin/sizeprobe-report bin/sizep
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 "$validate" "$prefix"/share/applications/*.desktop || fail "desktop-file-validate"
+# Each entry says what its program's page tests, so a menu tells them apart.
+count=$(echo "$programs" | tr , '\n' | wc -l)
+[ "$(grep -h '^Comment=.' "$prefix"/share/applications/sizeprobe*.desktop | sort -u | wc -l)" -eq "$count" ] ||
+  fail "the desktop entries' comments are not one a program: $(grep -h '^Comment=' "$prefix"/share/applications/*.desktop)"
 for f in "$prefix"/bin/* "$prefix/$libdir/libzvext.so.1"; do
   ! readelf -S "$f" | grep -q '\.debug_info' || fail "$f keeps its debug information after --strip"
 done
@@ -43,6 +47,11 @@ for cmd in "$prefix"/bin/*; do
   warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) || fail "man cannot format $name.1"
   [ -z "$warnings" ] || fail "man warns on $name.1: $warnings"
 done
+# The library's page, for hosts.
+page=$prefix/share/man/man3/libzvext.3
+lexgrog "$page" | grep -q '"libzvext - ' || fail "lexgrog does not find libzvext in its page: $(lexgrog "$page")"
+warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) || fail "man cannot format libzvext.3"
+[ -z "$warnings" ] || fail "man warns on libzvext.3: $warnings"
 
 # The installed zvhost finds the installed library beside it.
 "$prefix/bin/zvhost" --version | grep -q ZVEXT || fail "the installed zvhost does not load the installed library"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # clean_root.sh DEB-FOLDER [OUT-FOLDER]
 # The packages in a clean Debian 12 root, as a user meets them: apt installs
-# sizeprobe, libzvext1 and libzvext-dev with what they depend on; a program
+# sizeprobe, libzvext1, libzvext-dev and sizeprobe-windows with what they
+# depend on (the Windows build's files are in /usr/lib/sizeprobe-windows); a program
 # opens its window under Xvfb (a screenshot is kept in OUT-FOLDER), a page is
 # rendered, the size report is written, zvhost runs a script with the library it finds through the
 # loader's path, the manual pages are found, a C host builds through
-# pkg-config; then apt purges the three and no file of theirs is left.
+# pkg-config; then apt purges the four and no file of theirs is left.
 #
 # The root is made once with debootstrap (minbase and the test's own tools)
 # and kept in $SIZEPROBE_CHROOT_CACHE (default /var/cache/sizeprobe-test);
@@ -14,12 +15,17 @@
 #   DEBIAN_MIRROR: the mirror (default http://deb.debian.org/debian)
 set -euo pipefail
 support=$(cd "$(dirname "$0")/../support" && pwd)
+scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
 debs=$(cd "$1" && pwd)
 out=$(mkdir -p "${2:-$debs/clean-root}" && cd "${2:-$debs/clean-root}" && pwd)
 cache=${SIZEPROBE_CHROOT_CACHE:-/var/cache/sizeprobe-test}
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 # The test's tools, not the packages' dependencies (apt finds those).
 tools=xvfb,xauth,x11-utils,x11-apps,xdotool,gcc,libc6-dev,pkgconf,man-db,file
+# Wine as a user installs it for the report's Windows column: the i386
+# architecture added, then wine and wine32:i386.
+wine_tools="wine wine32:i386 wine64"
+made="$tools;i386 $wine_tools"
 base=$cache/bookworm
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
@@ -27,7 +33,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "clean root: skipped (debootstrap and chroot need root)"
   exit 0
 fi
-for p in sizeprobe libzvext1 libzvext-dev; do
+for p in sizeprobe libzvext1 libzvext-dev sizeprobe-windows; do
   ls "$debs"/${p}_*.deb >/dev/null 2>&1 || fail "no ${p}_*.deb in $debs (bash scripts/package.sh makes them)"
 done
 mkdir -p "$cache/archives/partial"
@@ -35,13 +41,19 @@ mkdir -p "$cache/archives/partial"
 # The base root, made or refreshed under a lock (other runs may share it).
 exec 9>"$cache/lock"
 flock 9
-if [ ! -f "$base/.made" ] || [ "$(cat "$base/.made")" != "$tools" ]; then
+if [ ! -f "$base/.made" ] || [ "$(cat "$base/.made")" != "$made" ]; then
   echo "clean root: making the Debian 12 root in $base (once)"
   rm -rf "$base" "$base.new"
   debootstrap --variant=minbase --include="$tools" --cache-dir="$cache/archives" bookworm "$base.new" "$mirror" \
     >"$cache/debootstrap.log" 2>&1 || { tail -20 "$cache/debootstrap.log"; fail "debootstrap (log: $cache/debootstrap.log)"; }
+  cp /etc/resolv.conf "$base.new/etc/resolv.conf"
+  { chroot "$base.new" dpkg --add-architecture i386 &&
+    chroot "$base.new" apt-get update -q &&
+    chroot "$base.new" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+      -o Dir::Cache::Archives="/var/cache/apt/archives" $wine_tools; } >>"$cache/debootstrap.log" 2>&1 ||
+    { tail -20 "$cache/debootstrap.log"; fail "Wine in the root (log: $cache/debootstrap.log)"; }
   rm -f "$base.new"/var/cache/apt/archives/*.deb
-  echo "$tools" >"$base.new/.made"
+  echo "$made" >"$base.new/.made"
   mv "$base.new" "$base"
 fi
 # Package lists a day old at most.
@@ -54,10 +66,11 @@ flock -u 9
 work=$(mktemp -d /tmp/sizeprobe-clean-root.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/upper" "$work/overlay-work" "$work/root"
-cp "$debs"/sizeprobe_*.deb "$debs"/libzvext1_*.deb "$debs"/libzvext-dev_*.deb "$work/upper/" 2>/dev/null || true
+cp "$debs"/sizeprobe_*.deb "$debs"/libzvext1_*.deb "$debs"/libzvext-dev_*.deb "$debs"/sizeprobe-windows_*.deb \
+  "$work/upper/" 2>/dev/null || true
 
 # Everything below runs in a mount namespace of its own: its mounts end with it.
-export base work out support
+export base work out support scripts
 unshare --mount --fork bash -euo pipefail <<'INNER'
 fail() { echo "FAILED: $*" >&2; exit 1; }
 root=$work/root
@@ -71,38 +84,49 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$root/tmp/debs"
 mv "$root"/*.deb "$root/tmp/debs/"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+# apt locks the archives folder, which runs at the same time share: one at a
+# time, waiting for the others.
+apt_in_root() { flock -w 900 "$(dirname "$base")/archives.lock" chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
 # Checks read all of a command's output (grep -c, not grep -q), so that no
 # command is cut off by a closed pipe, which pipefail would take for a failure.
 
 echo "clean root: apt install"
-in_root env DEBIAN_FRONTEND=noninteractive sh -c 'apt-get install -y -q --no-install-recommends \
-  /tmp/debs/sizeprobe_*.deb /tmp/debs/libzvext1_*.deb /tmp/debs/libzvext-dev_*.deb' >"$work/install.log" 2>&1 ||
+apt_in_root sh -c 'apt-get install -y -q --no-install-recommends \
+  /tmp/debs/sizeprobe_*.deb /tmp/debs/libzvext1_*.deb /tmp/debs/libzvext-dev_*.deb /tmp/debs/sizeprobe-windows_*.deb' \
+  >"$work/install.log" 2>&1 ||
   { tail -30 "$work/install.log"; fail "apt cannot install the packages"; }
-in_root dpkg -L sizeprobe libzvext1 libzvext-dev | sort -u >"$work/owned.txt"
+in_root dpkg -L sizeprobe libzvext1 libzvext-dev sizeprobe-windows | sort -u >"$work/owned.txt"
 grep -qx /usr/lib/x86_64-linux-gnu/libzvext.so.1 "$work/owned.txt" || fail "libzvext.so.1 is not in the multiarch folder"
 in_root ldconfig -p | grep -c 'libzvext.so.1 ' >/dev/null || fail "the loader's cache does not list libzvext.so.1"
+for f in Sizeprobe1 Sizeprobe2 Sizeprobe3 Sizeprobe4 Sizeprobe5 Sizeprobe6 SizeprobeLines zvhost; do
+  in_root file "/usr/lib/sizeprobe-windows/$f.exe" | grep -c 'PE32 executable (.*) Intel 80386' >/dev/null ||
+    fail "/usr/lib/sizeprobe-windows/$f.exe is no 32-bit Windows program"
+done
+in_root file /usr/lib/sizeprobe-windows/ZVEXT.DLL | grep -c 'PE32 executable (DLL)' >/dev/null ||
+  fail "/usr/lib/sizeprobe-windows/ZVEXT.DLL is no 32-bit Windows library"
 for f in /usr/bin/sizeprobe1 /usr/bin/zvhost /usr/lib/x86_64-linux-gnu/libzvext.so.1.0.0; do
   in_root file -L "$f" | grep -c ', stripped' >/dev/null || fail "$f is not stripped"
 done
 
 echo "clean root: a program under Xvfb"
+cp "$scripts/xvfb.sh" "$root/tmp/xvfb.sh"
 cat >"$root/tmp/window.sh" <<'SH'
 set -eu
-Xvfb :5 -screen 0 1024x768x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X5 ] && break; sleep 0.1; done
-export DISPLAY=:5
+. /tmp/xvfb.sh
+program=""
+# The server and the program end with this script.
+trap 'kill $program $XVFB_PID 2>/dev/null || true' EXIT
+xvfb_start /tmp/xvfb.log -screen 0 1024x768x24 -nolisten tcp || { echo "Xvfb did not start"; exit 1; }
 sizeprobe1 --version
 sizeprobe2 >/tmp/program.log 2>&1 &
 program=$!
-xdotool search --sync --onlyvisible --name 'Sizeprobe2:' >/dev/null &
-search=$!
-( sleep 30; kill $search 2>/dev/null ) &
-wait $search || { cat /tmp/program.log; echo "no Sizeprobe2 window"; exit 1; }
+timeout 30 xdotool search --sync --onlyvisible --name 'Sizeprobe2:' >/dev/null ||
+  { cat /tmp/program.log; echo "no Sizeprobe2 window"; exit 1; }
 sleep 1
 xwd -root -silent >/tmp/window.xwd
-kill $program
 SH
-in_root sh /tmp/window.sh || fail "sizeprobe2 did not open its window"
+in_root bash /tmp/window.sh || fail "sizeprobe2 did not open its window"
 cp "$root/tmp/window.xwd" "$out/sizeprobe2-window.xwd"
 
 echo "clean root: a rendered page, the size report, a script, the manual, a host of one's own"
@@ -114,12 +138,27 @@ cp "$root/tmp/page4.png" "$out/page4.png"
 printf '%s\n' 'word = "stressed"' 'REVERSE(word)' 'print word' 'VAL()' >"$root/tmp/script.zv"
 in_root sh -c 'cd /tmp && zvhost script.zv' >"$work/script.out" || fail "zvhost script.zv"
 printf '%s\n' 'str desserts' 'str desserts' 'error 0xFEFE' | diff - "$work/script.out" || fail "the script's output"
+version=$(in_root dpkg-query -W -f='${Version}' sizeprobe)
+in_root zvhost --version | grep -cx "zvhost $version" >/dev/null || fail "zvhost --version does not give the package's version $version"
+status=0
+in_root sizeprobe4 --bogus 2>"$work/usage.err" || status=$?
+[ "$status" = 2 ] && grep -c '^sizeprobe4: unknown option: --bogus$' "$work/usage.err" >/dev/null ||
+  fail "sizeprobe4 --bogus: status $status, not a usage error: $(cat "$work/usage.err")"
 in_root zvhost --errstr 1 | grep -cx 'ZVEXT Error.  Requires Zorvan version 1.3 or later' >/dev/null || fail "zvhost --errstr"
-in_root sizeprobe-report --out /tmp/report --builds linux --dpi 96 --programs 1,4 >"$work/report.log" 2>&1 ||
+# Both builds: the Windows one from sizeprobe-windows, under the root's Wine,
+# in a prefix the report makes in the user's cache folder.
+in_root sizeprobe-report --out /tmp/report --builds linux,wine --dpi 96 --programs 1,4 >"$work/report.log" 2>&1 ||
   { tail -20 "$work/report.log"; fail "sizeprobe-report"; }
 [ -s "$root/tmp/report/index.html" ] || fail "sizeprobe-report wrote no index.html"
 grep -c 'nothing was printed: cupsd is not installed' "$root/tmp/report/index.html" >/dev/null ||
   fail "the report without CUPS does not say why nothing was printed"
+[ -d "$root/root/.cache/sizeprobe/wine-prefix" ] || fail "the report made no Wine prefix in the cache folder"
+in_root python3 -c 'import json, sys
+r = json.load(open("/tmp/report/report.json"))
+sys.exit(0 if r["builds"] == ["linux", "wine"] else 1)' ||
+  fail "the report did not draw the packaged Windows build: $(tail -5 "$work/report.log")"
+# The prefix is the user's own data, which no purge touches: the user removes it.
+rm -rf "$root/root/.cache/sizeprobe"
 rm -rf "$out/report" && cp -r "$root/tmp/report" "$out/report"
 echo "clean root: a program printed on the report's own paper queue (with the recommended print server)"
 # No service starts in the root: the report's server is its own.
@@ -135,8 +174,9 @@ sys.exit(0 if len(lines) == 21 and not p["missing"] and p["agreement"]["300"]["1
          else "paper: %r %r" % (p["missing"], lines[:1]))' || fail "Sizeprobe1 was not printed and read back at 300 dpi"
 rm -f "$root/usr/sbin/policy-rc.d"
 rm -rf "$out/paper" && cp -r "$root/tmp/paper" "$out/paper"
-for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-print sizeprobe-report sizeprobe-exact zvhost; do
-  in_root man -w "$page" >/dev/null || fail "man finds no page for $page"
+for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-print sizeprobe-report sizeprobe-exact zvhost "3 libzvext"; do
+  # shellcheck disable=SC2086 # "3 libzvext" is a section and a name
+  in_root man -w $page >/dev/null || fail "man finds no page for $page"
 done
 cp "$support/version_host.c" "$root/tmp/host.c"
 in_root sh -c 'cc /tmp/host.c -o /tmp/host $(pkg-config --cflags --libs zvext) && /tmp/host' >"$work/host.out" ||
@@ -144,7 +184,8 @@ in_root sh -c 'cc /tmp/host.c -o /tmp/host $(pkg-config --cflags --libs zvext) &
 grep -q ' ZVEXT' "$work/host.out" || fail "the host does not reach the library: $(cat "$work/host.out")"
 
 echo "clean root: apt purge"
-in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q sizeprobe libzvext-dev libzvext1 >"$work/purge.log" 2>&1 ||
+apt_in_root apt-get purge -y -q sizeprobe sizeprobe-windows libzvext-dev libzvext1 \
+  >"$work/purge.log" 2>&1 ||
   { tail -20 "$work/purge.log"; fail "apt purge"; }
 left=""
 while read -r path; do

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 table=$work/programs.tsv
 cp "$src/programs/programs.tsv" "$table"
-printf '7\tSizeprobe7\tSizeprobe7:  a seventh row\tSweepPage\tDeviceUnitsSweep\n' >>"$table"
+printf '7\tSizeprobe7\tSizeprobe7:  a seventh row\tSweepPage\tDeviceUnitsSweep\tA seventh page, the device-pixel sweep again\n' >>"$table"
 cmake -S "$src" -B "$work/build" -DSP_PROGRAM_TABLE="$table" >"$work/configure.log" 2>&1 ||
   { tail -20 "$work/configure.log"; fail "configure"; }
 cmake --build "$work/build" -j4 --target sizeprobe-exact sizeprobe-render >"$work/build.log" 2>&1 ||

@@ -125,7 +125,7 @@ TEST(ZvHost, FrameAnswers) {
     // Too few arguments for a function, whether built yet or not.
     EXPECT_EQ(Line("SHOWWINDOW(1)").out, "error 0xFEFE\n");
     EXPECT_EQ(Line("print ERR").status, 2);
-    EXPECT_EQ(RunHost({"--version"}).out, "version 10 ZVEXT\n");
+    EXPECT_EQ(RunHost({"--version"}).out, "zvhost 1.0.0\nversion 10 ZVEXT\n");
     EXPECT_EQ(RunHost({"--errstr", "1"}).out, "ZVEXT Error.  Requires Zorvan version 1.3 or later\n");
     EXPECT_EQ(RunHost({"--errstr", "7"}).out, "ZVEXT Error.  Error Number: 7\n");
     EXPECT_EQ(RunHost({"--errstr", "65535"}).out, "ZVEXT Error.  Error Number: -1\n");

@@ -105,6 +105,13 @@ struct Layout {
 const Layout Layouts[] = {{"100x100", "bench100x100.ini", 100, 100},
                           {"1x10000", "bench1x10000.ini", 1, 10000}};
 
+// Removes a scratch file however the case that made it ends, a failed
+// write (a full disk) among the ways.
+struct Scratch {
+    const char *file;
+    ~Scratch() { remove(file); }
+};
+
 bool MakeFile(const Layout &layout) {
     FILE *out = fopen(layout.file, "wb");
     if (!out) return false;
@@ -116,14 +123,16 @@ bool MakeFile(const Layout &layout) {
         }
         fprintf(out, "\r\n");
     }
-    return fclose(out) == 0;
+    bool written = !ferror(out);
+    return fclose(out) == 0 && written;
 }
 
 const uint16_t READINIDATA = 9, WRITEINIDATA = 10;
 
 bool Bench(const Layout &layout, int reads, int writes) {
+    Scratch scratch{layout.file};
     if (!MakeFile(layout)) {
-        fprintf(stderr, "ini-bench: cannot write %s\n", layout.file);
+        fprintf(stderr, "ini-bench: cannot write %s: %s\n", layout.file, strerror(errno));
         return false;
     }
     // A file changed a moment ago is read again on every read for a while
@@ -158,7 +167,6 @@ bool Bench(const Layout &layout, int reads, int writes) {
     printf("ini\tread\t%s\t%.0f\t%.2f\t%.2f\n", layout.name, r.perSecond, r.median, r.mean);
     printf("ini\twrite\t%s\t%.0f\t%.2f\t%.2f\n", layout.name, w.perSecond, w.median, w.mean);
     fflush(stdout);
-    remove(layout.file);
     return true;
 }
 
@@ -199,7 +207,8 @@ bool MakeLines(const char *file, long n, Line line) {
         size += len;
     }
     fputs("[T]\r\nz=last\r\n", out);
-    return fclose(out) == 0;
+    bool written = !ferror(out);
+    return fclose(out) == 0 && written;
 }
 
 // The densest layouts: one-key sections; sections of short names alone;
@@ -239,14 +248,19 @@ int Memory() {
         {"32MiB-sections", "worst.ini", "T", "z", "last"},
     };
     for (const Case &c : cases) {
+        Scratch scratch{c.file};
         bool made = !strcmp(c.name, "100x100")   ? MakeFile(Layouts[0])
                     : !strcmp(c.name, "1x10000") ? MakeFile(Layouts[1])
                                                  : MakeDense(c.name, c.file);
         if (!made) {
-            fprintf(stderr, "ini-bench: cannot write %s\n", c.file);
+            fprintf(stderr, "ini-bench: cannot write %s: %s\n", c.file, strerror(errno));
             return 1;
         }
         FILE *f = fopen(c.file, "rb");
+        if (!f) {
+            fprintf(stderr, "ini-bench: cannot read %s back\n", c.file);
+            return 1;
+        }
         fseek(f, 0, SEEK_END);
         double fileMB = double(ftell(f)) / (1 << 20);
         fclose(f);
@@ -264,7 +278,6 @@ int Memory() {
         printf("memory\t%s\t%.1f\t%.3f\t%.1f\t%.2f\t%.1f\n", c.name, fileMB, seconds, peak, peak / fileMB,
                after);
         fflush(stdout);
-        remove(c.file);
     }
     return 0;
 }
@@ -329,8 +342,19 @@ int main(int argc, char **argv) {
     }
     libLoad(0, 0);
     libReset(1, Service);
-    if (memory) return Memory();
-    for (const Layout &layout : Layouts)
-        if (!Bench(layout, reads, writes)) return 1;
-    return 0;
+    int status = 0;
+    if (memory)
+        status = Memory();
+    else
+        for (const Layout &layout : Layouts)
+            if (!Bench(layout, reads, writes)) {
+                status = 1;
+                break;
+            }
+    // Figures that did not reach their file (a full disk) are a failure.
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "ini-bench: cannot write the figures: %s\n", strerror(errno ? errno : EIO));
+        return 1;
+    }
+    return status;
 }

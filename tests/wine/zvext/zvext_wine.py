@@ -124,7 +124,7 @@ def registration(h):
     h.both("--trace-registrations", ["--trace-registrations", "-e", ""], expected=registrations)
     h.both("--host-version 11", ["--host-version", "11", "-e", ""], expected="reset error 0xFFFF\n")
     h.both("--help-listing", ["--help-listing"], expected=listing)
-    h.both("--version", ["--version"], expected="version 10 ZVEXT\n")
+    h.both("--version", ["--version"], expected="zvhost 1.0.0\nversion 10 ZVEXT\n")
     h.both("--errstr 1", ["--errstr", "1"], expected="ZVEXT Error.  Requires Zorvan version 1.3 or later\n")
     for args in (["--errstr", "7"], ["--errstr", "65535"], ["--errstr", "1", "--size", "10"]):
         h.both(" ".join(args), args)

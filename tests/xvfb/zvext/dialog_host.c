@@ -1,7 +1,10 @@
 /* A host that loads the library by the name it is given, then moves to
    another folder, as a host may, and asks for FILEOPENBOX twice:
-     dialog_host LIBRARY FOLDER
-   prints each answer ("str PATH" or "int N"). */
+     dialog_host LIBRARY FOLDER [--unload]
+   prints each answer ("str PATH" or "int N"). With --unload it then unloads
+   the library, says "unloaded", and lives on until a line arrives on its
+   input and a second after it, so that anything the library left running
+   has its chance to fail. */
 #include <dlfcn.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -26,8 +29,9 @@ static intptr_t CALLBACK Service(uint16_t op, void *target, const char *name, ui
 }
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: dialog_host LIBRARY FOLDER\n");
+    int unload = argc == 4 && strcmp(argv[3], "--unload") == 0;
+    if (argc != 3 && !unload) {
+        fprintf(stderr, "usage: dialog_host LIBRARY FOLDER [--unload]\n");
         return 2;
     }
     void *library = dlopen(argv[1], RTLD_NOW);
@@ -44,5 +48,13 @@ int main(int argc, char **argv) {
     block.itemCount = 1;
     block.argTop = stack + sizeof stack;
     for (int i = 0; i < 2; ++i) call(0, &block, FILEOPENBOX, Service, 0);
+    if (unload) {
+        dlclose(library);
+        printf("unloaded\n");
+        fflush(stdout);
+        char line[16];
+        if (!fgets(line, sizeof line, stdin)) return 1;
+        sleep(1);
+    }
     return 0;
 }

@@ -10,6 +10,7 @@ DISPLAY, which has none; the cases lost and crowd start X servers of their
 own."""
 import argparse
 import atexit
+import contextlib
 import os
 import shutil
 import signal
@@ -22,8 +23,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xsession import (SKIP, Failure, display_present, run, scratch_folder, screenshot, wait_for,  # noqa: E402
                       wait_window)
 
-HOST = TEST_WINDOW = SHOTS = CROWD = DIALOG_HOST = None
+HOST = TEST_WINDOW = SHOTS = CROWD = DIALOG_HOST = GRAB = None
 MANAGED = False  # a window manager runs on the display
+MANAGER = None  # its program's name
+# The displays with a window manager, by the manager's name: the variable
+# that names each.
+MANAGERS = {"openbox": "SIZEPROBE_WM_DISPLAY", "xfwm4": "SIZEPROBE_XFWM4_DISPLAY", "i3": "SIZEPROBE_I3_DISPLAY"}
 # No settings service on the test display; GTK keeps its settings in memory.
 ENV = dict(os.environ, GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", ZVEXT_DRIVES="Z=/")
 
@@ -126,6 +131,8 @@ def windows_of_a_desktop():
                ["int 0", "int 1"])
         expect("map state after showing", window.map_state(), "IsViewable")
         expect("empty title", zvhost(f'SETWINDOWTEXT({h}, "")\n'), ["int 1"])
+        # The manager's own windows are none, untitled as they are.
+        expect("FINDWINDOW of the empty title", zvhost('print FINDWINDOW("")\n'), [f"int {h}"])
         expect("WM_NAME emptied", window.prop("WM_NAME").rstrip(' "='), 'WM_NAME(STRING)')
         expect("_NET_WM_NAME emptied", window.prop("_NET_WM_NAME").rstrip(' "='), '_NET_WM_NAME(UTF8_STRING)')
         expect("handle 0", zvhost('SETWINDOWTEXT(0, "x")\nSHOWWINDOW(0, WINDOW_SHOW)\n'), ["int 0", "int 0"])
@@ -144,6 +151,8 @@ def windows_of_a_desktop():
             f"SHOWWINDOW({h}, 9)\n"
             f"SHOWWINDOW({h}, WINDOW_SHOW)\n"), ["int 0", "int 1", "int 1", "int 1"])
         expect("map state after restoring", window.map_state(), "IsViewable")
+        if MANAGED:
+            other_workspace(window, h)
     finally:
         window.close()
     # The window is gone: its handle is stale, also once the server has given
@@ -180,6 +189,47 @@ def windows_of_a_desktop():
         ["int 1", "int 0", "int 1"])
 
 
+def switch_workspace(number):
+    """Makes workspace `number` (from 0) the current one."""
+    if MANAGER == "i3":
+        run(["i3-msg", "-q", "workspace", str(number + 1)])
+    else:
+        run(["xdotool", "set_desktop", str(number)])
+
+
+def other_workspace(window, h):
+    """A window on a workspace that is not the current one is visible, and
+    hidden and shown again it comes back on its own workspace."""
+    desktop = window.prop("_NET_WM_DESKTOP")
+    switch_workspace(1)
+    try:
+        wait_for("the window's workspace hidden", lambda: window.map_state() != "IsViewable", 10)
+        expect("SHOWWINDOW on another workspace", zvhost(f"SHOWWINDOW({h}, WINDOW_SHOW)\n"), ["int 1"])
+        expect("still on its workspace", window.prop("_NET_WM_DESKTOP"), desktop)
+        expect("hidden there, twice", zvhost(f"SHOWWINDOW({h}, WINDOW_HIDE)\nSHOWWINDOW({h}, WINDOW_HIDE)\n"),
+               ["int 1", "int 0"])
+        expect("shown again, twice", zvhost(f"SHOWWINDOW({h}, WINDOW_SHOW)\nSHOWWINDOW({h}, WINDOW_SHOW)\n"),
+               ["int 0", "int 1"])
+        expect("back on its own workspace", window.prop("_NET_WM_DESKTOP"), desktop)
+        if window.map_state() == "IsViewable":
+            raise Failure("the window came back on the current workspace")
+    finally:
+        switch_workspace(0)
+    wait_for("the window on its workspace again", lambda: window.map_state() == "IsViewable", 10)
+
+
+def bound_scroll_lock(what):
+    """Scroll Lock toggled on and off, with a modifier bound to its key."""
+    run(["xmodmap", "-e", "add mod3 = Scroll_Lock"])
+    try:
+        run(["xdotool", "key", "Scroll_Lock"])
+        expect(f"{what}, on", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 1"])
+        run(["xdotool", "key", "Scroll_Lock"])
+        expect(f"{what}, off", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 0"])
+    finally:
+        run(["xmodmap", "-e", "remove mod3 = Scroll_Lock"], check=False)
+
+
 def case_keys():
     window = TestWindow("ZVEXT key window")
     try:
@@ -206,14 +256,7 @@ def case_keys():
             expect("Scroll Lock unbound", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 0"])
         finally:
             run(["xdotool", "key", "Scroll_Lock"])
-        run(["xmodmap", "-e", "add mod3 = Scroll_Lock"])
-        try:
-            run(["xdotool", "key", "Scroll_Lock"])
-            expect("Scroll Lock bound, on", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 1"])
-            run(["xdotool", "key", "Scroll_Lock"])
-            expect("Scroll Lock bound, off", zvhost('ISKEYSHIFTED("{scroll}")\n'), ["int 0"])
-        finally:
-            run(["xmodmap", "-e", "remove mod3 = Scroll_Lock"], check=False)
+        bound_scroll_lock("Scroll Lock bound")
         expect("bad key name", zvhost('ISKEYDOWN("{xyz}")\n'), ["error 0xFFF0"])
     finally:
         window.close()
@@ -252,7 +295,8 @@ def case_running():
         window.close()
     program_with_a_terminal_child()
     # The window manager's own windows are none: no program of the walk is it.
-    expect("the window manager", zvhost('ISRUNNING("openbox")\n'), ["int 0"])
+    for manager in MANAGERS:
+        expect(f"the window manager {manager}", zvhost(f'ISRUNNING("{manager}")\n'), ["int 0"])
 
 
 def program_with_a_terminal_child():
@@ -539,7 +583,9 @@ def case_crowd():
     global ENV
     server = Server()
     saved = ENV
-    ENV = dict(ENV, DISPLAY=server.display)
+    # The walk of 65,541 windows may outlast the 2 s deadline under the
+    # sanitizers; the deadline is for a server that does not answer.
+    ENV = dict(ENV, DISPLAY=server.display, ZVEXT_DISPLAY_DEADLINE_MS="60000")
     os.environ["DISPLAY"] = server.display
     crowd = subprocess.Popen([CROWD, "65540"], env=ENV, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     try:
@@ -612,6 +658,33 @@ def case_dialog_program():
             said = (f"zvext: the file dialog program {top}/{tree}/lib/zvext/zvext-dialog {why}; "
                     "the file dialogs answer -1\n") if why else ""
             expect(f"a {tree} dialog program", (out, err), (["int -1", "int -1"], said))
+
+
+def case_unload_frozen():
+    """A connection begun on a stopped server is left to finish when the call
+    gives up; the host then unloads the library, and the server wakes: the
+    host lives on unharmed."""
+    global ENV
+    server = Server()
+    saved = ENV
+    ENV = dict(ENV, DISPLAY=server.display, ZVEXT_DISPLAY_DEADLINE_MS="300")
+    library = os.path.realpath(os.path.join(os.path.dirname(HOST), "..", "lib", "libzvext.so"))
+    try:
+        os.kill(server.process.pid, signal.SIGSTOP)
+        host = subprocess.Popen([DIALOG_HOST, library, "/", "--unload"], stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, env=ENV, text=True)
+        try:
+            said = [host.stdout.readline().strip() for _ in range(3)]
+        finally:
+            os.kill(server.process.pid, signal.SIGCONT)
+        expect("the calls on the stopped server, then the unload", said, ["int -1", "int -1", "unloaded"])
+        time.sleep(0.5)
+        host.stdin.write("go\n")
+        host.stdin.close()
+        expect("the host after the server woke", host.wait(timeout=30), 0)
+    finally:
+        ENV = saved
+        server.stop()
 
 
 def weston_screenshot(name):
@@ -687,25 +760,207 @@ def case_wayland():
                (0, ["int -1"], False))
 
 
+@contextlib.contextmanager
+def own_server():
+    """The block runs on an X server of its own, which a test window keeps
+    from resetting."""
+    global ENV
+    server = Server()
+    saved, saved_display = ENV, os.environ.get("DISPLAY")
+    ENV = dict(ENV, DISPLAY=server.display)
+    os.environ["DISPLAY"] = server.display
+    keep = None
+    try:
+        keep = TestWindow("ZVEXT keeps the server")
+        yield server
+    finally:
+        if keep:
+            keep.close()
+        ENV = saved
+        if saved_display is not None:
+            os.environ["DISPLAY"] = saved_display
+        server.stop()
+
+
+# The keys each layout has, as ISKEYDOWN names them and xdotool holds them:
+# the letters that move (y and z, a and q), digits (shifted on AZERTY), and
+# the national letters and punctuation; no two on one key (AZERTY's "2" is
+# its "\xe9" key).
+LAYOUT_KEYS = {
+    "us": [("a", "a"), ("y", "y"), ("z", "z"), ("q", "q"), ("1", "1"), ("{{}", "bracketleft"), (";", "semicolon"),
+           (",", "comma")],
+    "de": [("y", "y"), ("z", "z"), ("q", "q"), ("1", "1"), ("\xe4", "adiaeresis"), ("\xf6", "odiaeresis"),
+           ("\xfc", "udiaeresis"), ("\xdf", "ssharp"), ("<", "less"), ("#", "numbersign"), ("+", "plus"),
+           (",", "comma")],
+    "fr": [("a", "a"), ("q", "q"), ("z", "z"), ("w", "w"), ("m", "m"), ("1", "1"), ("\xe9", "eacute"),
+           ("\xe8", "egrave"), ("\xe0", "agrave"), ("\xe7", "ccedilla"), ("!", "exclam"), (":", "colon"),
+           ("*", "asterisk")],
+}
+
+
+def case_layouts():
+    """Keys held under the US, German and French layouts: each character
+    names the key that types it on the layout the server has now, and no
+    other; a character no key types names no key that is down."""
+    with own_server():
+        for layout, keys in LAYOUT_KEYS.items():
+            run(["setxkbmap", layout])
+            script = "".join(f'ISKEYDOWN("{name}")\n' for name, _ in keys)
+            expect(f"{layout}: every key up", zvhost(script), ["int 0"] * len(keys))
+            for held, keysym in keys:
+                run(["xdotool", "keydown", keysym])
+                try:
+                    got = zvhost(script)
+                finally:
+                    run(["xdotool", "keyup", keysym])
+                wanted = ["int 32768" if name == held else "int 0" for name, _ in keys]
+                expect(f"{layout}: ISKEYDOWN with {keysym} held", got, wanted)
+            for lock, name in (("Caps_Lock", "capslock"), ("Num_Lock", "numlock")):
+                run(["xdotool", "key", lock])
+                try:
+                    expect(f"{layout}: {lock} on", zvhost(f'ISKEYSHIFTED("{{{name}}}")\n'), ["int 1"])
+                finally:
+                    run(["xdotool", "key", lock])
+                expect(f"{layout}: {lock} off", zvhost(f'ISKEYSHIFTED("{{{name}}}")\n'), ["int 0"])
+            bound_scroll_lock(f"{layout}: Scroll Lock")
+        # No key of the US layout types these: they name code 255, no key,
+        # not a bad key name.
+        run(["setxkbmap", "us"])
+        run(["xdotool", "keydown", "a"])
+        try:
+            expect("characters the layout lacks", zvhost('ISKEYDOWN("\xe4")\nISKEYDOWN("\xe9")\n'),
+                   ["int 0", "int 0"])
+        finally:
+            run(["xdotool", "keyup", "a"])
+
+
+# Every desktop function once, on a window that exists: their answers while
+# the server does not answer.
+FROZEN_SCRIPT = ('ISRUNNING("{name}")\n'
+                 'print FINDWINDOW("ZVEXT frozen")\n'
+                 'ISKEYDOWN("{{shift}}")\n'
+                 'ISKEYDOWN("a")\n'
+                 'ISKEYSHIFTED("{{capslock}}")\n'
+                 'SETWINDOWTEXT({h}, "ZVEXT frozen")\n'
+                 "SHOWWINDOW({h}, WINDOW_SHOW)\n")
+FROZEN_ANSWERS = ["int 0"] * 7
+
+
+def frozen_run(script, deadline="300"):
+    """zvhost with a short deadline; a script that hangs fails the case."""
+    env = dict(ENV, ZVEXT_DISPLAY_DEADLINE_MS=deadline) if deadline else ENV
+    with tempfile.NamedTemporaryFile("w", suffix=".zv", delete=False) as f:
+        f.write(script)
+    try:
+        return subprocess.run([HOST, f.name], capture_output=True, text=True, timeout=60, env=env).stdout.splitlines()
+    except subprocess.TimeoutExpired:
+        raise Failure("a script hung on the frozen server")
+    finally:
+        os.unlink(f.name)
+
+
+def frozen_through(freeze, thaw):
+    """The answers while frozen, a script that lives through the thaw, and
+    the answers after it."""
+    name = os.path.basename(TEST_WINDOW)
+    h = handle_of("ZVEXT frozen")
+    script = FROZEN_SCRIPT.format(name=name, h=h)
+    awake = ["int 1", f"int {h}", "int 0", "int 0", "int 0", "int 1", "int 1"]
+    expect("answers before", frozen_run(script), awake)
+    freeze()
+    try:
+        expect("answers while frozen", frozen_run(script), FROZEN_ANSWERS)
+        expect("the 2 s deadline", frozen_run(f'ISRUNNING("{name}")\n', deadline=None), ["int 0"])
+        # One process across the thaw: the connection given up comes back.
+        with tempfile.NamedTemporaryFile("w", suffix=".zv", delete=False) as f:
+            f.write(f'ISRUNNING("{name}")\nPAUSE(2500)\nISRUNNING("{name}")\n')
+        host = subprocess.Popen([HOST, f.name], stdout=subprocess.PIPE, text=True,
+                                env=dict(ENV, ZVEXT_DISPLAY_DEADLINE_MS="300"))
+        first = host.stdout.readline().strip()
+    finally:
+        thaw()
+    out, _ = host.communicate(timeout=60)
+    os.unlink(f.name)
+    expect("one script across the thaw", [first] + out.splitlines(), ["int 0", "int 0", "int 1"])
+    expect("answers after", frozen_run(script), awake)
+
+
+def case_frozen():
+    """A server grabbed by another client, and a server stopped: every call
+    answers its failure value within its deadline, and works again after."""
+    with own_server() as server:
+        window = TestWindow("ZVEXT frozen")
+        try:
+            grabber = []
+
+            def grab():
+                grabber.append(subprocess.Popen([GRAB], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                                env=ENV))
+                expect("the grab", grabber[-1].stdout.readline().strip(), "grabbed")
+
+            def release():
+                grabber[-1].stdin.close()
+                grabber[-1].wait(timeout=30)
+
+            frozen_through(grab, release)
+            frozen_through(lambda: os.kill(server.process.pid, signal.SIGSTOP),
+                           lambda: os.kill(server.process.pid, signal.SIGCONT))
+        finally:
+            window.close()
+
+
+def case_twm():
+    """twm owns no WM_S0 selection: its windows are those of the client
+    whose frames hold the others', and they count as none."""
+    if not shutil.which("twm"):
+        print("no twm: skipped")
+        return SKIP
+    with own_server(), scratch_folder("zvtwm-") as folder:
+        rc = os.path.join(folder, "twmrc")
+        with open(rc, "w") as f:
+            # No interactive placement, which holds a server grab meanwhile.
+            f.write("RandomPlacement\nNoGrabServer\nShowIconManager\n")
+        twm = subprocess.Popen(["twm", "-f", rc], env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for("twm's icon manager",
+                     lambda: run(["xdotool", "search", "--name", "^TWM Icon Manager$"], check=False).strip(), 15)
+            window = TestWindow("ZVEXT under twm")
+            try:
+                wait_for("the window managed", lambda: "window state" in window.prop("WM_STATE"), 15)
+                name = os.path.basename(TEST_WINDOW)
+                out = zvhost(f'ISRUNNING("twm")\nprint FINDWINDOW("TWM Icon Manager")\nISRUNNING("{name}")\n'
+                             'print FINDWINDOW("ZVEXT under twm")\n')
+                expect("twm's windows are none", out[:3], ["int 0", "int 0", "int 1"])
+                if out[3] == "int 0":
+                    raise Failure("FINDWINDOW did not find the window in twm's frame")
+            finally:
+                window.close()
+        finally:
+            twm.kill()
+            twm.wait()
+
+
 CASES = {"windows": case_windows, "keys": case_keys, "running": case_running, "dialogs": case_dialogs,
-         "lost": case_lost, "dialog_lost": case_dialog_lost, "crowd": case_crowd,
-         "dialog_program": case_dialog_program, "wayland": case_wayland}
+         "lost": case_lost, "dialog_lost": case_dialog_lost, "crowd": case_crowd, "layouts": case_layouts,
+         "frozen": case_frozen, "twm": case_twm, "dialog_program": case_dialog_program, "wayland": case_wayland,
+         "unload_frozen": case_unload_frozen}
 
 
 def main():
-    global HOST, TEST_WINDOW, SHOTS, CROWD, MANAGED, DIALOG_HOST
+    global HOST, TEST_WINDOW, SHOTS, CROWD, GRAB, MANAGED, MANAGER, DIALOG_HOST
     p = argparse.ArgumentParser()
     p.add_argument("--case", required=True, choices=sorted(CASES))
-    p.add_argument("--desktop", choices=["wm", "bare", "own", "wayland", "xwayland"], default="wm",
-                   help="the display with a window manager, the bare one, servers of the case's own, "
+    p.add_argument("--desktop", choices=["wm", "xfwm4", "i3", "bare", "own", "wayland", "xwayland"], default="wm",
+                   help="the display with openbox, xfwm4 or i3, the bare one, servers of the case's own, "
                         "the Wayland compositor alone or with its Xwayland")
     p.add_argument("--host", required=True)
     p.add_argument("--test-window", required=True)
     p.add_argument("--crowd", required=True)
     p.add_argument("--shots", required=True)
     p.add_argument("--dialog-host")
+    p.add_argument("--grab", required=True)
     a = p.parse_args()
-    HOST, TEST_WINDOW, CROWD, DIALOG_HOST = a.host, a.test_window, a.crowd, a.dialog_host
+    HOST, TEST_WINDOW, CROWD, DIALOG_HOST, GRAB = a.host, a.test_window, a.crowd, a.dialog_host, a.grab
     SHOTS = os.path.join(a.shots, a.desktop)
     if a.desktop in ("wayland", "xwayland"):
         runtime, socket = os.environ.get("SIZEPROBE_WAYLAND_RUNTIME_DIR"), os.environ.get("SIZEPROBE_WAYLAND_DISPLAY")
@@ -724,11 +979,13 @@ def main():
     ENV.pop("WAYLAND_DISPLAY", None)
     ENV["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="zvruntime-")
     atexit.register(shutil.rmtree, ENV["XDG_RUNTIME_DIR"], True)
-    if a.desktop == "wm":
-        if not os.environ.get("SIZEPROBE_WM_DISPLAY"):
-            print("no display with a window manager: skipped")
+    if a.desktop in ("wm", "xfwm4", "i3"):
+        MANAGER = "openbox" if a.desktop == "wm" else a.desktop
+        display = os.environ.get(MANAGERS[MANAGER])
+        if not display:
+            print(f"no display with {MANAGER}: skipped")
             return SKIP
-        os.environ["DISPLAY"] = ENV["DISPLAY"] = os.environ["SIZEPROBE_WM_DISPLAY"]
+        os.environ["DISPLAY"] = ENV["DISPLAY"] = display
     if a.desktop == "own":
         if not shutil.which("Xvfb"):
             print("no Xvfb: skipped")
@@ -736,14 +993,15 @@ def main():
     elif not display_present():
         print("no X display: skipped")
         return SKIP
-    MANAGED = a.desktop == "wm"
+    MANAGED = MANAGER is not None
     os.makedirs(SHOTS, exist_ok=True)
     return run_case(a.case)
 
 
 def run_case(case):
     try:
-        CASES[case]()
+        if CASES[case]() == SKIP:
+            return SKIP
     except Failure as e:
         print(f"FAIL: {e}")
         return 1

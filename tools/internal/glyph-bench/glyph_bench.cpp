@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -109,12 +110,47 @@ long GlyphBoxPixels(const win32::BitmapObject &b) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    int rounds = argc > 1 ? std::atoi(argv[1]) : 1000;
-    if (argc > 2 || rounds <= 0) {
-        std::fprintf(stderr, "usage: glyph-bench [N]\n");
-        return 2;
+static const char UsageText[] =
+    "usage: glyph-bench [--help | --version | N]\n"
+    "Times the compositing of each program's page's glyphs alone, N rounds a page\n"
+    "(1 to 1000000; default 1000), beside pixman's compositor given the same glyphs.\n";
+
+static int Usage(const char *complaint, const char *what) {
+    std::fprintf(stderr, "glyph-bench: %s: %s\n%s", complaint, what, UsageText);
+    return 2;
+}
+
+// The rounds, or -1 when --help or --version answered, or -2 after a usage
+// error.
+static int ReadCommandLine(int argc, char **argv) {
+    int rounds = 1000;
+    bool counted = false;
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(UsageText, stdout);
+            return -1;
+        }
+        if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
+            std::printf("glyph-bench %s\n", SP_VERSION);
+            return -1;
+        }
+        if (arg[0] == '-' && arg[1] != '\0') return Usage("unknown option", arg), -2;
+        if (counted) return Usage("one N argument at most", arg), -2;
+        char *end;
+        long n = std::strtol(arg, &end, 10);
+        if (end == arg || *end || n < 1 || n > 1000000)
+            return Usage("N wants a count from 1 to 1000000", arg), -2;
+        rounds = static_cast<int>(n);
+        counted = true;
     }
+    return rounds;
+}
+
+int main(int argc, char **argv) {
+    int rounds = ReadCommandLine(argc, argv);
+    if (rounds == -1) return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    if (rounds < 0) return 2;
     const int width = 1280, height = 1024;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);

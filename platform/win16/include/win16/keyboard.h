@@ -1,5 +1,5 @@
 /* Windows 3.1's key state and key mapping on Linux: the X server's keyboard
-   and the US layout. Without a display every key is up and no lock is on. */
+   and its layout. Without a display every key is up and no lock is on. */
 #pragma once
 
 #include "win16/handles.h"
@@ -57,8 +57,10 @@ extern "C" {
 /* Bit 15 set while the key is down; bit 0 while its lock (Caps, Num,
    Scroll) is on. The X server reports no toggle state for other keys. */
 int WINAPI GetKeyState(int virtualKey);
-/* The key that types the character on the US layout in the low byte, the
-   shift state (1 Shift, 2 Ctrl) in the high byte; -1 when none does. */
+/* The key that types the character on the layout the server has now in the
+   low byte, the shift state (1 Shift, 2 Ctrl, 4 Alt; AltGr is 6) in the high
+   byte; -1 when no key does, or the server does not answer. Without a
+   display, the US layout's. */
 int WINAPI VkKeyScan(UINT character);
 
 #ifdef __cplusplus

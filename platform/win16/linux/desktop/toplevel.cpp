@@ -103,6 +103,25 @@ xcb_window_t ManagerWindow() {
     return check;
 }
 
+// A client's windows share the bits of their ids outside the server's
+// resource mask: the client's id base.
+constexpr uint32_t kNoClient = 0xFFFFFFFF;
+uint32_t ClientOf(xcb_window_t window) { return window & ~xcb_get_setup(x11::Current())->resource_id_mask; }
+
+// The window manager's client: the owner of the screen's WM_Sn selection,
+// as managers announce themselves; kNoClient where none owns it.
+uint32_t SelectionOwner() {
+    xcb_connection_t *c = x11::Current();
+    std::string name = "WM_S" + std::to_string(x11::ScreenNumber());
+    xcb_atom_t selection = x11::Atom(name.c_str());
+    if (selection == XCB_ATOM_NONE) return kNoClient;
+    xcb_get_selection_owner_reply_t *reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    xcb_window_t owner = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(reply);
+    return owner == XCB_WINDOW_NONE ? kNoClient : ClientOf(owner);
+}
+
 std::string AnsiOfUtf8(const std::string &utf8) {
     std::string ansi;
     for (size_t i = 0; i < utf8.size();) {
@@ -145,6 +164,7 @@ void BuildWalk() {
     walkProcess.clear();
     pseudoProcesses.clear();
     processes::RefreshProcessTable();
+    x11::Call call;
     if (x11::Connection() && !xcb_connection_has_error(x11::Current())) {
         std::vector<xcb_window_t> clients = ClientWindows();
         std::vector<HWND> handles = windows::HandlesOf(clients);
@@ -153,6 +173,11 @@ void BuildWalk() {
             if (handles[k] == 0 || walkProcess.count(handles[k])) continue;
             walk.push_back(handles[k]);
             walkProcess[handles[k]] = pids[k];
+        }
+        // A walk cut short is no walk.
+        if (x11::Lost()) {
+            walk.clear();
+            walkProcess.clear();
         }
         AddPseudoWindows(wayland::ClientProcesses());
         return;
@@ -172,12 +197,17 @@ std::vector<xcb_window_t> ClientWindows() {
     if (!x11::Current()) return clients;
     std::vector<xcb_window_t> level = ChildrenOf({x11::Root()})[0];
     std::reverse(level.begin(), level.end());  // topmost first
-    xcb_window_t manager = ManagerWindow();
-    level.erase(std::remove(level.begin(), level.end(), manager), level.end());
+    // The window manager's own windows are none: its check window, and every
+    // window of its client. Its frames are still searched for the clients
+    // they hold.
+    xcb_window_t check = ManagerWindow();
+    uint32_t manager = SelectionOwner();
+    auto own = [&](xcb_window_t w) { return w == check || ClientOf(w) == manager; };
     std::vector<Kind> kinds = Classify(level);
     std::unordered_set<xcb_window_t> taken;
     for (size_t k = 0; k < level.size(); ++k)
-        if (kinds[k] == Kind::Client && taken.insert(level[k]).second) clients.push_back(level[k]);
+        if (kinds[k] == Kind::Client && !own(level[k]) && taken.insert(level[k]).second)
+            clients.push_back(level[k]);
 
     // The clients inside frames: a window manager that keeps a list of its
     // clients names them all (the stacking list topmost first, where it keeps
@@ -189,7 +219,8 @@ std::vector<xcb_window_t> ClientWindows() {
         std::vector<xcb_window_t> inFrames(items.rbegin(), items.rend());
         std::vector<Kind> listedKinds = Classify(inFrames);
         for (size_t k = 0; k < inFrames.size(); ++k)
-            if (listedKinds[k] == Kind::Client && taken.insert(inFrames[k]).second)
+            if (listedKinds[k] == Kind::Client && ClientOf(inFrames[k]) != manager &&
+                taken.insert(inFrames[k]).second)
                 clients.push_back(inFrames[k]);
         return clients;
     }
@@ -197,7 +228,7 @@ std::vector<xcb_window_t> ClientWindows() {
     // a time, until one is found in it.
     std::vector<xcb_window_t> frames;
     for (size_t k = 0; k < level.size(); ++k)
-        if (kinds[k] == Kind::Other) frames.push_back(level[k]);
+        if (kinds[k] == Kind::Other && level[k] != check) frames.push_back(level[k]);
     std::vector<std::vector<xcb_window_t>> search(frames.size());
     for (size_t f = 0; f < frames.size(); ++f) search[f] = {frames[f]};
     std::vector<std::vector<xcb_window_t>> found(frames.size());
@@ -227,9 +258,19 @@ std::vector<xcb_window_t> ClientWindows() {
                 search[ownerOf[i]].push_back(children[i]);
         }
     }
+    // A manager that owns no selection (twm) is the client whose frames
+    // hold other clients' windows, where one redirects the root.
+    if (manager == kNoClient && x11::ManagerPresent())
+        for (size_t f = 0; f < frames.size() && manager == kNoClient; ++f)
+            for (xcb_window_t w : found[f])
+                if (ClientOf(w) != ClientOf(frames[f])) manager = ClientOf(frames[f]);
+    if (manager != kNoClient)
+        clients.erase(std::remove_if(clients.begin(), clients.end(),
+                                     [&](xcb_window_t w) { return ClientOf(w) == manager; }),
+                      clients.end());
     for (const std::vector<xcb_window_t> &group : found)
         for (xcb_window_t w : group)
-            if (taken.insert(w).second) clients.push_back(w);
+            if (ClientOf(w) != manager && taken.insert(w).second) clients.push_back(w);
     return clients;
 }
 
@@ -326,10 +367,12 @@ pid_t ProcessOfWindow(HWND handle) {
     }
     auto walked = walkProcess.find(handle);
     if (walked != walkProcess.end()) return walked->second;
+    x11::Call call;
     if (!x11::Connection()) return 0;
     xcb_window_t window = windows::WindowOf(handle);
     if (window == XCB_WINDOW_NONE) return 0;
-    return ProcessesOf({window})[0];
+    pid_t pid = ProcessesOf({window})[0];
+    return x11::Lost() ? 0 : pid;
 }
 
 }  // namespace zv::toplevel

@@ -14,8 +14,10 @@ namespace zv::toplevel {
 // The top-level client windows, topmost first, mapped or not: each child of
 // the root, or client inside a window manager's frame, that has WM_STATE,
 // WM_CLASS or WM_NAME or carries a handle of the layer. Frames themselves,
-// override-redirect and InputOnly windows, and the window manager's check
-// window are none. Requests go out in batches, a few round trips in all.
+// override-redirect and InputOnly windows, and the window manager's own
+// windows are none: its check window and every window of its client (the
+// owner of the screen's WM_Sn selection; where none owns it, the client
+// whose frames hold other clients' windows). Requests go out in batches, a few round trips in all.
 std::vector<xcb_window_t> ClientWindows();
 
 // The titles as ANSI: _NET_WM_NAME (UTF-8) where set, else WM_NAME.

@@ -3,6 +3,7 @@
 // window handle.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -41,7 +42,15 @@ bool IsTopLevel(xcb_window_t window) {
 // WM_STATE.
 struct Seen {
     bool mapped = false;
+    bool atRoot = false;  // a child of the root: no manager's frame holds it
+    bool framed = false;  // inside a window of another client: a manager's frame
     uint32_t state = kNoState;
+    // Visible is what the window manager shows: Normal, also on another
+    // workspace, which managers unmap, and Iconic; a window a manager
+    // holds in its frame (i3 marks the windows of other workspaces
+    // Withdrawn, openbox sets no state on a window it puts on another
+    // workspace); without a manager's word, mapped.
+    bool Visible() const { return mapped || framed || state == kNormalState || state == kIconicState; }
 };
 
 Seen Look(xcb_window_t window) {
@@ -51,19 +60,45 @@ Seen Look(xcb_window_t window) {
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
     seen.mapped = a && a->map_state != XCB_MAP_STATE_UNMAPPED;
     std::free(a);
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    seen.atRoot = tree && tree->parent == tree->root;
+    uint32_t idMask = xcb_get_setup(c)->resource_id_mask;
+    seen.framed = tree && !seen.atRoot && (tree->parent & ~idMask) != (window & ~idMask);
+    std::free(tree);
     seen.state = WmState(window);
     return seen;
 }
 
-// True when a window manager redirects the root's children (it holds the
-// root's SubstructureRedirect).
-bool ManagerPresent() {
+// The workspace of a window being hidden, kept on the window itself
+// (_ZVEXT_DESKTOP), and put back as its _NET_WM_DESKTOP before it is shown
+// again, which managers take as the workspace asked for.
+constexpr const char *kKeptDesktop = "_ZVEXT_DESKTOP";
+
+void KeepDesktop(xcb_window_t window) {
+    x11::Property desktop;
+    if (!x11::ReadProperty(window, "_NET_WM_DESKTOP", desktop) || desktop.Items().size() != 1) return;
+    uint32_t value = desktop.Items()[0];
+    xcb_change_property(x11::Current(), XCB_PROP_MODE_REPLACE, window, x11::Atom(kKeptDesktop),
+                        XCB_ATOM_CARDINAL, 32, 1, &value);
+}
+
+void RestoreDesktop(xcb_window_t window) {
+    x11::Property kept;
+    if (!x11::ReadProperty(window, kKeptDesktop, kept) || kept.Items().size() != 1) return;
+    uint32_t value = kept.Items()[0];
     xcb_connection_t *c = x11::Current();
-    xcb_get_window_attributes_reply_t *a =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, x11::Root()), nullptr);
-    bool present = a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
-    std::free(a);
-    return present;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x11::Atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32,
+                        1, &value);
+    xcb_delete_property(c, window, x11::Atom(kKeptDesktop));
+}
+
+// True when the window is on a workspace other than the current one.
+bool OnOtherDesktop(xcb_window_t window) {
+    x11::Property own, current;
+    if (!x11::ReadProperty(window, "_NET_WM_DESKTOP", own) || own.Items().size() != 1 ||
+        !x11::ReadProperty(x11::Root(), "_NET_CURRENT_DESKTOP", current) || current.Items().size() != 1)
+        return false;
+    return own.Items()[0] != 0xFFFFFFFF && own.Items()[0] != current.Items()[0];
 }
 
 // Waits, at most a second, until the window manager has carried out a
@@ -136,7 +171,9 @@ void SetLegacyName(xcb_window_t window, const std::string &utf8, const char *ans
 // handle that names no window.
 BOOL WINAPI IsWindow(HWND window) {
     try {
-        return window != 0 && x11::Connection() && windows::WindowOf(window) != XCB_WINDOW_NONE;
+        x11::Call call;
+        return window != 0 && x11::Connection() && windows::WindowOf(window) != XCB_WINDOW_NONE &&
+               !x11::Lost();
     } catch (...) {
         return FALSE;
     }
@@ -144,6 +181,7 @@ BOOL WINAPI IsWindow(HWND window) {
 
 void WINAPI SetWindowText(HWND handle, LPCSTR text) {
     try {
+        x11::Call call;
         xcb_window_t window =
             handle && x11::Connection() ? windows::WindowOf(handle) : xcb_window_t{XCB_WINDOW_NONE};
         if (window == XCB_WINDOW_NONE || window == x11::Root()) return;
@@ -161,25 +199,28 @@ void WINAPI SetWindowText(HWND handle, LPCSTR text) {
 
 BOOL WINAPI ShowWindow(HWND handle, int command) {
     try {
+        x11::Call call;
         xcb_window_t window =
             handle && x11::Connection() ? windows::WindowOf(handle) : xcb_window_t{XCB_WINDOW_NONE};
         if (window == XCB_WINDOW_NONE || window == x11::Root()) return FALSE;
         xcb_connection_t *c = x11::Current();
         Seen before = Look(window);
-        // An iconic window is visible, though its manager has unmapped it.
-        BOOL wasVisible = before.mapped || before.state == kIconicState;
+        BOOL wasVisible = before.Visible();
         bool topLevel = IsTopLevel(window);
-        bool managed = topLevel && ManagerPresent();
+        bool managed = topLevel && x11::ManagerPresent();
         switch (command) {
         case SW_HIDE:
             if (!topLevel) {
                 xcb_unmap_window(c, window);
                 break;
             }
+            // The manager takes the workspace away from a window it lets
+            // go; the window keeps it, for showing it there again.
+            KeepDesktop(window);
             Withdraw(window);
             if (managed && before.state != kNoState)
                 AwaitManager(window, [](Seen s) {
-                    return !s.mapped && (s.state == kNoState || s.state == kWithdrawnState);
+                    return !s.mapped && s.atRoot && (s.state == kNoState || s.state == kWithdrawnState);
                 });
             break;
         case SW_MINIMIZE:
@@ -190,12 +231,17 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
             if (managed) AwaitManager(window, [](Seen s) { return s.state == kIconicState; });
             break;
         default:
+            // Shown on another workspace already: it stays there.
+            if (wasVisible && !before.mapped && before.state != kIconicState) break;
+            if (!wasVisible) RestoreDesktop(window);
             xcb_map_window(c, window);
-            if (managed) AwaitManager(window, [](Seen s) { return s.mapped && s.state == kNormalState; });
+            if (managed)
+                AwaitManager(window, [window](Seen s) {
+                    return s.Visible() && s.state != kIconicState && (s.mapped || OnOtherDesktop(window));
+                });
             break;
         }
-        x11::Sync();
-        return wasVisible;
+        return x11::Sync() && !x11::Lost() ? wasVisible : FALSE;
     } catch (...) {
         return FALSE;
     }
@@ -203,6 +249,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
 
 HWND WINAPI FindWindow(LPCSTR className, LPCSTR title) {
     try {
+        x11::Call call;
         if (!x11::Connection()) return 0;
         std::vector<xcb_window_t> clients = toplevel::ClientWindows();
         std::vector<std::string> titles, classes;
@@ -212,7 +259,7 @@ HWND WINAPI FindWindow(LPCSTR className, LPCSTR title) {
             // Titles compare without regard to case, as the platform's do.
             if (title && lstrcmpi(titles[k].c_str(), title) != 0) continue;
             if (className && lstrcmpi(classes[k].c_str(), className) != 0) continue;
-            return windows::HandleOf(clients[k]);
+            return x11::Lost() ? 0 : windows::HandleOf(clients[k]);
         }
         return 0;
     } catch (...) {
@@ -222,6 +269,7 @@ HWND WINAPI FindWindow(LPCSTR className, LPCSTR title) {
 
 HWND ZvWindowFromXid(unsigned long xid) {
     try {
+        x11::Call call;
         if (!x11::Connection() || !x11::Exists(static_cast<xcb_window_t>(xid))) return 0;
         return windows::HandleOf(static_cast<xcb_window_t>(xid));
     } catch (...) {

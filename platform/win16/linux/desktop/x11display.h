@@ -3,6 +3,13 @@
 // of the process: every operation then answers its failure value, and the
 // next use opens a new connection when a display is there again. The layer's
 // calls come from one thread at a time, as the library's do.
+//
+// A server that stops answering (grabbed by another client, stopped) must
+// not hold a script: each operation runs inside a Call, which gives all its
+// requests together one deadline (2 s, ZVEXT_DISPLAY_DEADLINE_MS). Past it
+// the connection is shut down under the operation, whose waits then fail at
+// once, and the operation answers its failure value; the next operation
+// connects again.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -13,9 +20,28 @@
 
 namespace zv::x11 {
 
+// One operation's time with the display, from construction to destruction;
+// nested Calls are part of the outermost one. Broken connections of earlier
+// operations are freed when an outermost Call begins.
+class Call {
+public:
+    Call();
+    ~Call();
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
+};
+
+// True when the operation's connection is gone or broke (the deadline passed
+// among the reasons): what it read may be incomplete, and it answers its
+// failure value.
+bool Lost();
+
 // The connection, or null without a display (DISPLAY unset or empty when the
 // process started) or while the server cannot be reached. A connection found
-// broken is dropped first, so this call tries once to open a new one.
+// broken is dropped first, so this call tries once to open a new one. A
+// server that does not finish the connection setup within the operation's
+// deadline gives none; the attempt goes on meanwhile, and a later call takes
+// its connection once the server answers.
 xcb_connection_t *Connection();
 
 // The connection the latest Connection() handed out, without trying again:
@@ -27,8 +53,14 @@ xcb_connection_t *Current();
 // or not the server can be reached now.
 bool DisplayNamed();
 
-// The root window of the connection's screen (None without a connection).
+// The root window of the connection's screen (None without a connection),
+// and the screen's number.
 xcb_window_t Root();
+int ScreenNumber();
+
+// True when a window manager redirects the root's children (it holds the
+// root's SubstructureRedirect).
+bool ManagerPresent();
 
 // The atom of a name, interned once per connection; XCB_ATOM_NONE when the
 // request fails.

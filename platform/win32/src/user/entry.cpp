@@ -1,10 +1,11 @@
-#include "entry.h"
+#include "win32/entry.h"
 
 #include <windows.h>
 
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,9 +19,20 @@ const char *ProgramName(int argc, char **argv) {
     return slash ? slash + 1 : argv[0];
 }
 
+std::string DisplayFailure() {
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    bool hasX11 = x11 && *x11, hasWayland = wayland && *wayland;
+    if (!hasX11 && !hasWayland) return "cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string text = "cannot open the display: no server answers at ";
+    if (hasWayland) text += std::string("WAYLAND_DISPLAY=") + wayland + (hasX11 ? " or " : "");
+    if (hasX11) text += std::string("DISPLAY=") + x11;
+    return text;
+}
+
 int RunWinMain(int argc, char **argv) {
     if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "%s: cannot open the display (is DISPLAY set?)\n", ProgramName(argc, argv));
+        std::fprintf(stderr, "%s: %s\n", ProgramName(argc, argv), DisplayFailure().c_str());
         return 1;
     }
     UseDisplayScreen();

@@ -2,11 +2,17 @@
 // (winmain.cpp) and the six programs' (program_entry.cpp).
 #pragma once
 
+#include <string>
+
 namespace win32 {
 
 // Opens the display and runs the program's WinMain with the rest of the
 // command line; 1 when the display cannot be opened.
 int RunWinMain(int argc, char **argv);
+
+// Why the display cannot be opened, naming the DISPLAY or WAYLAND_DISPLAY
+// that is set, or saying that neither is.
+std::string DisplayFailure();
 
 // The program's name as it was started, without its folder.
 const char *ProgramName(int argc, char **argv);
