@@ -7,7 +7,7 @@ queues and /etc/cups are never read or changed.
 
 What is read back is the document as the build sent it, which the server
 keeps in its spool: a PDF from the Linux build, PostScript from Wine's
-driver. The queues pass PDF and PostScript on unconverted where they can."""
+driver. The queues take PDF and PostScript as they are, with no filter."""
 import os
 import shutil
 import socket
@@ -44,8 +44,8 @@ PPD_TEMPLATE = """*PPD-Adobe: "4.3"
 *FileSystem: False
 *Throughput: "1"
 *TTRasterizer: Type42
-*cupsFilter2: "application/vnd.cups-pdf application/pdf 0 -"
-*cupsFilter2: "application/vnd.cups-postscript application/postscript 0 -"
+*cupsFilter2: "application/pdf application/pdf 0 -"
+*cupsFilter2: "application/postscript application/postscript 0 -"
 *OpenUI *PageSize/Media Size: PickOne
 *OrderDependency: 10 AnySetup *PageSize
 *DefaultPageSize: Letter
