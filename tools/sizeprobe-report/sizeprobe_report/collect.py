@@ -245,8 +245,9 @@ def finish_pictures(a, tools, report, pending, out):
 
 def run_wine(a, tools, exe, work, report, picture, handoff=None):
     own = a.wine_prefix is None
-    prefix = os.path.abspath(a.wine_prefix or os.path.join(
-        os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "sizeprobe", "wine-prefix"))
+    default = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "sizeprobe",
+                           "wine-prefix")
+    prefix = os.path.abspath(a.wine_prefix or default)
     try:
         session = wine.WineSession(prefix, own, tools.wine_fonts())
     except BaseException as e:
@@ -276,7 +277,8 @@ def run_wine(a, tools, exe, work, report, picture, handoff=None):
             why = "the Windows build's session ended before printing"
             try:
                 if given:
-                    why = paper.print_wine(a, session.env, os.path.dirname(exe), *given)
+                    why = paper.print_wine(a, session.env, os.path.dirname(exe), *given,
+                                           keep_printer=os.path.realpath(prefix) != os.path.realpath(default))
             except (OSError, subprocess.TimeoutExpired) as e:
                 why = f"printing under Wine failed: {e}"
             finally:

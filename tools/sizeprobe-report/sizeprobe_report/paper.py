@@ -202,42 +202,73 @@ class WineHandoff:
 DEVICE_KEY = "HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows"
 
 
-def wine_default_printer(env, value=None):
-    """Reads (value None) or sets the Windows build's default printer entry,
-    as GetProfileString reads "windows" "device" under Wine."""
-    if value is None:
-        out = subprocess.run(["wine", "reg", "query", DEVICE_KEY, "/v", "Device"], env=env, capture_output=True,
-                             text=True, timeout=60)
-        for line in out.stdout.splitlines():
-            parts = line.split(None, 2)
-            if len(parts) == 3 and parts[0] == "Device":
-                return parts[2].strip()
-        return ""
-    subprocess.run(["wine", "reg", "add", DEVICE_KEY, "/v", "Device", "/d", value, "/f"], env=env,
-                   capture_output=True, timeout=60)
+def saved_default_printer(prefix):
+    """The prefix's default printer entry as its registry file holds it (read
+    while the session's server has it unchanged), or None."""
+    section = "[" + DEVICE_KEY.split("\\", 1)[1].replace("\\", "\\\\") + "]"
+    try:
+        with open(os.path.join(prefix, "user.reg"), encoding="utf-8", errors="surrogateescape") as f:
+            inside = False
+            for line in f:
+                if line.startswith("["):
+                    inside = line.startswith(section + " ") or line.rstrip("\n") == section
+                elif inside and line.startswith('"Device"="'):
+                    return line.rstrip("\n")[len('"Device"="'):-1].replace("\\\\", "\\")
+    except OSError:
+        pass
+    return None
 
 
-def print_wine(a, session_env, exe_dir, server, paper, out):
+def put_back_default_printer(env, value):
+    """The prefix's default printer entry as it was (removed where it had none)."""
+    cmd = (["wine", "reg", "add", DEVICE_KEY, "/v", "Device", "/d", value, "/f"] if value is not None else
+           ["wine", "reg", "delete", DEVICE_KEY, "/v", "Device", "/f"])
+    subprocess.run(cmd, env=env, capture_output=True, timeout=60)
+
+
+def read_wine_jobs(a, res, jobs, folder, out, paper):
+    """Wine's jobs at one resolution read back, with their pictures."""
+    k = key(res)
+    for program, job in zip(a.program_list, jobs):
+        try:
+            lines = job_lines(job, res, paper_cups.printable_corner())
+        except (RuntimeError, subprocess.TimeoutExpired) as e:
+            paper["missing"].append({"build": "wine", "paper": k, "program": program, "why": str(e)})
+            continue
+        paper["printed"]["wine"].setdefault(k, {})[str(program)] = [
+            {"em": round(j["em"]), "em_dots": round(j["em"], 4), "em_x_dots": round(j["em_x"], 4),
+             "size_pt": round(j["size_pt"], 4), "size_x_pt": round(j["em_x"] * 72 / res[0], 4),
+             "x_dots": round(j["x"], 3), "baseline_dots": round(j["baseline"], 3)} for j in lines]
+        paper["jobs"].setdefault(k, {}).setdefault(str(program), {})["wine"] = paper_job.job_format(job)
+        paper["wine_path"][k] = "print command" if res[0] == res[1] else "DEVMODE helper"
+        pic = job_picture(job, folder, f"paper{program}-{k}-wine", out)
+        if pic:
+            paper["pictures"].setdefault(f"{program}-{k}", {})["wine"] = pic
+
+
+def print_wine(a, session_env, exe_dir, server, paper, out, keep_printer=True):
     """Every program printed by the Windows build under Wine on each queue:
     at a square resolution through the programs' own print command on the
     default printer; where the two differ through a DEVMODE asking for them,
-    which the programs' path never passes."""
+    which the programs' path never passes. With `keep_printer` (a prefix
+    that is not the report's own) its default printer entry is put back."""
     exe = os.path.join(exe_dir, "SizeprobePrint.exe")
     if not os.path.exists(exe):
         return f"no SizeprobePrint.exe in {exe_dir}"
     folder = tempfile.mkdtemp(prefix="sizeprobe-paper-wine-")
     env = server.env(session_env)
     env.pop("DISPLAY", None)  # a printer needs no screen
-    saved = wine_default_printer(env)
+    saved = saved_default_printer(env["WINEPREFIX"])
+    # Each resolution's jobs are read while the next one prints.
+    readers = concurrent.futures.ThreadPoolExecutor(max_workers=2)
     try:
         for res in server.resolutions:
             k, q = key(res), paper_cups.queue_name(res)
             programs = [arg for p in a.program_list for arg in ("--program", str(p))]
             if res[0] == res[1]:
-                # The prefix's default printer follows the server's as Wine
-                # starts; the profile entry is set too, as a user would.
+                # The prefix's default printer, the profile's "windows"
+                # "device", follows the server's default as Wine starts.
                 server.set_default(res)
-                wine_default_printer(env, f"{q},winspool,CUPS:{q}")
                 cmd = ["wine", exe, *programs]
             else:
                 cmd = ["wine", exe, *programs, "--devmode", q, f"{res[0]}x{res[1]}"]
@@ -249,24 +280,12 @@ def print_wine(a, session_env, exe_dir, server, paper, out):
                        else f"SizeprobePrint.exe ended with {run.returncode}, {got} of {len(jobs)} jobs printed: "
                             f"{run.stderr.strip()[-200:]}")
                 paper["missing"].append({"build": "wine", "paper": k, "why": why})
-            for program, job in zip(a.program_list, jobs[:got]):
-                try:
-                    lines = job_lines(job, res, paper_cups.printable_corner())
-                except (RuntimeError, subprocess.TimeoutExpired) as e:
-                    paper["missing"].append({"build": "wine", "paper": k, "program": program, "why": str(e)})
-                    continue
-                paper["printed"]["wine"].setdefault(k, {})[str(program)] = [
-                    {"em": round(j["em"]), "em_dots": round(j["em"], 4), "em_x_dots": round(j["em_x"], 4),
-                     "size_pt": round(j["size_pt"], 4), "size_x_pt": round(j["em_x"] * 72 / res[0], 4),
-                     "x_dots": round(j["x"], 3), "baseline_dots": round(j["baseline"], 3)} for j in lines]
-                paper["jobs"].setdefault(k, {}).setdefault(str(program), {})["wine"] = paper_job.job_format(job)
-                paper["wine_path"][k] = "print command" if res[0] == res[1] else "DEVMODE helper"
-                pic = job_picture(job, folder, f"paper{program}-{k}-wine", out)
-                if pic:
-                    paper["pictures"].setdefault(f"{program}-{k}", {})["wine"] = pic
+            readers.submit(read_wine_jobs, a, res, jobs[:got], folder, out, paper)
+        readers.shutdown(wait=True)
     finally:
-        wine_default_printer(env, saved) if saved else subprocess.run(
-            ["wine", "reg", "delete", DEVICE_KEY, "/v", "Device", "/f"], env=env, capture_output=True, timeout=60)
+        readers.shutdown(wait=True)
+        if keep_printer:
+            put_back_default_printer(env, saved)
         shutil.rmtree(folder, ignore_errors=True)
     return None
 
