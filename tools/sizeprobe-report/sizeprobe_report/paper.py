@@ -202,20 +202,15 @@ class WineHandoff:
 DEVICE_KEY = "HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows"
 
 
-def saved_default_printer(prefix):
-    """The prefix's default printer entry as its registry file holds it (read
-    while the session's server has it unchanged), or None."""
-    section = "[" + DEVICE_KEY.split("\\", 1)[1].replace("\\", "\\\\") + "]"
-    try:
-        with open(os.path.join(prefix, "user.reg"), encoding="utf-8", errors="surrogateescape") as f:
-            inside = False
-            for line in f:
-                if line.startswith("["):
-                    inside = line.startswith(section + " ") or line.rstrip("\n") == section
-                elif inside and line.startswith('"Device"="'):
-                    return line.rstrip("\n")[len('"Device"="'):-1].replace("\\\\", "\\")
-    except OSError:
-        pass
+def running_default_printer(env):
+    """The prefix's default printer entry, as its running server answers
+    `wine reg query`, or None."""
+    out = subprocess.run(["wine", "reg", "query", DEVICE_KEY, "/v", "Device"], env=env, capture_output=True,
+                         text=True, timeout=60)
+    for line in out.stdout.splitlines():
+        parts = line.split(None, 2)
+        if len(parts) == 3 and parts[0] == "Device" and parts[1] == "REG_SZ":
+            return parts[2].strip()
     return None
 
 
@@ -258,7 +253,9 @@ def print_wine(a, session_env, exe_dir, server, paper, out, keep_printer=True):
     folder = tempfile.mkdtemp(prefix="sizeprobe-paper-wine-")
     env = server.env(session_env)
     env.pop("DISPLAY", None)  # a printer needs no screen
-    saved = saved_default_printer(env["WINEPREFIX"])
+    # The entry as the session's server holds it (its registry file may not
+    # have it yet).
+    saved = running_default_printer(env) if keep_printer else None
     # Each resolution's jobs are read while the next one prints.
     readers = concurrent.futures.ThreadPoolExecutor(max_workers=2)
     try:
