@@ -164,20 +164,31 @@ namespace {
 // The pseudo-terminals whose master side the process holds open (a terminal
 // emulator's): each /dev/ptmx descriptor's terminal, from its fdinfo. -1 for
 // one whose number the system does not tell.
-std::vector<int> HeldTerminals(pid_t pid) {
-    std::vector<int> held;
+// Calls visit(descriptor name, link target) for each open descriptor of the
+// process whose target the system tells (targets longer than 63 bytes are
+// neither terminals nor sockets and are skipped).
+template <typename Visit>
+void EachDescriptor(pid_t pid, Visit visit) {
     std::string fds = ProcessFile(pid, "fd");
     DIR *dir = opendir(fds.c_str());
-    if (!dir) return held;
+    if (!dir) return;
     while (dirent *entry = readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
         char target[64];
         ssize_t n = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
         if (n <= 0) continue;
         target[n] = '\0';
-        if (std::strcmp(target, "/dev/ptmx") != 0 && std::strcmp(target, "/dev/pts/ptmx") != 0) continue;
+        visit(entry->d_name, target);
+    }
+    closedir(dir);
+}
+
+std::vector<int> HeldTerminals(pid_t pid) {
+    std::vector<int> held;
+    EachDescriptor(pid, [&](const char *name, const char *target) {
+        if (std::strcmp(target, "/dev/ptmx") != 0 && std::strcmp(target, "/dev/pts/ptmx") != 0) return;
         int terminal = -1;
-        std::ifstream info(ProcessFile(pid, "fdinfo") + "/" + entry->d_name);
+        std::ifstream info(ProcessFile(pid, "fdinfo") + "/" + name);
         std::string line;
         while (std::getline(info, line))
             if (line.compare(0, 10, "tty-index:") == 0) {
@@ -186,8 +197,7 @@ std::vector<int> HeldTerminals(pid_t pid) {
                 terminal = ((136 + index / 256) << 8) | (index % 256);
             }
         held.push_back(terminal);
-    }
-    closedir(dir);
+    });
     return held;
 }
 
@@ -195,19 +205,10 @@ std::vector<int> HeldTerminals(pid_t pid) {
 
 std::vector<unsigned long> SocketsOf(pid_t pid) {
     std::vector<unsigned long> sockets;
-    std::string fds = ProcessFile(pid, "fd");
-    DIR *dir = opendir(fds.c_str());
-    if (!dir) return sockets;
-    while (dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
-        char target[64];
-        ssize_t n = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
-        if (n <= 0) continue;
-        target[n] = '\0';
+    EachDescriptor(pid, [&](const char *, const char *target) {
         unsigned long inode = 0;
         if (std::sscanf(target, "socket:[%lu]", &inode) == 1) sockets.push_back(inode);
-    }
-    closedir(dir);
+    });
     return sockets;
 }
 
