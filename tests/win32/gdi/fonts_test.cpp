@@ -203,12 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{0.5, MM_TEXT, -65536, 72576, 58400, 14176, 35968, 65536},
         // Through a mapping mode: the device's pixels count, not the units.
         // 65536 twips are 4367.9 pixels: Wine takes 4367 (72559 twips high),
-        // the platform's rasteriser the nearest. The average width is taken
-        // across by the x axis, 1280 / 19219 pixels a twip against 1024 /
-        // 15364 down; Wine, which takes it from the vertical scale alone,
-        // answers 35991 and 49594.
-        SizeCase{0, MM_TWIPS, -65536, 72574, 58395, 14179, 35961, 65537},
-        SizeCase{0, MM_TWIPS, 100000, 100001, 80466, 19535, 49564, 90293}));
+        // the platform's rasteriser the nearest. In GM_COMPATIBLE the glyphs
+        // keep their width on the device whatever the x axis: 1280 / 19219
+        // pixels a twip across, 1024 / 15364 down, so the average in twips is
+        // a little wider than the height's scale would make it.
+        SizeCase{0, MM_TWIPS, -65536, 72574, 58395, 14179, 35991, 65537},
+        SizeCase{0, MM_TWIPS, 100000, 100001, 80466, 19535, 49594, 90293}));
 
 TEST(FontMetrics, TheLargestEmDrawsFromItsOutlinesOnBitmapsAsOnOtherTargets) {
     MemoryDc m(400, 400);

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Wine's gdi32 where a font's two axes differ, against what the README says
-of it: where it agrees with the layer's rule (a world transform changes no
-logical answer) and where it departs (anisotropic extents in GM_COMPATIBLE,
-and a printer of 600 x 300 dpi, whose glyphs Wine realises on square
-pixels). A printer of that resolution is a queue added to the test CUPS
-server with a PPD listing *Resolution 600x300dpi; the helper asks for it in
-its DEVMODE and stops unless LOGPIXELSX/Y are 600/300. When Wine's answers
-change, so must the README's note."""
+"""Wine's gdi32 in both graphics modes where a font's two axes differ,
+against what the README says of it. In GM_COMPATIBLE the extents scale the
+font's height only, from the y axis, and the glyphs keep their width on the
+device, so squeezing x makes text wider in logical units; in GM_ADVANCED
+the whole transform applies. Wine agrees with both rules on a memory
+context, and departs on a printer of 600 x 300 dpi, whose glyphs it sets
+on square dots. Such a printer is a queue added to the test CUPS server
+with a PPD listing *Resolution 600x300dpi; the helper asks for it in its
+DEVMODE and stops unless LOGPIXELSX/Y are 600/300. The rows of
+tests/win32/gdi/font_axes_test.cpp carry these answers beside the layer's:
+when Wine's answers change, so must they and the README's note."""
 import argparse
 import os
 import shutil
@@ -76,19 +79,33 @@ def main():
         if out.returncode != 0:
             raise Failure(f"the helper ended with {out.returncode}: {out.stderr.strip()}")
         a = answers(out.stdout)
-        extent, ave, height = a["identity"]
+        cx, cy, ave, most, height = a["identity"]
+        squeezed = a["x squeezed compatible"]
+
+        def near(row, to, slack):
+            return all(abs(x - y) <= slack * max(1, y) for x, y in zip(row, to))
+
         checks = [
-            # Agreement: under a world transform the logical answers stay.
-            ("world 2,1 keeps the extent and average", a["world 2,1"][:2] == [extent, ave]),
-            ("world 1,2 keeps the extent and average", a["world 1,2"][:2] == [extent, ave]),
-            ("extents 2:1 in GM_ADVANCED keep them", a["extents 2:1 advanced"][:2] == [extent, ave]),
+            # Agreement with the documented rules.
+            ("GM_COMPATIBLE, x squeezed by 2: twice as wide in logical units, as high",
+             abs(squeezed[0] - 2 * cx) <= 2 and squeezed[2:4] == [2 * ave, 2 * most] and
+             squeezed[1] == cy and squeezed[4] == height),
+            ("GM_COMPATIBLE, y stretched by 2: x twice, y once in logical units",
+             a["y stretched compatible"] == squeezed),
+            ("GM_COMPATIBLE, both axes flipped: as unflipped", a["flipped compatible"] == squeezed),
+            ("GM_ADVANCED, x squeezed or y stretched: the identity's answers",
+             near(a["x squeezed advanced"], a["identity"], 0.002) and
+             near(a["y stretched advanced"], a["identity"], 0.002)),
+            ("GM_ADVANCED, a world stretch keeps the identity's answers",
+             a["world 2,1"] == a["identity"] and a["world 1,2"] == a["identity"]),
+            ("GM_ADVANCED, 600x300 in MM_LOMETRIC as at 600x600",
+             a["600x300 lometric advanced"] == a["600x600 lometric advanced"]),
             # Departures the README lists.
-            ("extents 2:1 in GM_COMPATIBLE halve the extent (Wine's departure)",
-             abs(a["extents 2:1 compatible"][0] * 2 - extent) <= 2),
-            ("600x300 glyphs on square pixels, as at 600x600 (Wine's departure)",
-             a["printer 600x300"] == a["printer 600x600"]),
+            ("600x300 glyphs on square dots, as at 600x600 (Wine's departure)",
+             a["600x300 text compatible"] == a["600x600 text compatible"] and
+             a["600x300 text advanced"] == a["600x600 text advanced"]),
             ("600x300 in MM_LOMETRIC about half as wide as at 600x600 (Wine's departure)",
-             abs(a["printer 600x300 lometric"][0] * 2 - a["printer 600x600 lometric"][0]) <= 4),
+             abs(a["600x300 lometric compatible"][0] * 2 - a["600x600 lometric compatible"][0]) <= 4),
         ]
         failed = [what for what, ok in checks if not ok]
         for what, ok in checks:

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dc.h"
+#include "font_scale.h"
 
 namespace win32 {
 
@@ -26,16 +27,15 @@ bool RealizeFont(const DeviceContext &dc, RealizedFont *out) {
     const FontFace &face = *match->face;
     const LOGFONTA &lf = font->logFont;
 
-    Affine m = WorldToDevice(dc);
-    double sx = std::hypot(m.m11, m.m12), sy = std::hypot(m.m21, m.m22);
-    if (!(sx > 0) || !std::isfinite(sx)) sx = 1;
-    if (!(sy > 0) || !std::isfinite(sy)) sy = 1;
-    // Stock fonts keep their pixel size at 96 dpi, scaled to the device's resolution.
-    double reqX = sx, reqY = sy;
-    if (font->deviceSized) {
-        reqX = dc.info.logPixelsX > 0 ? dc.info.logPixelsX / 96.0 : 1;
-        reqY = dc.info.logPixelsY > 0 ? dc.info.logPixelsY / 96.0 : 1;
-    }
+    FontScaleRequest request;
+    request.graphicsMode = dc.state.graphicsMode;
+    request.mapMode = dc.state.mapping.mapMode;
+    request.worldToDevice = WorldToDevice(dc);
+    request.logPixelsX = dc.info.logPixelsX;
+    request.logPixelsY = dc.info.logPixelsY;
+    request.deviceSized = font->deviceSized;
+    FontScale scale = ScaleOfFont(request);
+    double reqX = scale.width, reqY = scale.height;
     int defaultPpem = std::max(1, static_cast<int>(std::lround(12.0 * dc.info.logPixelsY / 72.0)));
     int cell = face.winAscent + face.winDescent;
     int ppem = PixelsPerEm(lf.lfHeight, reqY, cell, face.unitsPerEm, defaultPpem);
@@ -47,26 +47,16 @@ bool RealizeFont(const DeviceContext &dc, RealizedFont *out) {
     RealizedFont r;
     r.match = match;
     r.ppem = ppem;
-    r.sx = sx;
-    r.sy = sy;
+    r.sx = scale.logicalX;
+    r.sy = scale.logicalY;
     r.ascent = static_cast<int>(std::lround(face.winAscent * perUnit));
     r.descent = static_cast<int>(std::lround(face.winDescent * perUnit));
     int gap = face.hheaAscent - face.hheaDescent + face.lineGap - cell;
     r.externalLeading = gap > 0 ? static_cast<int>(std::lround(gap * perUnit)) : 0;
-    // The horizontal em: the vertical one, as a logical length, on the x
-    // axis. In MM_TEXT a logical unit is a device pixel, as wide as the
-    // device's two resolutions make it, so the glyphs keep their shape on
-    // the device (twice as many pixels across as down at 600 x 300 dpi);
-    // the other modes' extents already say how wide a logical unit is.
-    double across = reqX / reqY;
-    if (!font->deviceSized && dc.state.mapping.mapMode == MM_TEXT && dc.info.logPixelsX > 0 &&
-        dc.info.logPixelsY > 0)
-        across *= double(dc.info.logPixelsX) / dc.info.logPixelsY;
-    // Kept to the rasteriser's unit, a 64th of a pixel, so that axes a
-    // rounded extent sets a hair apart stay square; at least a pixel and at
-    // most as wide as the widest stretch lfWidth may ask for, so that every
-    // field stays in range.
-    double emX = std::round(ppem * across * 64) / 64;
+    // The horizontal em, as the graphics mode has it (ScaleOfFont), kept to the rasteriser's unit, a 64th of
+    // a pixel, so that axes a rounded extent sets a hair apart stay square; at least a pixel and at most as
+    // wide as the widest stretch lfWidth may ask for, so that every field stays in range.
+    double emX = std::round(ppem * scale.across * 64) / 64;
     r.ppemX = std::min(std::max(1.0, emX), 4.0 * kMaxPixelsPerEm);
     r.xScale = r.ppemX;
     // The average width of the font as realised at its em, then taken

@@ -11,9 +11,8 @@ struct DeviceContext;
 
 // The font as realised on a device at the context's current scale. Its em
 // has a size on each axis: the vertical one is realised at a whole number of
-// pixels, and the horizontal one (to a 64th of a pixel) is that em, as a
-// logical length, mapped by the x axis, so that the glyphs keep their shape
-// in logical units when a device pixel or a logical unit is not square.
+// pixels, and the horizontal one (to a 64th of a pixel) is what the graphics
+// mode's rule makes of it (font_scale.h).
 struct RealizedFont {
     const FontMatch *match = nullptr;
     int ppem = 0;           // vertical pixels per em, device (a whole number)
