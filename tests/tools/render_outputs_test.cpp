@@ -104,13 +104,13 @@ struct TracedText {
     double ppemX = 0;
 };
 
-std::vector<TracedText> TraceAt(const std::string &dpi, std::string *raw = nullptr) {
+std::vector<TracedText> TraceAt(const std::string &dpi, std::string *raw = nullptr, int program = 5) {
     std::string base = testing::TempDir() + "render_dpi_" + std::to_string(getpid()), output;
     std::string png = base + ".png", trace = base + ".jsonl";
-    EXPECT_EQ(
-        Shell(std::string(RENDER_PATH) + " --program 5 --dpi " + dpi + " --png " + png + " --trace " + trace,
-              output),
-        0)
+    EXPECT_EQ(Shell(std::string(RENDER_PATH) + " --program " + std::to_string(program) + " --dpi " + dpi +
+                        " --png " + png + " --trace " + trace,
+                    output),
+              0)
         << output;
     std::ifstream in(trace);
     std::vector<TracedText> texts;
@@ -161,6 +161,20 @@ TEST(RendererDpi, UnequalResolutionsTraceBothSizesOfTheEm) {
     // within a pixel a glyph of the square device's.
     EXPECT_NEAR(both[0].advance, wide[0].advance, 29);
     EXPECT_EQ(TraceAt("600x600").size(), wide.size());
+}
+
+// The twips pages in GM_COMPATIBLE: their extents, set from whole
+// millimetres, put the two axes up to 2 % apart (34 x 25 mm at 600 dpi), but
+// the mapping scales only the height, so on every square device the glyphs
+// stay square and the traces read as they always have.
+TEST(RendererDpi, TheTwipsPagesKeepSquareGlyphsOnSquareDevices) {
+    for (int program : {2, 3})
+        for (const char *dpi : {"72", "96", "101", "120", "144", "192", "300", "600"}) {
+            SCOPED_TRACE("program " + std::to_string(program) + " at " + dpi + " dpi");
+            std::string raw;
+            EXPECT_FALSE(TraceAt(dpi, &raw, program).empty());
+            EXPECT_EQ(raw.find("ppem_x"), std::string::npos);
+        }
 }
 
 }  // namespace
