@@ -53,9 +53,11 @@ bool RealizeFont(const DeviceContext &dc, RealizedFont *out) {
     r.descent = static_cast<int>(std::lround(face.winDescent * perUnit));
     int gap = face.hheaAscent - face.hheaDescent + face.lineGap - cell;
     r.externalLeading = gap > 0 ? static_cast<int>(std::lround(gap * perUnit)) : 0;
-    // The horizontal em, as the graphics mode has it (ScaleOfFont), kept to the rasteriser's unit, a 64th of
-    // a pixel, so that axes a rounded extent sets a hair apart stay square; at least a pixel and at most as
-    // wide as the widest stretch lfWidth may ask for, so that every field stays in range.
+    // The horizontal em, as the graphics mode has it (ScaleOfFont), kept to
+    // the rasteriser's unit, a 64th of a pixel, so that axes a rounded
+    // extent sets a hair apart stay square; at least a pixel and at most as
+    // wide as the widest stretch lfWidth may ask for, so that every field
+    // stays in range.
     double emX = std::round(ppem * scale.across * 64) / 64;
     r.ppemX = std::min(std::max(1.0, emX), 4.0 * kMaxPixelsPerEm);
     r.xScale = r.ppemX;
