@@ -224,7 +224,8 @@ def check_full_disk(exe, work):
 
 def check_missing_build(exe, work):
     out_dir = os.path.join(work, "missing")
-    out = report(exe, "--out", out_dir, "--builds", "linux,wine", "--windows-build", os.path.join(work, "none"),
+    # "both", as the help words it, asks for the two builds.
+    out = report(exe, "--out", out_dir, "--builds", "both", "--windows-build", os.path.join(work, "none"),
                  "--dpi", "96", "--programs", "4")
     with open(os.path.join(out_dir, "report.json")) as f:
         r = json.load(f)
