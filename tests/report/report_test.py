@@ -62,7 +62,11 @@ def check_exact(exe):
                                        (("--version",), 0, "stdout", "sizeprobe-exact 1."),
                                        (("--programs", "99"), 2, "stderr", "bad value for --programs"),
                                        (("--programs", "1,1"), 2, "stderr", "bad value for --programs"),
-                                       (("--bogus",), 2, "stderr", "unknown option --bogus")]:
+                                       (("--bogus",), 2, "stderr", "unknown option --bogus"),
+                                       # A face that nothing installed serves,
+                                       # never a merely similar one.
+                                       (("--face", "No Such Face"), 3, "stderr",
+                                        'no installed font serves "No Such Face"')]:
         out = subprocess.run([exe, *args], capture_output=True, text=True)
         if out.returncode != status or says not in getattr(out, stream):
             raise Failure(f"sizeprobe-exact {args}: status {out.returncode} (want {status}), {stream}: "
@@ -85,6 +89,11 @@ def check_exact(exe):
     want = {"lf_height": -25, "ppem": 25, "ascent": 22, "descent": 5, "height": 25, "advance": 387}
     if any(line[k] != v for k, v in want.items()):
         raise Failure(f"Sizeprobe1 12.3 pt at 144 dpi: {line}")
+    # The page's face by its substitute, and a family served as itself.
+    for face, family in (("Times New Roman Bold", "Liberation Serif"), ("DejaVu Sans", "DejaVu Sans")):
+        _, lines = exact(exe, "--face", face, "--programs", "1")
+        if not lines or lines[0].get("family") != family:
+            raise Failure(f"sizeprobe-exact --face {face}: {lines[:1]}, not {family}")
     _, lines = exact(exe, "--dpi", "101", "--width", "842", "--height", "631", "--programs", "5")
     line = next(l for l in lines if l.get("program") == 5 and l.get("line") == 2)
     if (line["ppem"], line["ave_width"], line["advance"]) != (25, 7, 163) or round(line["ideal_advance"]) >= 163:
@@ -222,6 +231,15 @@ def check_full_disk(exe, work):
     print(f"a full disk: status 2, {out.stderr.strip().splitlines()[-1]}")
 
 
+def check_unknown_face(exe, work):
+    out_dir = os.path.join(work, "noface")
+    out = report(exe, "--out", out_dir, "--builds", "linux", "--face", "No Such Face", "--dpi", "96",
+                 "--programs", "1", "--paper", "none")
+    if out.returncode != 3 or 'no installed font serves "No Such Face"' not in out.stderr:
+        raise Failure(f"--face No Such Face: status {out.returncode}, not 3 with the reason: {out.stderr}")
+    print("an unknown --face: status 3, named")
+
+
 def check_missing_build(exe, work):
     out_dir = os.path.join(work, "missing")
     # "both", as the help words it, asks for the two builds.
@@ -319,6 +337,7 @@ def main():
         check_browser(a.chromium, out_dir, work)
         check_full_disk(a.report, work)
         check_missing_build(a.report, work)
+        check_unknown_face(a.report, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0
