@@ -55,6 +55,18 @@ fuzz() {
       build-fuzz/Testing/Temporary/LastTest.log
 }
 
+# A passing run leaves nothing in /tmp: what is there at the start is
+# compared with what is there once every server has stopped.
+tmp_before=$(ls -A /tmp | sort)
+tmp_left() {
+  local left
+  left=$(comm -13 <(printf '%s\n' "$tmp_before") <(ls -A /tmp | sort))
+  [ -z "$left" ] && return 0
+  echo "the tests left these in /tmp:"
+  printf '%s\n' "$left" | sed 's|^|  /tmp/|'
+  return 1
+}
+
 stage "code style (.clang-format)" style
 stage "build (Linux, Windows)" scripts/build.sh
 if [ $status -ne 0 ] && [ "${stage_results[-1]}" = FAILED ]; then
@@ -73,6 +85,9 @@ stage "unit tests, ASan and UBSan" asan
 stage "fuzz targets" fuzz
 packages() { bash scripts/package.sh && bash tests/package/clean_root.sh build-deb; }
 stage "Debian packages, clean root" packages
+services_stop
+trap - EXIT
+stage "nothing left in /tmp" tmp_left
 
 stage_report
 if [ $status -eq 0 ]; then echo "all test stages passed"; else echo "some test stage failed"; fi

@@ -216,11 +216,14 @@ def check_full_disk(exe, work):
     os.makedirs(full)
     script = ('mount -t tmpfs -o size=400k tmpfs "$1" && shift && "$@"; s=$?; '
               'ls -la "$0" > "$0.list" 2>&1 || true; exit $s')
-    probe = subprocess.run(["unshare", "-rm", "true"], capture_output=True)
+    # Root mounts in a namespace of its own directly (a chroot refuses the
+    # user namespace that -r asks for); anyone else through a user namespace.
+    unshare = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-rm"]
+    probe = subprocess.run([*unshare, "true"], capture_output=True)
     if probe.returncode != 0:
         print("no user namespace to mount a small file system in: the full disk was not tried")
         return
-    out = subprocess.run(["unshare", "-rm", "sh", "-c", script.replace('"$0"', '"$FULL"'), full, full, exe,
+    out = subprocess.run([*unshare, "sh", "-c", script.replace('"$0"', '"$FULL"'), full, full, exe,
                           "--out", full, "--builds", "linux", "--dpi", "300", "--programs", "1,2"],
                          capture_output=True, text=True, timeout=120, env=dict(os.environ, FULL=full))
     listing = open(full + ".list").read() if os.path.exists(full + ".list") else ""
