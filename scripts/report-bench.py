@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The size report's speed and memory on two CPUs (taskset -c 0,1): the
+"""The size report's speed and memory on two CPUs of those the caller allows: the
 default run (both builds, every resolution) without paper and with paper at
 300 and 600 dpi, and the Linux build alone, each ROUNDS times, and what the
 paper adds (the medians' difference); prints the median and largest seconds and the peak memory of
@@ -45,9 +45,18 @@ def tree_memory(root):
     return total
 
 
+def two_cores():
+    """Two of the CPUs this process may run on (the lowest two), or the one
+    it has."""
+    return sorted(os.sched_getaffinity(0))[:2]
+
+
+CORES = ",".join(map(str, two_cores()))
+
+
 def run(cmd):
     started = time.monotonic()
-    proc = subprocess.Popen(["taskset", "-c", "0,1", *cmd], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    proc = subprocess.Popen(["taskset", "-c", CORES, *cmd], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     peak = 0
     while proc.poll() is None:
         peak = max(peak, tree_memory(proc.pid))
@@ -65,7 +74,7 @@ def main():
         both = ["--windows-build", windows, "--wine-prefix", prefix]
         cases = [("no paper", [*both, "--paper", "none"]), ("paper", [*both, "--paper", "300,600"]),
                  ("Linux only", ["--builds", "linux", "--paper", "none"])]
-        print("size report on two CPUs (taskset -c 0,1)")
+        print(f"size report on two CPUs (taskset -c {CORES})")
         print(f"{'run':<12}{'median s':>10}{'max s':>8}{'peak MB':>9}")
         # One run first, so that a new prefix is made before the timing.
         run([report, "--out", os.path.join(out, "warm"), *cases[0][1]])

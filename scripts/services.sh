@@ -97,7 +97,26 @@ services_start_wayland() {
 # own; i3 with a configuration of two lines (no bar, no first-run wizard).
 services_start_more_managers() {
   if command -v dbus-run-session >/dev/null; then
-    services_start_manager SIZEPROBE_XFWM4_DISPLAY xfwm4 env NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --sm-client-disable
+    # The bus's socket lies in our folder, not in /tmp, so nothing of it
+    # outlives the run.
+    mkdir -p "$SERVICES_DIR/dbus" && chmod 700 "$SERVICES_DIR/dbus"
+    cat >"$SERVICES_DIR/dbus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$SERVICES_DIR/dbus</listen>
+  <auth>EXTERNAL</auth>
+  <standard_session_servicedirs/>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    services_start_manager SIZEPROBE_XFWM4_DISPLAY xfwm4 env NO_AT_BRIDGE=1 \
+      dbus-run-session --config-file="$SERVICES_DIR/dbus.conf" -- xfwm4 --sm-client-disable
   fi
   printf '# i3 config file (v4)\nfont pango:monospace 8\n' >"$SERVICES_DIR/i3.conf"
   services_start_manager SIZEPROBE_I3_DISPLAY i3 i3 -c "$SERVICES_DIR/i3.conf"
@@ -220,8 +239,13 @@ services_stop() {
   [ -n "$CUPS_PDF_CONF" ] && rm -f "$CUPS_PDF_CONF"
   [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null
   local pid
-  for pid in "${WM_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  # A manager's own children first (a session bus and its daemon end with
+  # the manager they run), then the manager and its server.
+  for pid in "${WM_PIDS[@]}"; do pkill -P "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; done
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  # Each server removes its sockets and locks as it ends.
+  for pid in "${WM_PIDS[@]}" $XVFB_PID $WESTON_PID; do wait "$pid" 2>/dev/null; done
   [ -n "$SERVICES_DIR" ] && rm -rf "$SERVICES_DIR"
+  CUPSD_PID="" CUPS_PDF_CONF="" WESTON_PID="" XVFB_PID="" SERVICES_DIR="" WM_PIDS=()
   return 0
 }

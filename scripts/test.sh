@@ -39,12 +39,31 @@ style() {
   command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1 || return 0
   git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 }
-suite() { (cd build && ctest --output-on-failure -j "$jobs" --timeout 600); }
+# A test that skips finds nothing. Run as root, after setup.sh, the machine
+# has everything the suites ask for, so a skip fails the stage; as another
+# user the print queue and the private mounts need root, which the machine
+# then really lacks: the skipped tests are named and the stage goes on.
+no_skips() {
+  local skipped
+  skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$1")
+  [ -z "$skipped" ] && return 0
+  echo "skipped:" $skipped
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "(not run as root: the tests above need root here)"
+    return 0
+  fi
+  echo "a skip fails the run as root, where nothing the tests need is missing"
+  return 1
+}
+suite() {
+  (cd build && ctest --output-on-failure -j "$jobs" --timeout 600) | tee build/suite.log && no_skips build/suite.log
+}
 asan() {
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined -DWERROR=ON >/dev/null &&
     cmake --build build-asan -j "$jobs" &&
     (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --output-on-failure -j "$jobs" -L unit --timeout 600)
+      ctest --output-on-failure -j "$jobs" -L unit --timeout 600) | tee build-asan/suite.log &&
+    no_skips build-asan/suite.log
 }
 fuzz() {
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON -DBUILD_TESTS=ON -DWERROR=ON >/dev/null &&
@@ -53,6 +72,18 @@ fuzz() {
     # Each target's final figures (coverage, features, corpus).
     awk '/ Testing: /{name=$3} /DONE +cov:/{sub(/^#[0-9]+\t?/, ""); print "  " name ": " $0}' \
       build-fuzz/Testing/Temporary/LastTest.log
+}
+
+# A passing run leaves nothing in /tmp: what is there at the start is
+# compared with what is there once every server has stopped.
+tmp_before=$(ls -A /tmp | sort)
+tmp_left() {
+  local left
+  left=$(comm -13 <(printf '%s\n' "$tmp_before") <(ls -A /tmp | sort))
+  [ -z "$left" ] && return 0
+  echo "the tests left these in /tmp:"
+  printf '%s\n' "$left" | sed 's|^|  /tmp/|'
+  return 1
 }
 
 stage "code style (.clang-format)" style
@@ -73,6 +104,9 @@ stage "unit tests, ASan and UBSan" asan
 stage "fuzz targets" fuzz
 packages() { bash scripts/package.sh && bash tests/package/clean_root.sh build-deb; }
 stage "Debian packages, clean root" packages
+services_stop
+trap - EXIT
+stage "nothing left in /tmp" tmp_left
 
 stage_report
 if [ $status -eq 0 ]; then echo "all test stages passed"; else echo "some test stage failed"; fi

@@ -2,8 +2,10 @@
 # The page's source with its @VERSION@ filled in, and @ZVEXT_FUNCTIONS@ with
 # the sections the build generates from the library's function list,
 # through scdoc.
-file(READ "${FUNCTIONS}" ZVEXT_FUNCTIONS)
-string(STRIP "${ZVEXT_FUNCTIONS}" ZVEXT_FUNCTIONS)
+if(FUNCTIONS)
+  file(READ "${FUNCTIONS}" ZVEXT_FUNCTIONS)
+  string(STRIP "${ZVEXT_FUNCTIONS}" ZVEXT_FUNCTIONS)
+endif()
 configure_file("${SOURCE}" "${OUT}.scd" @ONLY)
 execute_process(COMMAND "${SCDOC}" INPUT_FILE "${OUT}.scd" OUTPUT_FILE "${OUT}" ERROR_VARIABLE error
                 RESULT_VARIABLE result)

@@ -61,6 +61,12 @@ zvhost||2|err|^usage: zvhost
 sizeprobe-render|--help|0|out|^usage: sizeprobe-render
 sizeprobe-render|--version|0|out|^sizeprobe-render [0-9]+\.[0-9]+\.[0-9]+$
 sizeprobe-render|--bogus|2|err|sizeprobe-render
+sizeprobe-windows|--help|0|out|^Usage: sizeprobe-windows N
+sizeprobe-windows|--version|0|out|^sizeprobe-windows [0-9]+\.[0-9]+\.[0-9]+$
+sizeprobe-windows||2|err|^Usage: sizeprobe-windows N
+sizeprobe-windows|x|2|err|not a program number: x
+sizeprobe-windows|99|2|err|no program 99
+PATH=/nonexistent sizeprobe-windows|1|3|err|Wine is not installed
 CASES
 [ $failures -eq 0 ] && echo "command lines: all cases pass"
 exit $((failures > 0))

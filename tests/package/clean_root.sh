@@ -20,12 +20,11 @@ debs=$(cd "$1" && pwd)
 out=$(mkdir -p "${2:-$debs/clean-root}" && cd "${2:-$debs/clean-root}" && pwd)
 cache=${SIZEPROBE_CHROOT_CACHE:-/var/cache/sizeprobe-test}
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
-# The test's tools, not the packages' dependencies (apt finds those).
+# The test's tools, not the packages' dependencies (apt finds those). Wine
+# is not among them: the run installs it in the README's order, once the
+# launcher has said that it is missing.
 tools=xvfb,xauth,x11-utils,x11-apps,xdotool,gcc,libc6-dev,pkgconf,man-db,file
-# Wine as a user installs it for the report's Windows column: the i386
-# architecture added, then wine and wine32:i386.
-wine_tools="wine wine32:i386 wine64"
-made="$tools;i386 $wine_tools"
+made="$tools"
 base=$cache/bookworm
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
@@ -47,11 +46,8 @@ if [ ! -f "$base/.made" ] || [ "$(cat "$base/.made")" != "$made" ]; then
   debootstrap --variant=minbase --include="$tools" --cache-dir="$cache/archives" bookworm "$base.new" "$mirror" \
     >"$cache/debootstrap.log" 2>&1 || { tail -20 "$cache/debootstrap.log"; fail "debootstrap (log: $cache/debootstrap.log)"; }
   cp /etc/resolv.conf "$base.new/etc/resolv.conf"
-  { chroot "$base.new" dpkg --add-architecture i386 &&
-    chroot "$base.new" apt-get update -q &&
-    chroot "$base.new" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-      -o Dir::Cache::Archives="/var/cache/apt/archives" $wine_tools; } >>"$cache/debootstrap.log" 2>&1 ||
-    { tail -20 "$cache/debootstrap.log"; fail "Wine in the root (log: $cache/debootstrap.log)"; }
+  chroot "$base.new" apt-get update -q >>"$cache/debootstrap.log" 2>&1 ||
+    { tail -20 "$cache/debootstrap.log"; fail "apt-get update in the root (log: $cache/debootstrap.log)"; }
   rm -f "$base.new"/var/cache/apt/archives/*.deb
   echo "$made" >"$base.new/.made"
   mv "$base.new" "$base"
@@ -70,7 +66,8 @@ cp "$debs"/sizeprobe_*.deb "$debs"/libzvext1_*.deb "$debs"/libzvext-dev_*.deb "$
   "$work/upper/" 2>/dev/null || true
 
 # Everything below runs in a mount namespace of its own: its mounts end with it.
-export base work out support scripts
+tests=$(cd "$(dirname "$0")/.." && pwd)
+export base work out support scripts tests
 unshare --mount --fork bash -euo pipefail <<'INNER'
 fail() { echo "FAILED: $*" >&2; exit 1; }
 root=$work/root
@@ -129,6 +126,55 @@ SH
 in_root bash /tmp/window.sh || fail "sizeprobe2 did not open its window"
 cp "$root/tmp/window.xwd" "$out/sizeprobe2-window.xwd"
 
+echo "clean root: the Windows build through its launcher, in the README's order"
+# Before Wine is installed, the launcher says so and makes no prefix.
+status=0
+in_root sizeprobe-windows 1 >/dev/null 2>"$work/launcher.err" || status=$?
+[ "$status" = 3 ] && grep -c 'Wine is not installed' "$work/launcher.err" >/dev/null &&
+  grep -c 'wine32:i386' "$work/launcher.err" >/dev/null && [ ! -e "$root/root/.cache/sizeprobe" ] ||
+  fail "sizeprobe-windows without Wine: status $status: $(cat "$work/launcher.err")"
+# The README's steps: the i386 architecture, then Wine with 32-bit support.
+{ in_root dpkg --add-architecture i386 && apt_in_root apt-get update -q &&
+  apt_in_root apt-get install -y -q --no-install-recommends wine wine32:i386 wine64; } >"$work/wine.log" 2>&1 ||
+  { tail -20 "$work/wine.log"; fail "the README's Wine steps"; }
+cat >"$root/tmp/launcher.sh" <<'SH'
+set -eu
+. /tmp/xvfb.sh
+program=""
+trap 'kill $program $XVFB_PID 2>/dev/null || true' EXIT
+xvfb_start /tmp/xvfb-wine.log -screen 0 1024x768x24 -nolisten tcp || { echo "Xvfb did not start"; exit 1; }
+sizeprobe-windows 1 >/tmp/launcher.log 2>&1 &
+program=$!
+window=$(timeout 300 xdotool search --sync --onlyvisible --name 'Sizeprobe1:' | head -1) ||
+  { cat /tmp/launcher.log; echo "no Sizeprobe1 window under Wine"; exit 1; }
+sleep 3
+xdotool getwindowgeometry --shell "$window" >/tmp/launcher.geometry
+xwd -root -silent >/tmp/launcher.xwd
+. /tmp/launcher.geometry
+sizeprobe-render --program 1 --width "$WIDTH" --height "$HEIGHT" --dpi 96 --png /tmp/launcher-linux.png
+WINEPREFIX=$HOME/.cache/sizeprobe/windows-prefix wineserver -k || true
+SH
+in_root bash /tmp/launcher.sh || fail "sizeprobe-windows 1 did not open Sizeprobe1.exe"
+convert "xwd:$root/tmp/launcher.xwd" "$out/launcher-sizeprobe1.png"
+cp "$root/tmp/launcher-linux.png" "$out/launcher-sizeprobe1-linux.png"
+# The page is drawn in the serif face: each line as wide as the Linux build's.
+/usr/bin/python3 - "$out" "$root/tmp/launcher.geometry" "$tests/wine/programs" <<'PY' || fail "the Windows page is not drawn as the Linux build's"
+import sys
+sys.path.insert(0, sys.argv[3])
+from launcher import line_widths
+out, geometry = sys.argv[1], dict(l.strip().split("=", 1) for l in open(sys.argv[2]) if "=" in l)
+x, y, w, h = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+wine = line_widths(f"{out}/launcher-sizeprobe1.png", (x, y, x + w, y + h))
+linux = line_widths(f"{out}/launcher-sizeprobe1-linux.png")
+ok = len(wine) == len(linux) and all(abs(a - b) <= 3 for a, b in zip(wine, linux))
+print(f"clean root: the launcher's Sizeprobe1 lines {wine}, the Linux build's {linux}")
+sys.exit(0 if ok else 1)
+PY
+grep -c '^#arch=win32' "$root/root/.cache/sizeprobe/windows-prefix/system.reg" >/dev/null ||
+  fail "the launcher's prefix is not a 32-bit one"
+# The prefix is the user's own data, which no purge touches: the user removes it.
+rm -rf "$root/root/.cache/sizeprobe/windows-prefix"
+
 echo "clean root: a rendered page, the size report, a script, the manual, a host of one's own"
 in_root sizeprobe-render --program 4 --png /tmp/page4.png --trace /tmp/page4.jsonl ||
   fail "sizeprobe-render"
@@ -174,7 +220,8 @@ sys.exit(0 if len(lines) == 21 and not p["missing"] and p["agreement"]["300"]["1
          else "paper: %r %r" % (p["missing"], lines[:1]))' || fail "Sizeprobe1 was not printed and read back at 300 dpi"
 rm -f "$root/usr/sbin/policy-rc.d"
 rm -rf "$out/paper" && cp -r "$root/tmp/paper" "$out/paper"
-for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-print sizeprobe-report sizeprobe-exact zvhost "3 libzvext"; do
+for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-print sizeprobe-report sizeprobe-exact sizeprobe-windows \
+  zvhost "3 libzvext"; do
   # shellcheck disable=SC2086 # "3 libzvext" is a section and a name
   in_root man -w $page >/dev/null || fail "man finds no page for $page"
 done

@@ -62,7 +62,11 @@ def check_exact(exe):
                                        (("--version",), 0, "stdout", "sizeprobe-exact 1."),
                                        (("--programs", "99"), 2, "stderr", "bad value for --programs"),
                                        (("--programs", "1,1"), 2, "stderr", "bad value for --programs"),
-                                       (("--bogus",), 2, "stderr", "unknown option --bogus")]:
+                                       (("--bogus",), 2, "stderr", "unknown option --bogus"),
+                                       # A face that nothing installed serves,
+                                       # never a merely similar one.
+                                       (("--face", "No Such Face"), 3, "stderr",
+                                        'no installed font serves "No Such Face"')]:
         out = subprocess.run([exe, *args], capture_output=True, text=True)
         if out.returncode != status or says not in getattr(out, stream):
             raise Failure(f"sizeprobe-exact {args}: status {out.returncode} (want {status}), {stream}: "
@@ -85,6 +89,11 @@ def check_exact(exe):
     want = {"lf_height": -25, "ppem": 25, "ascent": 22, "descent": 5, "height": 25, "advance": 387}
     if any(line[k] != v for k, v in want.items()):
         raise Failure(f"Sizeprobe1 12.3 pt at 144 dpi: {line}")
+    # The page's face by its substitute, and a family served as itself.
+    for face, family in (("Times New Roman Bold", "Liberation Serif"), ("DejaVu Sans", "DejaVu Sans")):
+        _, lines = exact(exe, "--face", face, "--programs", "1")
+        if not lines or lines[0].get("family") != family:
+            raise Failure(f"sizeprobe-exact --face {face}: {lines[:1]}, not {family}")
     _, lines = exact(exe, "--dpi", "101", "--width", "842", "--height", "631", "--programs", "5")
     line = next(l for l in lines if l.get("program") == 5 and l.get("line") == 2)
     if (line["ppem"], line["ave_width"], line["advance"]) != (25, 7, 163) or round(line["ideal_advance"]) >= 163:
@@ -207,11 +216,14 @@ def check_full_disk(exe, work):
     os.makedirs(full)
     script = ('mount -t tmpfs -o size=400k tmpfs "$1" && shift && "$@"; s=$?; '
               'ls -la "$0" > "$0.list" 2>&1 || true; exit $s')
-    probe = subprocess.run(["unshare", "-rm", "true"], capture_output=True)
+    # Root mounts in a namespace of its own directly (a chroot refuses the
+    # user namespace that -r asks for); anyone else through a user namespace.
+    unshare = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-rm"]
+    probe = subprocess.run([*unshare, "true"], capture_output=True)
     if probe.returncode != 0:
         print("no user namespace to mount a small file system in: the full disk was not tried")
         return
-    out = subprocess.run(["unshare", "-rm", "sh", "-c", script.replace('"$0"', '"$FULL"'), full, full, exe,
+    out = subprocess.run([*unshare, "sh", "-c", script.replace('"$0"', '"$FULL"'), full, full, exe,
                           "--out", full, "--builds", "linux", "--dpi", "300", "--programs", "1,2"],
                          capture_output=True, text=True, timeout=120, env=dict(os.environ, FULL=full))
     listing = open(full + ".list").read() if os.path.exists(full + ".list") else ""
@@ -222,9 +234,19 @@ def check_full_disk(exe, work):
     print(f"a full disk: status 2, {out.stderr.strip().splitlines()[-1]}")
 
 
+def check_unknown_face(exe, work):
+    out_dir = os.path.join(work, "noface")
+    out = report(exe, "--out", out_dir, "--builds", "linux", "--face", "No Such Face", "--dpi", "96",
+                 "--programs", "1", "--paper", "none")
+    if out.returncode != 3 or 'no installed font serves "No Such Face"' not in out.stderr:
+        raise Failure(f"--face No Such Face: status {out.returncode}, not 3 with the reason: {out.stderr}")
+    print("an unknown --face: status 3, named")
+
+
 def check_missing_build(exe, work):
     out_dir = os.path.join(work, "missing")
-    out = report(exe, "--out", out_dir, "--builds", "linux,wine", "--windows-build", os.path.join(work, "none"),
+    # "both", as the help words it, asks for the two builds.
+    out = report(exe, "--out", out_dir, "--builds", "both", "--windows-build", os.path.join(work, "none"),
                  "--dpi", "96", "--programs", "4")
     with open(os.path.join(out_dir, "report.json")) as f:
         r = json.load(f)
@@ -318,6 +340,7 @@ def main():
         check_browser(a.chromium, out_dir, work)
         check_full_disk(a.report, work)
         check_missing_build(a.report, work)
+        check_unknown_face(a.report, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0

@@ -30,13 +30,17 @@ int Shell(const std::string &script, std::string &output) {
 }
 
 // A small file system of our own for the renderer to fill: a tmpfs in a
-// mount namespace of the test's own, so nothing outside sees it.
+// mount namespace of the test's own, so nothing outside sees it. Root
+// makes one directly (a chroot refuses the user namespace that -r asks
+// for); anyone else through a user namespace.
+std::string UnshareMount() { return geteuid() == 0 ? "unshare -m" : "unshare -rm"; }
+
 bool CanMountPrivately() {
     std::string output;
-    return Shell(
-               "unshare -rm sh -c 'd=$(mktemp -d) && mount -t tmpfs -o size=16k tmpfs \"$d\" && umount "
-               "\"$d\" && rmdir \"$d\"'",
-               output) == 0;
+    return Shell(UnshareMount() +
+                     " sh -c 'd=$(mktemp -d) && mount -t tmpfs -o size=16k tmpfs \"$d\" && umount "
+                     "\"$d\" && rmdir \"$d\"'",
+                 output) == 0;
 }
 
 // What a failed write leaves: the renderer's status and message, and the
@@ -47,14 +51,14 @@ struct Outcome {
 };
 
 Outcome RenderIntoSmallFolder(const std::string &mountOptions, const std::string &afterMount) {
-    std::string script =
-        "unshare -rm sh -c '"
-        "d=$(mktemp -d) && mount -t tmpfs -o " +
-        mountOptions + " tmpfs \"$d\" && printf old >\"$d/page.png\" && " + afterMount + " ; " +
-        std::string(RENDER_PATH) +
-        " --program 1 --png \"$d/page.png\" --trace \"$d/page.jsonl\"; "
-        "echo \"status=$?\"; echo \"files=$(ls \"$d\" | tr \"\\n\" \" \")\"; "
-        "echo \"png=$(cat \"$d/page.png\")\"; umount \"$d\"; rmdir \"$d\"'";
+    std::string script = UnshareMount() +
+                         " sh -c '"
+                         "d=$(mktemp -d) && mount -t tmpfs -o " +
+                         mountOptions + " tmpfs \"$d\" && printf old >\"$d/page.png\" && " + afterMount +
+                         " ; " + std::string(RENDER_PATH) +
+                         " --program 1 --png \"$d/page.png\" --trace \"$d/page.jsonl\"; "
+                         "echo \"status=$?\"; echo \"files=$(ls \"$d\" | tr \"\\n\" \" \")\"; "
+                         "echo \"png=$(cat \"$d/page.png\")\"; umount \"$d\"; rmdir \"$d\"'";
     Outcome o;
     o.status = Shell(script, o.said);
     return o;

@@ -1,67 +1,22 @@
 #include "face_tables.h"
 
-#include <fontconfig/fontconfig.h>
+#include "win32/face_lookup.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <cstring>
-#include <initializer_list>
-
-namespace {
-
-// Splits the style words off the end of a name: "Times New Roman Bold" is
-// the family "Times New Roman" with style "Bold".
-void SplitStyle(const std::string &name, std::string *family, std::string *style) {
-    *family = name;
-    style->clear();
-    for (;;) {
-        bool cut = false;
-        for (const char *word : {"Bold", "Italic", "Oblique", "Regular"}) {
-            std::string tail = std::string(" ") + word;
-            if (family->size() > tail.size() &&
-                family->compare(family->size() - tail.size(), tail.size(), tail) == 0) {
-                family->erase(family->size() - tail.size());
-                *style = style->empty() ? word : std::string(word) + " " + *style;
-                cut = true;
-            }
-        }
-        if (!cut) return;
-    }
-}
-
-bool FindFile(const std::string &name, std::string *file, int *index) {
-    std::string family, style;
-    SplitStyle(name, &family, &style);
-    FcPattern *pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
-    if (style.find("Bold") != std::string::npos) FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
-    if (style.find("Italic") != std::string::npos || style.find("Oblique") != std::string::npos)
-        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    FcChar8 *path = nullptr;
-    bool found = match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
-    if (found) {
-        *file = reinterpret_cast<const char *>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
-    }
-    if (match) FcPatternDestroy(match);
-    return found;
-}
-
-}  // namespace
-
 bool ReadFaceTables(const std::string &name, FaceTables *t, std::string *error) {
     int &index = t->index;
-    if (!FindFile(name, &t->file, &index)) {
-        *error = "fontconfig finds no face for \"" + name + "\"";
+    // The font mapper's rule: the family asked for or its metric-compatible
+    // substitute, never whatever similar face fontconfig would offer.
+    win32::FaceFile found;
+    if (!win32::FindFaceFile(name, 400, false, &found)) {
+        *error = "no installed font serves \"" + name + "\"";
         return false;
     }
+    t->file = found.file;
+    index = found.index;
     FT_Library library;
     if (FT_Init_FreeType(&library)) {
         *error = "FreeType does not start";

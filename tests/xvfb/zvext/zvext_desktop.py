@@ -458,14 +458,18 @@ def typed_patterns_and_names(folder, dos_folder):
     # Brackets in a pattern are themselves: "[a].txt" lists "[a].txt" only,
     # so the first file of the list is that one.
     literal = os.path.realpath(tempfile.mkdtemp(prefix="zvliteral-"))
-    for name in ("[a].txt", "a.txt"):
-        open(os.path.join(literal, name), "w").close()
-    d = Dialog('FILEOPENBOX("Bracketed", "[a].txt")\n', literal)
-    wid = d.window("Open")
-    time.sleep(1.0)
-    screenshot(os.path.join(SHOTS, "literal-pattern.png"))
-    d.keys(wid, "Down", "Return")
-    expect("FILEOPENBOX with a bracketed pattern", d.answer(), [f"str Z:{literal.replace('/', chr(92))}\\[a].txt"])
+    try:
+        for name in ("[a].txt", "a.txt"):
+            open(os.path.join(literal, name), "w").close()
+        d = Dialog('FILEOPENBOX("Bracketed", "[a].txt")\n', literal)
+        wid = d.window("Open")
+        time.sleep(1.0)
+        screenshot(os.path.join(SHOTS, "literal-pattern.png"))
+        d.keys(wid, "Down", "Return")
+        expect("FILEOPENBOX with a bracketed pattern", d.answer(),
+               [f"str Z:{literal.replace('/', chr(92))}\\[a].txt"])
+    finally:
+        shutil.rmtree(literal, ignore_errors=True)
 
     # A name with no Windows-1252 form is refused inside the dialog.
     with open(os.path.join(folder, "\u65e5\u672c.txt"), "w") as f:

@@ -93,7 +93,8 @@ def exact_column(tools, a, dpi):
                           "--physical-mm", f"{whole_mm(w, dpi)}x{whole_mm(h, dpi)}", "--face", a.face,
                           "--programs", ",".join(map(str, a.program_list))], capture_output=True, text=True)
     if out.returncode != 0:
-        raise Failed(f"sizeprobe-exact: {out.stderr.strip()}")
+        # Its message names it already.
+        raise Failed(out.stderr.strip() or f"sizeprobe-exact: status {out.returncode}")
     lines = [json.loads(l) for l in out.stdout.splitlines()]
     return lines[0], [l for l in lines[1:] if "line" in l]
 

@@ -42,7 +42,7 @@ def make_parser(description):
     ap.add_argument("--programs", default=None, metavar="LIST",
                     help="programs of the table, e.g. 1-3,5 (default every program)")
     ap.add_argument("--builds", default=None, metavar="LIST",
-                    help="linux, wine or both (default: both, where they can run)")
+                    help="linux, wine or both, or a list such as linux,wine (default: both, where they can run)")
     ap.add_argument("--windows-build", default=None, metavar="DIR", help="where SizeprobeLines.exe is")
     ap.add_argument("--wine-prefix", default=None, metavar="P",
                     help="the Wine prefix (default $XDG_CACHE_HOME/sizeprobe/wine-prefix, made on first use)")
@@ -128,6 +128,8 @@ def parse_args(argv, description, table_of):
     else:
         a.build_list = [b.strip() for b in a.builds.split(",")]
         a.builds_given = True
+        # "both" is the pair, as the help words it; a list may name each.
+        a.build_list = [n for b in a.build_list for n in (("linux", "wine") if b == "both" else (b,))]
         if any(b not in ("linux", "wine") for b in a.build_list):
             raise Usage(f"--builds: linux, wine or both, not {a.builds!r}")
         a.build_list = sorted(set(a.build_list))

@@ -1,6 +1,6 @@
 #include "font_match.h"
 
-#include <fontconfig/fontconfig.h>
+#include "win32/face_lookup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <set>
 
 namespace win32 {
 
@@ -19,94 +18,19 @@ std::string Lower(std::string s) {
     return s;
 }
 
-int OpenTypeWeight(int fcWeight) {
-    int w = FcWeightToOpenType(fcWeight);
-    return w > 0 ? w : FW_NORMAL;
-}
-
-// Asks fontconfig for `family`. With `strict`, the answer counts only if it
-// is the family asked for or one that the configuration binds to it strongly
-// (the metric-compatible aliases: Times New Roman -> Liberation Serif), not
-// a weak, merely similar default.
+// The face fontconfig gives for `family` (see FindFamilyFile), loaded.
 std::unique_ptr<FontMatch> TryFamily(const std::string &family, int weight, bool italic, bool strict) {
-    if (!FcInit()) return nullptr;
-    FcPattern *pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-
-    std::set<std::string> acceptable;
-    FcValue value;
-    FcValueBinding binding;
-    for (int i = 0; FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i)
-        if (value.type == FcTypeString && binding != FcValueBindingWeak)
-            acceptable.insert(Lower(reinterpret_cast<const char *>(value.u.s)));
-
-    FcResult result;
-    FcPattern *matched = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!matched) return nullptr;
-
-    std::unique_ptr<FontMatch> m;
-    FcChar8 *name = nullptr, *style = nullptr, *file = nullptr;
-    bool ok = FcPatternGetString(matched, FC_FAMILY, 0, &name) == FcResultMatch &&
-              FcPatternGetString(matched, FC_FILE, 0, &file) == FcResultMatch;
-    if (ok && strict) {
-        ok = false;
-        FcChar8 *alias = nullptr;
-        for (int i = 0; FcPatternGetString(matched, FC_FAMILY, i, &alias) == FcResultMatch; ++i)
-            if (acceptable.count(Lower(reinterpret_cast<const char *>(alias)))) ok = true;
-    }
-    if (ok) {
-        int index = 0, fcWeight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-        FcPatternGetInteger(matched, FC_INDEX, 0, &index);
-        FcPatternGetInteger(matched, FC_WEIGHT, 0, &fcWeight);
-        FcPatternGetInteger(matched, FC_SLANT, 0, &slant);
-        FcPatternGetString(matched, FC_STYLE, 0, &style);
-        if (const FontFace *face = LoadFace(reinterpret_cast<const char *>(file), index)) {
-            m = std::make_unique<FontMatch>();
-            m->face = face;
-            m->family = reinterpret_cast<const char *>(name);
-            m->style = style ? reinterpret_cast<const char *>(style) : "";
-            m->embolden = weight >= FW_SEMIBOLD && OpenTypeWeight(fcWeight) < FW_SEMIBOLD;
-            m->oblique = italic && slant == FC_SLANT_ROMAN;
-        }
-    }
-    FcPatternDestroy(matched);
+    FaceFile found;
+    if (!FindFamilyFile(family, weight, italic, strict, &found)) return nullptr;
+    const FontFace *face = LoadFace(found.file.c_str(), found.index);
+    if (!face) return nullptr;
+    auto m = std::make_unique<FontMatch>();
+    m->face = face;
+    m->family = found.family;
+    m->style = found.style;
+    m->embolden = weight >= FW_SEMIBOLD && found.weight < FW_SEMIBOLD;
+    m->oblique = italic && !found.slanted;
     return m;
-}
-
-struct StyleWord {
-    const char *suffix;
-    int weight;  // 0: leaves the weight alone
-    bool italic;
-};
-
-// Style words that end a full face name ("Times New Roman Bold"), longest first.
-const StyleWord kStyleWords[] = {
-    {" Bold Italic", FW_BOLD, true},
-    {" Bold Oblique", FW_BOLD, true},
-    {" Semibold", FW_SEMIBOLD, false},
-    {" Bold", FW_BOLD, false},
-    {" Italic", 0, true},
-    {" Oblique", 0, true},
-    {" Regular", 0, false},
-    {" Normal", 0, false},
-};
-
-bool SplitStyle(const std::string &name, std::string *family, int *weight, bool *italic) {
-    for (const auto &w : kStyleWords) {
-        size_t n = std::strlen(w.suffix);
-        if (name.size() > n && Lower(name.substr(name.size() - n)) == Lower(w.suffix)) {
-            *family = name.substr(0, name.size() - n);
-            if (w.weight > *weight) *weight = w.weight;
-            *italic = *italic || w.italic;
-            return true;
-        }
-    }
-    return false;
 }
 
 // The generic family that serves each stock font name.
@@ -127,7 +51,7 @@ std::unique_ptr<FontMatch> Resolve(const LOGFONTA &lf, bool stock) {
     std::string family;
     int styleWeight = weight;
     bool styleItalic = italic;
-    if (SplitStyle(name, &family, &styleWeight, &styleItalic))
+    if (SplitFaceStyle(name, &family, &styleWeight, &styleItalic))
         if (auto m = TryFamily(family, styleWeight, styleItalic, true)) return m;
 
     // Nothing installed serves the name: say so once, and draw with the
