@@ -8,7 +8,10 @@
    NAME is mode (esc: GM_COMPATIBLE turned by lfEscapement, world:
    GM_ADVANCED turned by the world transform, adv: GM_ADVANCED turned by
    lfEscapement and lfOrientation), angle in degrees, alignment. The same
-   source is built for Windows (run under Wine) and on the Linux layer. */
+   source is built for Windows (run under Wine) and on the Linux layer.
+     text_angle_helper [PAGE.bmp]
+   With a file name it draws a page of turned text into that file instead,
+   a small cross at each reference point, for a look at it. */
 #include <windows.h>
 #include <math.h>
 #include <stdio.h>
@@ -105,7 +108,84 @@ static void Turn(int mode, int degrees) {
     Font(mode == 1 ? 0 : degrees * 10, mode == 1 ? 0 : degrees * 10);
 }
 
-int main(void) {
+/* A page of turned text, written as a 32-bit BMP file. */
+static void Mark(int x, int y) {
+    MoveToEx(dc, x - 4, y, NULL);
+    LineTo(dc, x + 5, y);
+    MoveToEx(dc, x, y - 4, NULL);
+    LineTo(dc, x, y + 5);
+}
+
+static int Page(const char *path) {
+    static const int angles[] = {0, 30, 90, 150, 180, 270, 330};
+    unsigned char file[14];
+    unsigned long offset = 14 + sizeof(BITMAPINFOHEADER), size = offset + SIDE * SIDE * 4;
+    FILE *out;
+    int i;
+    Clear();
+    SetBkMode(dc, TRANSPARENT);
+    for (i = 0; i < (int)(sizeof angles / sizeof angles[0]); ++i) {
+        LOGFONTA lf;
+        HFONT made;
+        memset(&lf, 0, sizeof lf);
+        lf.lfHeight = -18;
+        lf.lfEscapement = lf.lfOrientation = angles[i] * 10;
+        lf.lfUnderline = i % 2;
+        strcpy(lf.lfFaceName, "Times New Roman");
+        made = CreateFontIndirectA(&lf);
+        SelectObject(dc, made);
+        SetTextAlign(dc, i % 3 == 0   ? TA_LEFT | TA_BASELINE
+                         : i % 3 == 1 ? TA_CENTER | TA_TOP
+                                      : TA_RIGHT | TA_BOTTOM);
+        SetBkMode(dc, i == 3 ? OPAQUE : TRANSPARENT);
+        SetBkColor(dc, RGB(255, 220, 120));
+        TextOutA(dc, 200, 200, "Escapement text", 15);
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(made);
+    }
+    Mark(200, 200);
+    /* A world turn of 45 degrees, and a line in GM_ADVANCED whose
+       characters stand a quarter turn from it. */
+    Font(0, 0);
+    World(1, 45);
+    SetTextAlign(dc, TA_LEFT | TA_BASELINE);
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, RGB(180, 220, 255));
+    TextOutA(dc, 200, 200, "World 45", 8);
+    World(0, 0);
+    SetGraphicsMode(dc, GM_ADVANCED);
+    Font(0, 900);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 20, 390, "Hxg", 3);
+    SetGraphicsMode(dc, GM_COMPATIBLE);
+    Mark(20, 390);
+    out = fopen(path, "wb");
+    if (!out) return 1;
+    /* The file header: "BM", the file's size, 0, the pixels' offset. */
+    memset(file, 0, sizeof file);
+    file[0] = 'B';
+    file[1] = 'M';
+    for (i = 0; i < 4; ++i) {
+        file[2 + i] = (unsigned char)(size >> (8 * i));
+        file[10 + i] = (unsigned char)(offset >> (8 * i));
+    }
+    fwrite(file, sizeof file, 1, out);
+    {
+        BITMAPINFOHEADER header;
+        memset(&header, 0, sizeof header);
+        header.biSize = sizeof header;
+        header.biWidth = SIDE;
+        header.biHeight = -SIDE;
+        header.biPlanes = 1;
+        header.biBitCount = 32;
+        header.biCompression = BI_RGB;
+        fwrite(&header, sizeof header, 1, out);
+    }
+    fwrite(bits, 4, SIDE * SIDE, out);
+    return fclose(out) == 0 ? 0 : 1;
+}
+
+int main(int argc, char **argv) {
     BITMAPINFO info;
     void *pixels = NULL;
     HBITMAP bitmap;
@@ -126,6 +206,7 @@ int main(void) {
     SelectObject(dc, bitmap);
     bits = (DWORD *)pixels;
     SetTextColor(dc, RGB(0, 0, 0));
+    if (argc > 1) return Page(argv[1]);
 
     for (m = 0; m < 3; ++m) {
         for (a = 0; a < (int)(sizeof kAngles / sizeof kAngles[0]); ++a) {
