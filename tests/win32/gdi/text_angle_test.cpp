@@ -371,3 +371,43 @@ TEST(TextAtAnAngle, TraceCarriesTheAngle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turned text far from the device, or larger than glyph images are kept
+// for, with its background box: what reaches cairo is cut to the device,
+// and what can reach it is drawn.
+TEST(TextAtAnAngle, FarAndHugeTurnedTextStaysInRange) {
+    struct Case {
+        LONG height;
+        int x, y;
+        bool drawn;  // any pixel no longer white
+    };
+    const Case cases[] = {{-40, 2000000000, -2000000000, false},
+                          {-40, -2000000000, 200, false},
+                          {-3000, 200, 200, true},
+                          {-60000, 200, 200, true}};
+    std::string text(200, 'W');
+    for (const Case &c : cases) {
+        MemoryDc dc(kSide, kSide);
+        LOGFONTA lf;
+        std::memset(&lf, 0, sizeof lf);
+        lf.lfHeight = c.height;
+        lf.lfEscapement = lf.lfOrientation = 300;
+        lf.lfUnderline = TRUE;
+        std::strcpy(lf.lfFaceName, "Times New Roman");
+        HFONT font = CreateFontIndirectA(&lf);
+        SelectObject(dc.dc, font);
+        SetBkMode(dc.dc, OPAQUE);
+        SetBkColor(dc.dc, RGB(255, 0, 0));
+        SetTextAlign(dc.dc, TA_CENTER | TA_BASELINE);
+        EXPECT_TRUE(TextOutA(dc.dc, c.x, c.y, text.c_str(), static_cast<int>(text.size())));
+        bool drawn = false;
+        for (int i = 0; i < kSide * kSide && !drawn; ++i) drawn = (dc.bits[i] & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_EQ(drawn, c.drawn) << c.height << " at " << c.x;
+        SelectObject(dc.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+    }
+}
+
+}  // namespace
