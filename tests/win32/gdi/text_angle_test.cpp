@@ -411,3 +411,39 @@ TEST(TextAtAnAngle, FarAndHugeTurnedTextStaysInRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a device of 600 x 300 dpi a quarter turn keeps the text's shape on
+// paper: the line that was w pixels across runs w / 2 pixels up, and the
+// glyphs that were h pixels tall are 2 h pixels across.
+TEST(TextAtAnAngle, KeepsItsShapeOnAPrinterOfTwoResolutions) {
+    Box boxes[2];
+    for (int turned = 0; turned < 2; ++turned) {
+        MemoryDc dc(kSide, kSide, 600, 17, 34, 300);
+        LOGFONTA lf;
+        std::memset(&lf, 0, sizeof lf);
+        lf.lfHeight = -40;
+        lf.lfEscapement = lf.lfOrientation = turned ? 900 : 0;
+        std::strcpy(lf.lfFaceName, "Times New Roman");
+        HFONT font = CreateFontIndirectA(&lf);
+        SelectObject(dc.dc, font);
+        SetBkMode(dc.dc, TRANSPARENT);
+        SetTextAlign(dc.dc, TA_LEFT | TA_BASELINE);
+        TextOutA(dc.dc, 100, 300, kText, 3);
+        Box b{kSide, kSide, -1, -1};
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if (dc.Inked(x, y))
+                    b = Box{std::min(b.left, x), std::min(b.top, y), std::max(b.right, x + 1),
+                            std::max(b.bottom, y + 1)};
+        boxes[turned] = b;
+        SelectObject(dc.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+    }
+    int w = boxes[0].right - boxes[0].left, h = boxes[0].bottom - boxes[0].top;
+    EXPECT_NEAR(boxes[1].bottom - boxes[1].top, w / 2.0, 1.5) << boxes[0] << " " << boxes[1];
+    EXPECT_NEAR(boxes[1].right - boxes[1].left, 2.0 * h, 2) << boxes[0] << " " << boxes[1];
+}
+
+}  // namespace
