@@ -166,7 +166,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     LONG dx = RoundToLong(rx), dy = RoundToLong(ry);
 
     auto font = std::static_pointer_cast<FontObject>(s.font.object);
-    TextTurn turn = TurnOf(*dc, font->logFont);
+    TextTurn turn = TurnOf(*dc, font->logFont, toDevice);
     FontGlyphs &glyphs = GlyphsFor(f);
     double width = length > 0 ? TextWidth(glyphs, text, length) : 0;
     // Where the line starts and its baseline lies, from the reference point,

@@ -36,7 +36,7 @@ bool IsIdentity(const Frame &f) {
 
 }  // namespace
 
-TextTurn TurnOf(const DeviceContext &dc, const LOGFONTA &font) {
+TextTurn TurnOf(const DeviceContext &dc, const LOGFONTA &font, const Affine &m) {
     // Turns are taken where a device pixel is as tall as wide, so that text
     // keeps its shape on a device of two resolutions.
     double aspect = dc.info.logPixelsX > 0 && dc.info.logPixelsY > 0
@@ -47,7 +47,6 @@ TextTurn TurnOf(const DeviceContext &dc, const LOGFONTA &font) {
     if (dc.state.graphicsMode == GM_ADVANCED) {
         // The transform's own turn and reflection: its axes, each brought to
         // unit length (the realised font already has their lengths).
-        Affine m = WorldToDevice(dc);
         double sx = std::hypot(m.m11, m.m12), sy = std::hypot(m.m21, m.m22);
         Frame turn;
         if (sx > 0 && sy > 0 && std::isfinite(sx) && std::isfinite(sy))

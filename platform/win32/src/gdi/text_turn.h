@@ -29,7 +29,8 @@ struct TextTurn {
     double degrees = 0;  // the baseline's angle on the device, counter-clockwise
 };
 
-TextTurn TurnOf(const DeviceContext &dc, const LOGFONTA &font);
+// `toDevice` is the context's world-to-device map, as the caller has it.
+TextTurn TurnOf(const DeviceContext &dc, const LOGFONTA &font, const Affine &toDevice);
 
 // GM_ADVANCED with the characters a quarter turn from the baseline: the
 // one case whose extent has its two sides swapped.
