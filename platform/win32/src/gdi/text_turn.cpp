@@ -37,6 +37,11 @@ bool IsIdentity(const Frame &f) {
 }  // namespace
 
 TextTurn TurnOf(const DeviceContext &dc, const LOGFONTA &font, const Affine &m) {
+    // Upright, as nearly all text is: no arithmetic.
+    bool advanced = dc.state.graphicsMode == GM_ADVANCED;
+    if (font.lfEscapement % 3600 == 0 &&
+        (!advanced || (font.lfOrientation % 3600 == 0 && m.m12 == 0 && m.m21 == 0 && m.m11 > 0 && m.m22 > 0)))
+        return TextTurn{};
     // Turns are taken where a device pixel is as tall as wide, so that text
     // keeps its shape on a device of two resolutions.
     double aspect = dc.info.logPixelsX > 0 && dc.info.logPixelsY > 0
@@ -44,7 +49,7 @@ TextTurn TurnOf(const DeviceContext &dc, const LOGFONTA &font, const Affine &m) 
                         : 1;
     Frame square{1 / aspect, 0, 0, 1}, back{aspect, 0, 0, 1};
     Frame run = Rotation(font.lfEscapement), glyph = run;
-    if (dc.state.graphicsMode == GM_ADVANCED) {
+    if (advanced) {
         // The transform's own turn and reflection: its axes, each brought to
         // unit length (the realised font already has their lengths).
         double sx = std::hypot(m.m11, m.m12), sy = std::hypot(m.m21, m.m22);
