@@ -105,6 +105,15 @@ def documented(layer, ascent, descent):
                 if degrees in (90, 180, 270) and mode == "esc":
                     checks.append((f"{degrees} {align}: the upright ink turned",
                                    near(layer[key], turned_box(layer[f"ink esc 0 {align}"], degrees))))
+    # A world transform turning y over draws the glyphs below the baseline,
+    # x over runs them leftwards from the reference point; both as tall.
+    upright = layer["ink esc 0 left-baseline"]
+    checks.append(("GM_ADVANCED turns the glyphs over with the y axis",
+                   near(layer["ink adv flip y left-baseline"],
+                        [upright[0], 2 * REF[1] - upright[3], upright[2], 2 * REF[1] - upright[1]])))
+    checks.append(("GM_ADVANCED turns the glyphs over with the x axis",
+                   near(layer["ink adv flip x left-baseline"],
+                        [2 * REF[0] - upright[2], upright[1], 2 * REF[0] - upright[0], upright[3]])))
     checks.append(("a quarter turn between characters and line swaps the extent",
                    layer["extent adv esc 90 orient 0"] == [height, width] and
                    layer["extent adv esc 0 orient 90"] == [height, width] and

@@ -261,6 +261,20 @@ int main(int argc, char **argv) {
     Clear();
     TextOutA(dc, 200, 200, SAMPLE, 3);
     Box("ink", "adv esc 90 orient 0 left-baseline", 0);
+    /* GM_ADVANCED under world transforms that turn an axis over, about
+       (200, 200): the glyphs turned over with it. */
+    {
+        static const XFORM flips[2] = {{1, 0, 0, -1, 0, 400}, {-1, 0, 0, 1, 400, 0}};
+        static const char *names[2] = {"adv flip y left-baseline", "adv flip x left-baseline"};
+        for (k = 0; k < 2; ++k) {
+            SetWorldTransform(dc, &flips[k]);
+            Font(0, 0);
+            Clear();
+            TextOutA(dc, 200, 200, SAMPLE, 3);
+            Box("ink", names[k], 0);
+        }
+        ModifyWorldTransform(dc, NULL, MWT_IDENTITY);
+    }
     SetGraphicsMode(dc, GM_COMPATIBLE);
     Font(900, 0);
     GetTextExtentPoint32A(dc, SAMPLE, 3, &size);
