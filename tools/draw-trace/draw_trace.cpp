@@ -31,13 +31,16 @@ bool WriteDrawEvent(const win32::DrawEvent &e, FILE *file) {
         // the lines of a square device are as they always were.
         char across[48] = "";
         if (e.ppemX != e.ppem) std::snprintf(across, sizeof across, ",\"ppem_x\":%.8g", e.ppemX);
+        // The angle only where the text is turned, likewise.
+        char turned[40] = "";
+        if (e.degrees != 0) std::snprintf(turned, sizeof turned, ",\"angle\":%.6g", e.degrees);
         n = std::fprintf(file,
                          "{\"op\":\"text\",\"x\":%d,\"y\":%d,\"text\":%s,\"device\":[%d,%d],"
                          "\"face\":%s,\"ppem\":%d,\"advance\":%d,\"ascent\":%d,\"descent\":%d,"
-                         "\"internal_leading\":%d,\"ave_width\":%d,\"origin\":[%d,%d]%s}\n",
+                         "\"internal_leading\":%d,\"ave_width\":%d,\"origin\":[%d,%d]%s%s}\n",
                          e.from.x, e.from.y, JsonString(e.text).c_str(), e.deviceFrom.x, e.deviceFrom.y,
                          JsonString(e.face).c_str(), e.ppem, e.advance, e.ascent, e.descent,
-                         e.internalLeading, e.aveCharWidth, e.origin.x, e.origin.y, across);
+                         e.internalLeading, e.aveCharWidth, e.origin.x, e.origin.y, across, turned);
     } else {
         n = std::fprintf(file,
                          "{\"op\":\"line\",\"x\":%d,\"y\":%d,\"x2\":%d,\"y2\":%d,"

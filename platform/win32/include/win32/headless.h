@@ -46,6 +46,9 @@ struct DrawEvent {
     // glyphs stand: the left edge of the run and the baseline.
     int ascent = 0, descent = 0, internalLeading = 0, aveCharWidth = 0;
     POINT origin{0, 0};
+    // The baseline's angle on the device, degrees counter-clockwise; 0 for
+    // upright text (text only).
+    double degrees = 0;
 };
 
 using DrawTraceHook = void (*)(HDC dc, const DrawEvent &event, void *data);

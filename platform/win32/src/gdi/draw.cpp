@@ -2,6 +2,7 @@
 #include "draw.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace win32 {
 
@@ -73,6 +74,39 @@ void DeviceRectangle(DeviceContext &dc, cairo_t *cr, double x, double y, double 
     double l = std::max(x, area.left - 1.0), r = std::min(x + width, area.right + 1.0);
     double t = std::max(y, area.top - 1.0), b = std::min(y + height, area.bottom + 1.0);
     if (l < r && t < b) cairo_rectangle(cr, l, t, r - l, b - t);
+}
+
+void DevicePolygon(DeviceContext &dc, cairo_t *cr, const double (*points)[2], int count) {
+    DeviceBox area = DeviceArea(dc);
+    struct Point {
+        double x, y;
+    };
+    std::vector<Point> in, out;
+    for (int i = 0; i < count; ++i) in.push_back(Point{points[i][0], points[i][1]});
+    // Cut by each side of the area in turn (Sutherland-Hodgman); `inside`
+    // is the signed distance in front of the side.
+    auto cut = [&](auto inside, auto meet) {
+        out.clear();
+        for (size_t i = 0; i < in.size(); ++i) {
+            const Point &a = in[i], &b = in[(i + 1) % in.size()];
+            double da = inside(a), db = inside(b);
+            if (da >= 0) out.push_back(a);
+            if ((da >= 0) != (db >= 0)) out.push_back(meet(a, b, da / (da - db)));
+        }
+        in.swap(out);
+    };
+    auto along = [](const Point &a, const Point &b, double t) {
+        return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    };
+    double l = area.left - 1.0, r = area.right + 1.0, t = area.top - 1.0, b = area.bottom + 1.0;
+    cut([&](const Point &p) { return p.x - l; }, along);
+    cut([&](const Point &p) { return r - p.x; }, along);
+    cut([&](const Point &p) { return p.y - t; }, along);
+    cut([&](const Point &p) { return b - p.y; }, along);
+    if (in.size() < 3) return;
+    cairo_move_to(cr, in[0].x, in[0].y);
+    for (size_t i = 1; i < in.size(); ++i) cairo_line_to(cr, in[i].x, in[i].y);
+    cairo_close_path(cr);
 }
 
 void SetSourceColor(cairo_t *cr, COLORREF c) {

@@ -43,6 +43,10 @@ bool ClipSegment(const DeviceBox &area, double margin, double *x0, double *y0, d
 // round it (nothing when it lies wholly outside).
 void DeviceRectangle(DeviceContext &dc, cairo_t *cr, double x, double y, double width, double height);
 
+// Adds the convex polygon (device pixels) to cr's path, cut to the device's
+// area and a pixel round it.
+void DevicePolygon(DeviceContext &dc, cairo_t *cr, const double (*points)[2], int count);
+
 void SetSourceColor(cairo_t *cr, COLORREF color);
 
 }  // namespace win32

@@ -12,6 +12,7 @@
 #include "font_realize.h"
 #include "glyph_cache.h"
 #include "glyph_composite.h"
+#include "text_turn.h"
 
 using namespace win32;
 
@@ -38,6 +39,73 @@ DeviceBox Around(double left, double top, double width, double height) {
                      static_cast<long>(std::ceil(whole(left + width))),
                      static_cast<long>(std::ceil(whole(top + height)))};
 }
+
+// An underline or strikeout bar: its top from the baseline and its
+// thickness, device pixels across the line.
+struct Bar {
+    double top, thickness;
+};
+
+// A line of text turned on the device: its glyphs and boxes drawn with
+// cairo from the start of its baseline (`left`, `baseline`, whole pixels).
+struct TurnedText {
+    DeviceContext &dc;
+    const RealizedFont &f;
+    FontGlyphs &glyphs;
+    const TextTurn &turn;
+    double left, baseline, width;
+
+    // The line's box from `top` to `top + height` across it (from the
+    // baseline, down the upright glyphs), filled as GDI fills: whole pixels.
+    void Box(cairo_t *cr, double top, double height) const {
+        double corner[4][2];
+        const double across[4][2] = {{0, top}, {width, top}, {width, top + height}, {0, top + height}};
+        for (int i = 0; i < 4; ++i) {
+            turn.run.Map(across[i][0], across[i][1], &corner[i][0], &corner[i][1]);
+            corner[i][0] += left;
+            corner[i][1] += baseline;
+        }
+        cairo_antialias_t before = cairo_get_antialias(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        DevicePolygon(dc, cr, corner, 4);
+        cairo_fill(cr);
+        cairo_set_antialias(cr, before);
+    }
+
+    void Glyphs(cairo_t *cr, const char *text, int length, bool imaged) const {
+        if (length <= 0) return;
+        // Only the glyphs that may reach the device, whose outlines stay in
+        // the range of cairo's fixed point.
+        DeviceBox area = DeviceArea(dc);
+        double reach = 4 * std::max<double>(f.ppem, f.xScale) + 64;
+        std::vector<cairo_glyph_t> run;
+        run.reserve(static_cast<size_t>(length));
+        double pen = 0;
+        for (int i = 0; i < length; ++i) {
+            const CachedGlyph &g = glyphs.Glyph(static_cast<unsigned char>(text[i]));
+            double x, y;
+            turn.run.Map(pen, 0, &x, &y);
+            x += left;
+            y += baseline;
+            bool nearby = x > area.left - reach && x < area.right + reach && y > area.top - reach &&
+                          y < area.bottom + reach;
+            if (nearby && (imaged || f.xScale < kOutlineRange / 4))
+                run.push_back(cairo_glyph_t{g.index, x, y});
+            pen += g.advance;
+        }
+        SetFont(cr, f);
+        cairo_matrix_t m, by{turn.glyph.xx, turn.glyph.yx, turn.glyph.xy, turn.glyph.yy, 0, 0};
+        cairo_get_font_matrix(cr, &m);
+        cairo_matrix_multiply(&m, &m, &by);
+        cairo_set_font_matrix(cr, &m);
+        if (imaged) {
+            cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+        } else {
+            cairo_glyph_path(cr, run.data(), static_cast<int>(run.size()));
+            cairo_fill(cr);
+        }
+    }
+};
 
 bool Realized(HDC handle, std::shared_ptr<DeviceContext> *dc, RealizedFont *f) {
     *dc = FindDc(handle);
@@ -77,6 +145,10 @@ BOOL WINAPI GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, LPSIZE si
     double width = length > 0 ? TextWidth(GlyphsFor(f), text, length) : 0;
     size->cx = RoundToLong(width / f.sx);
     size->cy = RoundToLong(f.ascent / f.sy) + RoundToLong(f.descent / f.sy);
+    // The extent is the upright text's, whatever its turn, except where the
+    // characters stand a quarter turn from the line they are written along.
+    auto font = std::static_pointer_cast<FontObject>(dc->state.font.object);
+    if (QuarterTurned(*dc, font->logFont)) std::swap(size->cx, size->cy);
     return TRUE;
 }
 
@@ -93,106 +165,127 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     Apply(toDevice, ref.x, ref.y, &rx, &ry);
     LONG dx = RoundToLong(rx), dy = RoundToLong(ry);
 
+    auto font = std::static_pointer_cast<FontObject>(s.font.object);
+    TextTurn turn = TurnOf(*dc, font->logFont, toDevice);
     FontGlyphs &glyphs = GlyphsFor(f);
     double width = length > 0 ? TextWidth(glyphs, text, length) : 0;
-    double left = dx;
+    // Where the line starts and its baseline lies, from the reference point,
+    // in the upright text's pixels: the alignment, before any turn.
+    double lead = 0;
     switch (s.textAlign & (TA_CENTER | TA_RIGHT)) {
-    case TA_CENTER: left = dx - std::round(width / 2); break;
-    case TA_RIGHT: left = dx - width; break;
+    case TA_CENTER: lead = -std::round(width / 2); break;
+    case TA_RIGHT: lead = -width; break;
+    default: break;
+    }
+    double drop = f.ascent;  // TA_TOP: y is the top of the cell
+    switch (s.textAlign & TA_BASELINE) {
+    case TA_BASELINE: drop = 0; break;
+    case TA_BOTTOM: drop = -f.descent; break;
     default: break;
     }
     // The line starts on a whole pixel, rounded here once: its ink, its box
-    // and cairo's glyphs all start from it.
-    left = std::floor(left + 0.5);
-    // In double: a reference point at the end of LONG's range stays there.
-    double baseline = double(dy) + f.ascent;  // TA_TOP: y is the top of the cell
-    switch (s.textAlign & TA_BASELINE) {
-    case TA_BASELINE: baseline = dy; break;
-    case TA_BOTTOM: baseline = double(dy) - f.descent; break;
-    default: break;
+    // and cairo's glyphs all start from it. In double: a reference point at
+    // the end of LONG's range stays there.
+    double left = std::floor(dx + lead + 0.5), baseline = double(dy) + drop;
+    if (!turn.upright) {
+        double ax, ay;
+        turn.run.Map(lead, drop, &ax, &ay);
+        left = std::floor(dx + ax + 0.5);
+        baseline = std::floor(dy + ay + 0.5);
     }
 
-    auto font = std::static_pointer_cast<FontObject>(s.font.object);
     const FontFace &face = *f.match->face;
     double perUnit = double(f.ppem) / face.unitsPerEm;
-    struct Bar {
-        double top, thickness;
-    };
-    std::vector<Bar> bars;
+    std::vector<Bar> bars;  // tops from the baseline
     auto bar = [&](double offset, double thickness) {
-        bars.push_back(
-            {std::round(baseline - offset * perUnit), std::max(1.0, std::round(thickness * perUnit))});
+        bars.push_back({std::round(-offset * perUnit), std::max(1.0, std::round(thickness * perUnit))});
     };
     if (font->logFont.lfUnderline) bar(face.underlinePosition, face.underlineThickness);
     if (font->logFont.lfStrikeOut) bar(face.strikeoutPosition, face.strikeoutSize);
 
-    // Glyphs go straight onto a bitmap: text stands upright on the device.
-    // Fonts too large for glyph images are drawn from their outlines instead.
-    BitmapObject *bitmap = TargetBitmap(*dc);
-    const cairo_matrix_t &base = dc->base;
-    bool imaged = KeepsImages(f);
-    bool direct = imaged && bitmap && base.xx == 1 && base.yy == 1 && base.xy == 0 && base.yx == 0 &&
-                  base.x0 == 0 && base.y0 == 0 && std::fabs(left) < 1e9 && std::fabs(baseline) < 1e9;
-    DeviceBox drawn{};
-    if (s.bkMode == OPAQUE && width > 0)
-        IncludeBox(&drawn, Around(left, baseline - f.ascent, width, f.ascent + f.descent));
-    for (const Bar &b : bars) IncludeBox(&drawn, Around(left, b.top, width, b.thickness));
-    // The glyphs composited directly record their own boxes.
-    if (!direct) drawn = DeviceBox{-1000000000L, -1000000000L, 1000000000L, 1000000000L};
-
-    auto composite = [&] {
-        cairo_surface_flush(bitmap->surface);
-        ForEachClipBox(*dc, *bitmap, [&](const DeviceBox &clip) {
-            CompositeGlyphs(*bitmap, glyphs, text, length, left, baseline, s.textColor, clip);
-        });
-        cairo_surface_mark_dirty(bitmap->surface);
-    };
     bool opaque = s.bkMode == OPAQUE && width > 0;
-    if (direct && !opaque && bars.empty()) {
-        // Nothing for cairo to draw: the glyphs alone, without its state.
-        if (cairo_status(dc->target) == CAIRO_STATUS_SUCCESS) composite();
-    } else if (cairo_t *cr = BeginDeviceWithin(*dc, drawn)) {
-        if (opaque) {
-            SetSourceColor(cr, s.bkColor);
-            DeviceRectangle(*dc, cr, left, baseline - f.ascent, width, f.ascent + f.descent);
-            cairo_fill(cr);
-        }
-        SetSourceColor(cr, s.textColor);
-        if (direct) {
-            composite();
-        } else if (length > 0) {
-            // Only the glyphs that may reach the device: the others' places
-            // could leave the range of cairo's fixed point.
-            DeviceBox area = DeviceArea(*dc);
-            double reach = 4 * std::max<double>(f.ppem, f.xScale) + 64;
-            std::vector<cairo_glyph_t> run;
-            run.reserve(static_cast<size_t>(length));
-            double pen = left;
-            bool rowInside = baseline > area.top - reach && baseline < area.bottom + reach;
-            for (int i = 0; i < length && rowInside; ++i) {
-                const CachedGlyph &g = glyphs.Glyph(static_cast<unsigned char>(text[i]));
-                // Outlines become cairo's fixed-point path: only glyphs whose
-                // origin lies well within its range (none farther can reach a
-                // target, whose sides are at most 32768 pixels).
-                bool nearby = pen > area.left - reach && pen < area.right + reach;
-                if (nearby && (imaged || (f.xScale < kOutlineRange / 4 && std::fabs(pen) < kOutlineRange &&
-                                          std::fabs(baseline) < kOutlineRange)))
-                    run.push_back(cairo_glyph_t{g.index, pen, baseline});
-                pen += g.advance;
+    if (!turn.upright) {
+        // Turned text goes through cairo on every target.
+        if (cairo_t *cr = BeginDevice(*dc)) {
+            TurnedText line{*dc, f, glyphs, turn, left, baseline, width};
+            if (opaque) {
+                SetSourceColor(cr, s.bkColor);
+                line.Box(cr, -f.ascent, f.ascent + f.descent);
             }
-            SetFont(cr, f);
-            if (imaged) {
-                cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
-            } else {
-                cairo_glyph_path(cr, run.data(), static_cast<int>(run.size()));
+            SetSourceColor(cr, s.textColor);
+            line.Glyphs(cr, text, length, KeepsImages(f));
+            for (const Bar &b : bars) line.Box(cr, b.top, b.thickness);
+            EndDevice(cr);
+        }
+    } else {
+        // Glyphs go straight onto a bitmap: text stands upright on the device.
+        // Fonts too large for glyph images are drawn from their outlines instead.
+        BitmapObject *bitmap = TargetBitmap(*dc);
+        const cairo_matrix_t &base = dc->base;
+        bool imaged = KeepsImages(f);
+        bool direct = imaged && bitmap && base.xx == 1 && base.yy == 1 && base.xy == 0 && base.yx == 0 &&
+                      base.x0 == 0 && base.y0 == 0 && std::fabs(left) < 1e9 && std::fabs(baseline) < 1e9;
+        DeviceBox drawn{};
+        if (s.bkMode == OPAQUE && width > 0)
+            IncludeBox(&drawn, Around(left, baseline - f.ascent, width, f.ascent + f.descent));
+        for (const Bar &b : bars) IncludeBox(&drawn, Around(left, baseline + b.top, width, b.thickness));
+        // The glyphs composited directly record their own boxes.
+        if (!direct) drawn = DeviceBox{-1000000000L, -1000000000L, 1000000000L, 1000000000L};
+
+        auto composite = [&] {
+            cairo_surface_flush(bitmap->surface);
+            ForEachClipBox(*dc, *bitmap, [&](const DeviceBox &clip) {
+                CompositeGlyphs(*bitmap, glyphs, text, length, left, baseline, s.textColor, clip);
+            });
+            cairo_surface_mark_dirty(bitmap->surface);
+        };
+        if (direct && !opaque && bars.empty()) {
+            // Nothing for cairo to draw: the glyphs alone, without its state.
+            if (cairo_status(dc->target) == CAIRO_STATUS_SUCCESS) composite();
+        } else if (cairo_t *cr = BeginDeviceWithin(*dc, drawn)) {
+            if (opaque) {
+                SetSourceColor(cr, s.bkColor);
+                DeviceRectangle(*dc, cr, left, baseline - f.ascent, width, f.ascent + f.descent);
                 cairo_fill(cr);
             }
+            SetSourceColor(cr, s.textColor);
+            if (direct) {
+                composite();
+            } else if (length > 0) {
+                // Only the glyphs that may reach the device: the others' places
+                // could leave the range of cairo's fixed point.
+                DeviceBox area = DeviceArea(*dc);
+                double reach = 4 * std::max<double>(f.ppem, f.xScale) + 64;
+                std::vector<cairo_glyph_t> run;
+                run.reserve(static_cast<size_t>(length));
+                double pen = left;
+                bool rowInside = baseline > area.top - reach && baseline < area.bottom + reach;
+                for (int i = 0; i < length && rowInside; ++i) {
+                    const CachedGlyph &g = glyphs.Glyph(static_cast<unsigned char>(text[i]));
+                    // Outlines become cairo's fixed-point path: only glyphs whose
+                    // origin lies well within its range (none farther can reach a
+                    // target, whose sides are at most 32768 pixels).
+                    bool nearby = pen > area.left - reach && pen < area.right + reach;
+                    if (nearby &&
+                        (imaged || (f.xScale < kOutlineRange / 4 && std::fabs(pen) < kOutlineRange &&
+                                    std::fabs(baseline) < kOutlineRange)))
+                        run.push_back(cairo_glyph_t{g.index, pen, baseline});
+                    pen += g.advance;
+                }
+                SetFont(cr, f);
+                if (imaged) {
+                    cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+                } else {
+                    cairo_glyph_path(cr, run.data(), static_cast<int>(run.size()));
+                    cairo_fill(cr);
+                }
+            }
+            for (const Bar &b : bars) {
+                DeviceRectangle(*dc, cr, left, baseline + b.top, width, b.thickness);
+                cairo_fill(cr);
+            }
+            EndDevice(cr);
         }
-        for (const Bar &b : bars) {
-            DeviceRectangle(*dc, cr, left, b.top, width, b.thickness);
-            cairo_fill(cr);
-        }
-        EndDevice(cr);
     }
 
     if (updateCp) {
@@ -203,9 +296,11 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
         UINT horizontal = s.textAlign & (TA_CENTER | TA_RIGHT);
         Affine toLogical;
         if (horizontal != TA_CENTER && Invert(toDevice, &toLogical)) {
-            double advance = horizontal == TA_RIGHT ? -width : width;
-            s.position = POINT{RoundToLong(ref.x + advance * toLogical.m11),
-                               RoundToLong(ref.y + advance * toLogical.m12)};
+            // Along the baseline, turned or not.
+            double ax, ay;
+            turn.run.Map(horizontal == TA_RIGHT ? -width : width, 0, &ax, &ay);
+            s.position = POINT{RoundToLong(ref.x + ax * toLogical.m11 + ay * toLogical.m21),
+                               RoundToLong(ref.y + ax * toLogical.m12 + ay * toLogical.m22)};
         }
     }
 
@@ -223,6 +318,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
         e.descent = f.descent;
         e.internalLeading = f.ascent + f.descent - f.ppem;
         e.aveCharWidth = f.aveCharWidth;
+        e.degrees = turn.degrees;
         e.origin = POINT{static_cast<LONG>(std::lround(left)), static_cast<LONG>(std::lround(baseline))};
         EmitDrawEvent(handle, e);
     }
