@@ -183,6 +183,7 @@ TEST(IniText, FilesWithAByteOrderMark) {
         {Be(base) + "x", "S", nullptr, nullptr, R::Refused, ""},
         // without a mark, the bytes are the text
         {"\xFF[S]\nk=v\n", "S", "k", "w", R::Changed, "\xFF[S]\nk=v\n\n[S]\nk=w\n"},
+        {"k=1\n\xFF\xFE[S]\n", "", "k", nullptr, R::Refused, ""},  // a delete that would bare a mark
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case &c = cases[i];

@@ -400,8 +400,12 @@ std::optional<std::string> DecodedText(std::string_view bytes) {
 EditResult EditFile(const std::string &bytes, std::string_view section, const char *key, const char *value,
                     std::string &out) {
     Encoding e = EncodingOf(bytes);
-    if (e == Encoding::Ansi)
-        return Edit(bytes, section, key, value, out) ? EditResult::Changed : EditResult::Unchanged;
+    if (e == Encoding::Ansi) {
+        if (!Edit(bytes, section, key, value, out)) return EditResult::Unchanged;
+        // A delete that would bare a mark's bytes at the start would change
+        // how every line reads.
+        return EncodingOf(out) == Encoding::Ansi ? EditResult::Changed : EditResult::Refused;
+    }
     // Half a UTF-16 unit at the end: the file is not what its mark says.
     if (e != Encoding::Utf8 && bytes.size() % 2) return EditResult::Refused;
     std::vector<uint32_t> from;

@@ -77,7 +77,7 @@ extern "C" DWORD WINAPI ZvGetPrivateProfileString(LPCSTR section, LPCSTR key, LP
     if (n > 0) return n;
     // The lines before the first header are the section "", in every file.
     bool there = section[0] == '\0' ? GetFileAttributesA(fileName) != INVALID_FILE_ATTRIBUTES
-                                     : HasSection(section, fileName);
+                                    : HasSection(section, fileName);
     if (there) {
         buffer[0] = buffer[1] = '\0';
         return 0;

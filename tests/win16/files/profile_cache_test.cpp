@@ -62,7 +62,7 @@ TEST(ParsedProfile, IndexAnswersAsTheTextReader) {
         {"First", "Key"},        {"first", "KEY"},     {" First ", " key "}, {"First", "Quoted"},
         {"First", "Empty"},      {"First", "After"},   {"First", "Only"},    {"second", "A"},
         {"Spaced", "\xC9T\xC9"}, {"spaced", ""},       {"Spaced", "last"},   {"Missing", "a"},
-        {"second", "missing"},   {"[broken", "After"},  {"", "top"},          {" ", "hidden"},
+        {"second", "missing"},   {"[broken", "After"}, {"", "top"},          {" ", "hidden"},
         {"", "comment"},
     };
     for (auto &q : queries) {

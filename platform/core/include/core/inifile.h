@@ -96,7 +96,8 @@ enum class EditResult { Unchanged, Changed, Refused };
 
 // Edit on a file's bytes in any of the encodings: Changed with the new
 // bytes in out, Unchanged, or Refused for a UTF-16 file of odd length,
-// which is not what its mark says and is left as it is.
+// which is not what its mark says, and for an 8-bit file that the edit
+// would make begin with a mark's bytes; a refused file is left as it is.
 EditResult EditFile(const std::string &bytes, std::string_view section, const char *key, const char *value,
                     std::string &out);
 
