@@ -196,6 +196,29 @@ def filenames(h):
     ]))
     shutil.rmtree(path)
     shutil.rmtree(os.path.join(d, "sub"))
+    no_current_drive(h)
+
+
+def no_current_drive(h):
+    """The Windows build run from a folder that no drive letter reaches (the
+    prefix's Z: taken away for the run): there is no current drive, so what
+    needs it gives the failure text, and a name with its drive still
+    expands."""
+    z = os.path.join(h.prefix, "dosdevices", "z:")
+    aside = os.path.join(h.prefix, "z-aside")
+    folder = tempfile.mkdtemp(prefix="zvext-nodrive-")
+    with open(os.path.join(folder, "case.zv"), "w", newline="\n") as f:
+        f.write(lines(['print FULLPATH("")', 'print FULLPATH("\\x")', 'print FULLPATH("x")',
+                       'print GETFILEDRIVE("")', 'print FULLPATH("c:\\a")']))
+    os.rename(z, aside)
+    try:
+        code, out, err = h.windows(["case.zv"], folder)
+    finally:
+        os.rename(aside, z)
+        shutil.rmtree(folder)
+    failed = "str <INVALID/PATH>"
+    expected = lines([failed, failed, failed, failed, "str C:\\A"])
+    h.check("no current drive (wine)", code == 0 and out == expected, f"exit {code}, got {out!r}, expected {expected!r}")
 
 
 def inidata(h):
