@@ -82,8 +82,9 @@ TEST(BoundedCopy, ListEndsWithTwoNulsWhereverItIsCut) {
 }
 
 TEST(BoundedCopy, ProfileAnswersForNullSectionsAndKeys) {
-    // "[]" is a section with an empty name: never listed.
-    const std::string text = "[a]\nk1=1\n[]\nx=2\n[b]\nk2=\"two\"\n[A]\nk3=3\n";
+    // "[]" is a later section of the name "" (the lines before the first
+    // header): never listed, never read.
+    const std::string text = "w=0\n[a]\nk1=1\n[]\nx=2\n[b]\nk2=\"two\"\n[A]\nk3=3\n";
     struct Case {
         const char *section, *key;
         std::optional<std::string> buffer;  // nothing: the value is missing
@@ -94,7 +95,9 @@ TEST(BoundedCopy, ProfileAnswersForNullSectionsAndKeys) {
         {"missing", nullptr, std::string("\0\0", 2)},
         {"b", "k2", std::string("two\0", 4)},
         {"b", "k1", std::nullopt},
-        {"", "x", std::string("2\0", 2)},
+        {"", "x", std::nullopt},
+        {"", "w", std::string("0\0", 2)},
+        {" ", nullptr, std::string("w\0\0", 3)},
     };
     for (const Case &c : cases) {
         char buffer[16];

@@ -56,4 +56,47 @@ TEST(Windows1252, ToUtf8) {
     EXPECT_EQ(out, "\xf0\x9f\x98\x80");
 }
 
+// Unicode text to ANSI: a character for each UTF-16 unit, '?' where the code
+// page has none, and where each ANSI byte came from.
+TEST(Windows1252, FromUtf8AndUtf16) {
+    struct Case {
+        std::string input;
+        bool utf16, bigEndian;
+        std::string ansi;
+        std::vector<uint32_t> from;
+    } cases[] = {
+        {"a\xc3\xa9\xe2\x82\xac", false, false, "a\xe9\x80", {0, 1, 3, 6}},
+        {"\xc2\x81\xc4\x80", false, false, "\x81?", {0, 2, 4}},               // U+0081 is the byte 0x81
+        {"\xf0\x9f\x98\x80z", false, false, "??z", {0, 0, 4, 5}},             // above U+FFFF: two units
+        {"\xff\xc3z\xe2\x82", false, false, "??z??", {0, 1, 2, 3, 4, 5}},     // no complete sequence
+        {"\xc0\xaf\xed\xa0\x80", false, false, "?????", {0, 1, 2, 3, 4, 5}},  // overlong, surrogate
+        {std::string("a\0\xac\x20\x3d\xd8\x00\xde\x00\xd8", 10),
+         true,
+         false,
+         "a\x80???",
+         {0, 2, 4, 4, 8, 10}},
+        {std::string("\0a\x20\xacx", 5),
+         true,
+         true,
+         "a\x80",
+         {0, 2, 4}},  // an odd byte at the end is left out
+    };
+    for (const Case &c : cases) {
+        std::vector<uint32_t> from;
+        std::string ansi = c.utf16 ? FromUtf16(c.input, c.bigEndian, &from) : FromUtf8(c.input, &from);
+        EXPECT_EQ(ansi, c.ansi) << c.input;
+        EXPECT_EQ(from, c.from) << c.input;
+    }
+}
+
+TEST(Windows1252, EveryByteRoundTripsThroughUtf8AndUtf16) {
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    EXPECT_EQ(FromUtf8(ToUtf8(all)), all);
+    EXPECT_EQ(FromUtf16(ToUtf16(all, false), false), all);
+    EXPECT_EQ(FromUtf16(ToUtf16(all, true), true), all);
+    EXPECT_EQ(ToUtf16("a\x80", false), std::string("a\0\xac\x20", 4));
+    EXPECT_EQ(ToUtf16("a\x80", true), std::string("\0a\x20\xac", 4));
+}
+
 }  // namespace

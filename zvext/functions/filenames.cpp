@@ -61,7 +61,9 @@ int ExpandPath(const char *s, char *out, const DriveQueries *drives) {
         if (IsSeparator(rest[0])) {
             ++rest;
             if (!hasDrive) {
-                out[0] = (char)(64 + drives->currentDrive());
+                unsigned current = drives->currentDrive();
+                if (current == 0) return Fail(out);  // no current drive
+                out[0] = (char)(64 + current);
                 out[1] = ':';
                 len = 2;
             }

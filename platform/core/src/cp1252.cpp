@@ -76,4 +76,81 @@ std::string ToUtf8(std::string_view ansi) {
     return out;
 }
 
+std::string ToUtf16(std::string_view ansi, bool bigEndian) {
+    std::string out;
+    out.reserve(ansi.size() * 2);
+    for (char c : ansi) {
+        // Every character of the code page lies in the basic plane.
+        char16_t u = static_cast<char16_t>(ToUnicode(static_cast<unsigned char>(c)));
+        char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
+namespace {
+
+// The length of the UTF-8 sequence at pos and its character; 0 when the
+// byte there begins no complete, shortest-form sequence of a character.
+size_t Utf8Sequence(std::string_view s, size_t pos, char32_t &c) {
+    unsigned char b = static_cast<unsigned char>(s[pos]);
+    size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || pos + n > s.size()) return 0;
+    c = n == 1 ? b : b & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        unsigned char d = static_cast<unsigned char>(s[pos + k]);
+        if ((d & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (d & 0x3F);
+    }
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string FromUtf8(std::string_view utf8, std::vector<uint32_t> *from) {
+    std::string out;
+    out.reserve(utf8.size());
+    if (from) from->clear();
+    for (size_t pos = 0; pos < utf8.size();) {
+        char32_t c = 0;
+        size_t n = Utf8Sequence(utf8, pos, c);
+        if (n == 0) {
+            c = '?';
+            n = 1;
+        }
+        int units = c > 0xFFFF ? 2 : 1;
+        for (int k = 0; k < units; ++k) {
+            out += static_cast<char>(units == 2 ? '?' : FromUnicode(c));
+            if (from) from->push_back(static_cast<uint32_t>(pos));
+        }
+        pos += n;
+    }
+    if (from) from->push_back(static_cast<uint32_t>(utf8.size()));
+    return out;
+}
+
+std::string FromUtf16(std::string_view bytes, bool bigEndian, std::vector<uint32_t> *from) {
+    std::string out;
+    size_t units = bytes.size() / 2;
+    out.reserve(units);
+    if (from) from->clear();
+    bool highBefore = false;
+    for (size_t i = 0; i < units; ++i) {
+        unsigned char a = static_cast<unsigned char>(bytes[2 * i]),
+                      b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        char16_t u = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+        // A surrogate, paired or not, is a unit without a character of the code page.
+        bool surrogate = u >= 0xD800 && u <= 0xDFFF;
+        out += static_cast<char>(surrogate ? '?' : FromUnicode(u));
+        bool pairEnd = u >= 0xDC00 && u <= 0xDFFF && highBefore;
+        highBefore = u >= 0xD800 && u <= 0xDBFF;
+        if (from) from->push_back(static_cast<uint32_t>(pairEnd ? 2 * i - 2 : 2 * i));
+    }
+    if (from) from->push_back(static_cast<uint32_t>(2 * units));
+    return out;
+}
+
 }  // namespace core::cp1252

@@ -64,13 +64,11 @@ std::string LineEnd(std::string_view text) {
     return std::string(text.substr(at, LineEndLength(text, at)));
 }
 
-// Ends a text whose last line has no line end; a CR it ends with may be
-// the first half of a CR LF, and becomes part of the line end.
-void EndLastLine(std::string &text, const std::string &eol) {
-    if (!text.empty() && text.back() == '\r')
-        text += eol == "\r" ? "" : "\n";
-    else
-        text += eol;
+// What ends a text whose last line has no line end; a CR it ends with may
+// be the first half of a CR LF, and becomes part of the line end.
+std::string EndOfLastLine(std::string_view text, const std::string &eol) {
+    if (!text.empty() && text.back() == '\r') return eol == "\r" ? "" : "\n";
+    return eol;
 }
 
 }  // namespace
@@ -125,6 +123,9 @@ bool NextLine(std::string_view text, size_t &pos, Line &line) {
             line.name = name;
             line.value = Unquote(Trim(c.substr(c.find('=') + 1)));
         }
+    } else if (!c.empty() && c.front() != ';' && c.front() != '[') {
+        line.kind = LineKind::Bare;
+        line.name = c;
     }
     pos = line.next;
     return true;
@@ -161,16 +162,43 @@ bool SkipToSection(std::string_view text, size_t &pos, std::string_view section)
     }
 }
 
+namespace {
+
+// The first section called section: where its header begins (npos for the
+// section "", the lines before the first header, which every text has) and
+// where its first line after the header begins. A header "[]" is a later
+// section of the name "", so it never is the first.
+bool FirstSection(std::string_view text, std::string_view section, size_t &header, size_t &body) {
+    if (section.empty()) {
+        header = std::string_view::npos;
+        body = 0;
+        return true;
+    }
+    size_t pos = 0;
+    if (!SkipToSection(text, pos, section)) return false;
+    header = pos;
+    Line line;
+    NextLine(text, pos, line);
+    body = pos;
+    return true;
+}
+
+// A part of the text replaced by other text.
+struct Splice {
+    size_t begin, end;
+    std::string text;
+};
+
+}  // namespace
+
 // Reading skips to the first section of the name and stops at its end, so
 // that a lookup in a large file costs one quick pass at most.
 std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
                                           std::string_view key) {
-    section = Trim(section);
     key = Trim(key);
-    size_t pos = 0;
-    if (!SkipToSection(text, pos, section)) return std::nullopt;
+    size_t header, pos;
+    if (!FirstSection(text, Trim(section), header, pos)) return std::nullopt;
     Line line;
-    NextLine(text, pos, line);  // the header
     while (NextLine(text, pos, line) && line.kind != LineKind::Section)
         if (line.kind == LineKind::Entry && SameName(line.name, key)) return line.value;
     return std::nullopt;
@@ -178,10 +206,9 @@ std::optional<std::string_view> FindValue(std::string_view text, std::string_vie
 
 std::vector<std::string_view> KeyNames(std::string_view text, std::string_view section) {
     std::vector<std::string_view> names;
-    size_t pos = 0;
-    if (!SkipToSection(text, pos, Trim(section))) return names;
+    size_t header, pos;
+    if (!FirstSection(text, Trim(section), header, pos)) return names;
     Line line;
-    NextLine(text, pos, line);  // the header
     // A key that the section holds twice is one key, the first one.
     std::unordered_set<std::string> seen;
     while (NextLine(text, pos, line) && line.kind != LineKind::Section) {
@@ -212,37 +239,48 @@ bool CanWrite(const char *section, const char *key, const char *value) {
     return true;
 }
 
-// Edits look only at the sections they are about; every other byte is
-// copied as it is.
-bool Edit(const std::string &text, std::string_view section, const char *key, const char *value,
-          std::string &out) {
+namespace {
+
+// The lines of a section from pos on that a section delete takes: from
+// `from` (npos: the first key) to the end of its last line that is not a
+// blank line or comment. Empty when there is nothing to take.
+void TakeSection(std::string_view text, size_t pos, size_t from, std::vector<Splice> &splices) {
+    size_t cut = from == std::string_view::npos ? 0 : pos;
+    Line line;
+    for (size_t at = pos; NextLine(text, at, line) && line.kind != LineKind::Section;) {
+        if (IsTrailing(text, line)) continue;
+        if (from == std::string_view::npos) {
+            if (line.kind == LineKind::Other) continue;  // before the first key: kept
+            from = line.begin;
+        }
+        cut = line.next;
+    }
+    if (from != std::string_view::npos) splices.push_back(Splice{from, cut, ""});
+}
+
+// What an edit changes, as splices in text order; false when nothing.
+bool Plan(std::string_view text, std::string_view section, const char *key, const char *value,
+          std::vector<Splice> &splices) {
     std::string eol = LineEnd(text);
     section = Trim(section);
-    size_t first = 0;
-    bool found = SkipToSection(text, first, section);
+    size_t header = 0, body = 0;
+    bool found = FirstSection(text, section, header, body);
     Line line;
 
     if (!key) {  // delete every section of this name, keeping comments that trail it
-        if (!found) return false;
-        out.clear();
-        size_t copied = 0;
-        for (size_t pos = first; SkipToSection(text, pos, section);) {
+        if (section.empty()) TakeSection(text, 0, std::string_view::npos, splices);
+        for (size_t pos = 0; SkipToSection(text, pos, section);) {
             size_t start = pos;
             NextLine(text, pos, line);  // the header
-            size_t cut = line.next;
-            for (size_t at = pos; NextLine(text, at, line) && line.kind != LineKind::Section; pos = at)
-                if (!IsTrailing(text, line)) cut = line.next;
-            out.append(text, copied, start - copied);
-            copied = cut;
+            TakeSection(text, pos, start, splices);
         }
-        out.append(text, copied, std::string::npos);
-        return true;
+        return !splices.empty();
     }
 
     std::string_view name = Trim(key);
     if (!found) {  // a new section at the end
         if (!value) return false;
-        out = text;
+        std::string added;
         if (!text.empty()) {
             bool ended = text.back() == '\n' || (eol == "\r" && text.back() == '\r');
             std::string_view body(text);
@@ -250,59 +288,137 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
             if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
             size_t nl = body.find_last_of("\r\n");
             std::string_view last = nl == std::string_view::npos ? body : body.substr(nl + 1);
-            if (!ended) EndLastLine(out, eol);
-            if (!Trim(last).empty()) out += eol;
+            if (!ended) added += EndOfLastLine(text, eol);
+            if (!Trim(last).empty()) added += eol;
         }
-        out.append("[").append(section).append("]").append(eol);
-        out.append(name).append("=").append(value).append(eol);
+        added.append("[").append(section).append("]").append(eol);
+        added.append(name).append("=").append(value).append(eol);
+        splices.push_back(Splice{text.size(), text.size(), added});
         return true;
     }
 
-    // The first section of the name: its last entry, and the entries of the key.
-    size_t pos = first;
+    // The first section of the name: its last entry, and the lines of the
+    // key: its entries and lines of the name alone (a key without "=").
+    size_t pos = body;
     Line anchor;
-    NextLine(text, pos, anchor);  // the header
+    if (header == std::string_view::npos) {  // the top of the text
+        anchor.ended = true;
+    } else {
+        size_t at = header;
+        NextLine(text, at, anchor);
+    }
     std::vector<Line> matches;
     while (NextLine(text, pos, line) && line.kind != LineKind::Section) {
-        if (line.kind != LineKind::Entry) continue;
-        anchor = line;
-        if (SameName(line.name, name)) matches.push_back(line);
+        if (line.kind == LineKind::Entry) anchor = line;
+        if (line.kind != LineKind::Other && SameName(line.name, name)) matches.push_back(line);
     }
 
     if (!value) {  // delete the key
-        if (matches.empty()) return false;
-        out.clear();
-        size_t copied = 0;
-        for (const Line &m : matches) {
-            out.append(text, copied, m.begin - copied);
-            copied = m.next;
-        }
-        out.append(text, copied, std::string::npos);
-        return true;
+        for (const Line &m : matches) splices.push_back(Splice{m.begin, m.next, ""});
+        return !matches.empty();
     }
 
-    if (!matches.empty()) {  // replace the first entry's value
+    if (!matches.empty()) {  // the first line of the key takes the value
         const Line &m = matches.front();
-        if (m.value == value) return false;
+        if (m.kind == LineKind::Entry && m.value == value) return false;
         // The line keeps its indentation and the name as the file spells it.
-        out = text.substr(0, size_t(m.name.data() - text.data()));
-        out.append(m.name).append("=").append(value);
-        out.append(text, m.end, std::string::npos);
+        size_t nameEnd = size_t(m.name.data() - text.data()) + m.name.size();
+        splices.push_back(Splice{nameEnd, m.end, std::string("=") + value});
         return true;
     }
 
     // A new entry after the section's last entry (or its header).
-    out = text.substr(0, anchor.next);
     std::string entry = std::string(name) + "=" + value;
     // In a file of lone CRs, a CR at the end ends the last line too.
     if (anchor.ended || (eol == "\r" && anchor.next == text.size() && anchor.next > anchor.end)) {
-        out.append(entry).append(eol);
+        entry += eol;
     } else {  // the file's last line had no line end
-        EndLastLine(out, eol);
-        out.append(entry);
+        entry.insert(0, EndOfLastLine(text.substr(0, anchor.next), eol));
     }
-    out.append(text, anchor.next, std::string::npos);
+    splices.push_back(Splice{anchor.next, anchor.next, entry});
     return true;
+}
+
+// The text with the splices made; `from` maps positions of the text the
+// splices were planned on to positions in `bytes`, and `encode` turns their
+// ANSI text into the bytes' own encoding.
+template <typename Map, typename Encode>
+std::string Apply(std::string_view bytes, const std::vector<Splice> &splices, Map from, Encode encode) {
+    std::string out;
+    out.reserve(bytes.size() + 64);
+    size_t copied = 0;
+    for (const Splice &s : splices) {
+        out.append(bytes, copied, from(s.begin) - copied);
+        out += encode(s.text);
+        copied = from(s.end);
+    }
+    out.append(bytes, copied, std::string_view::npos);
+    return out;
+}
+
+// Byte-order marks: UTF-8 and UTF-16 in either order.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF", kUtf16LeMark = "\xFF\xFE", kUtf16BeMark = "\xFE\xFF";
+
+}  // namespace
+
+// Edits look only at the sections they are about; every other byte is
+// copied as it is.
+bool Edit(const std::string &text, std::string_view section, const char *key, const char *value,
+          std::string &out) {
+    std::vector<Splice> splices;
+    if (!Plan(text, section, key, value, splices)) return false;
+    out = Apply(
+        text, splices, [](size_t at) { return at; }, [](const std::string &s) { return s; });
+    return true;
+}
+
+Encoding EncodingOf(std::string_view bytes) {
+    if (bytes.substr(0, 3) == kUtf8Mark) return Encoding::Utf8;
+    if (bytes.substr(0, 2) == kUtf16LeMark) return Encoding::Utf16Le;
+    if (bytes.substr(0, 2) == kUtf16BeMark) return Encoding::Utf16Be;
+    return Encoding::Ansi;
+}
+
+namespace {
+
+size_t MarkLength(Encoding e) { return e == Encoding::Utf8 ? 3 : e == Encoding::Ansi ? 0 : 2; }
+
+std::string Decode(std::string_view bytes, Encoding e, std::vector<uint32_t> *from) {
+    std::string_view body = bytes.substr(MarkLength(e));
+    if (e == Encoding::Utf8) return cp1252::FromUtf8(body, from);
+    return cp1252::FromUtf16(body, e == Encoding::Utf16Be, from);
+}
+
+}  // namespace
+
+std::optional<std::string> DecodedText(std::string_view bytes) {
+    Encoding e = EncodingOf(bytes);
+    if (e == Encoding::Ansi) return std::nullopt;
+    return Decode(bytes, e, nullptr);
+}
+
+EditResult EditFile(const std::string &bytes, std::string_view section, const char *key, const char *value,
+                    std::string &out) {
+    Encoding e = EncodingOf(bytes);
+    if (e == Encoding::Ansi) {
+        if (!Edit(bytes, section, key, value, out)) return EditResult::Unchanged;
+        // A delete that would bare a mark's bytes at the start would change
+        // how every line reads.
+        return EncodingOf(out) == Encoding::Ansi ? EditResult::Changed : EditResult::Refused;
+    }
+    // Half a UTF-16 unit at the end: the file is not what its mark says.
+    if (e != Encoding::Utf8 && bytes.size() % 2) return EditResult::Refused;
+    std::vector<uint32_t> from;
+    std::string text = Decode(bytes, e, &from);
+    std::vector<Splice> splices;
+    if (!Plan(text, section, key, value, splices)) return EditResult::Unchanged;
+    size_t mark = MarkLength(e);
+    out = Apply(
+        bytes, splices, [&](size_t at) { return mark + from[at]; },
+        [&](const std::string &s) {
+            return e == Encoding::Utf8 ? cp1252::ToUtf8(s) : cp1252::ToUtf16(s, e == Encoding::Utf16Be);
+        });
+    return EditResult::Changed;
 }
 
 }  // namespace core::ini

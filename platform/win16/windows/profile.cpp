@@ -1,6 +1,10 @@
-// The key list of a section without keys, on Win32: the system answers the
-// default value for it, as for a missing section; the library's answer is
-// the empty list. Only a null key's empty answer needs a second look.
+// Win32's profile functions where their answers mislead the library: the
+// key list of a section without keys (the system answers the default value
+// for it, as for a missing section; the library's answer is the empty
+// list), a delete that leaves a second copy of what it deletes readable, a
+// write to a name too long for the system that answers success and writes
+// nothing, and section names with blanks around them, which the system's
+// lists and deletes take as they are while its reads and writes trim them.
 #include "win16/profile.h"
 
 #include <string.h>
@@ -31,15 +35,50 @@ bool HasSection(LPCSTR section, LPCSTR fileName) {
     return false;
 }
 
+// Whether the key reads in the section: a missing key reads as whichever
+// default it is given.
+bool HasKey(LPCSTR section, LPCSTR key, LPCSTR fileName) {
+    char a[4], b[4];
+    GetPrivateProfileStringA(section, key, "\x01a", a, sizeof a, fileName);
+    GetPrivateProfileStringA(section, key, "\x01b", b, sizeof b, fileName);
+    return strcmp(a, "\x01a") != 0 || strcmp(b, "\x01b") != 0;
+}
+
+// Whether the full name of a profile file reaches the system's path limit
+// (MAX_PATH, its NUL included). A name without drive and directory lies in
+// the Windows directory.
+bool TooLong(LPCSTR fileName) {
+    std::string full(32768, '\0');
+    DWORD n;
+    if (!strpbrk(fileName, "\\/:")) {
+        n = GetWindowsDirectoryA(full.data(), (UINT)full.size());
+        if (n == 0 || n >= full.size()) return true;
+        n += 1 + (DWORD)strlen(fileName);
+    } else {
+        n = GetFullPathNameA(fileName, (DWORD)full.size(), full.data(), NULL);
+        if (n == 0 || n >= full.size()) return true;
+    }
+    return n >= MAX_PATH;
+}
+
+// Each delete takes the first copy only; more than this many copies of one
+// key or section in a file is taken for a delete that cannot finish.
+constexpr int kMaxCopies = 256;
+
 }  // namespace
 
 extern "C" DWORD WINAPI ZvGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                                                   LPSTR buffer, DWORD size, LPCSTR fileName) {
+    std::string trimmed = section ? std::string(Trimmed(section)) : std::string();
+    if (section) section = trimmed.c_str();
     if (key || !section || !buffer || size < 2)
         return GetPrivateProfileStringA(section, key, defaultValue, buffer, size, fileName);
     DWORD n = GetPrivateProfileStringA(section, NULL, "", buffer, size, fileName);
     if (n > 0) return n;
-    if (HasSection(section, fileName)) {
+    // The lines before the first header are the section "", in every file.
+    bool there = section[0] == '\0' ? GetFileAttributesA(fileName) != INVALID_FILE_ATTRIBUTES
+                                    : HasSection(section, fileName);
+    if (there) {
         buffer[0] = buffer[1] = '\0';
         return 0;
     }
@@ -47,4 +86,18 @@ extern "C" DWORD WINAPI ZvGetPrivateProfileString(LPCSTR section, LPCSTR key, LP
     // The default stands as a list of one name: two NULs end it.
     if (n + 1 < size) buffer[n + 1] = '\0';
     return n;
+}
+
+extern "C" BOOL WINAPI ZvWritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value,
+                                                   LPCSTR fileName) {
+    if (fileName && TooLong(fileName)) return FALSE;
+    std::string trimmed = section ? std::string(Trimmed(section)) : std::string();
+    if (section) section = trimmed.c_str();
+    if (!WritePrivateProfileStringA(section, key, value, fileName)) return FALSE;
+    if (!section || (key && value)) return TRUE;
+    // A delete removes every copy, so that what it named reads as missing.
+    auto stillThere = [&] { return key ? HasKey(section, key, fileName) : HasSection(section, fileName); };
+    for (int copies = 1; stillThere(); ++copies)
+        if (copies == kMaxCopies || !WritePrivateProfileStringA(section, key, value, fileName)) return FALSE;
+    return TRUE;
 }

@@ -4,7 +4,8 @@
 // Checked: reads stay inside their buffers and end as promised; a value
 // read from the file is the one the text model finds; an edit changes the
 // entry it is about and no other; the writer leaves the file exactly as the
-// model edit says, or as it was when it refuses.
+// model edit says, or as it was when it refuses; a file with a byte-order
+// mark keeps its encoding and reads as the edit says.
 #include "files/atomicfile.h"
 #include "core/cp1252.h"
 #include "core/inifile.h"
@@ -37,9 +38,10 @@ std::string Id(std::string_view s, std::string_view k) {
 // entry of each key in it. One pass over the lines, apart from FindValue.
 std::map<std::string, std::string> Visible(const std::string &text) {
     std::map<std::string, std::string> all;
-    std::map<std::string, bool> seenSection;
-    bool inFirst = false;
-    std::string current;
+    // The lines before the first header are the first section "".
+    std::string current = Id("", "");
+    std::map<std::string, bool> seenSection{{current, true}};
+    bool inFirst = true;
     for (const ini::Line &line : ini::ParseLines(text)) {
         if (line.kind == ini::LineKind::Section) {
             current = Id(line.name, "");
@@ -104,10 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;
     int bufferSize = data[0] + (data[0] & 1 ? 0 : 30) - 1;  // -1 to 284
     int choice = data[1];
-    std::string text(reinterpret_cast<const char *>(data + 2), size - 2);
+    std::string bytes(reinterpret_cast<const char *>(data + 2), size - 2);
     std::string path = sandbox + "/f.ini";
     FILE *f = fopen(path.c_str(), "wb");
-    CHECK(f && fwrite(text.data(), 1, text.size(), f) == text.size() && fclose(f) == 0);
+    CHECK(f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && fclose(f) == 0);
+    // What the reader reads: the bytes, or the ANSI text of a file with a byte-order mark.
+    std::string text = ini::DecodedText(bytes).value_or(bytes);
 
     // Names to work on: one the file has, or one it may not have.
     std::vector<std::string_view> sections = ini::SectionNames(text);
@@ -129,10 +133,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if ((choice & 3) == 2) k = nullptr, value = nullptr;
     std::map<std::string, std::string> before = Visible(text);
 
-    std::string edited;
+    std::string editedBytes;
     bool writable = ini::CanWrite(section.c_str(), k, value);
-    bool changed = writable && ini::Edit(text, section, k, value, edited);
-    if (!changed) edited = text;
+    ini::EditResult result =
+        writable ? ini::EditFile(bytes, section, k, value, editedBytes) : ini::EditResult::Unchanged;
+    if (result != ini::EditResult::Changed) editedBytes = bytes;
+    // A UTF-16 file of odd length is refused, and an 8-bit one only where
+    // the edit would bare a mark.
+    ini::Encoding encoding = ini::EncodingOf(bytes);
+    bool oddUtf16 =
+        bytes.size() % 2 && (encoding == ini::Encoding::Utf16Le || encoding == ini::Encoding::Utf16Be);
+    if (writable && oddUtf16) CHECK(result == ini::EditResult::Refused);
+    if (result == ini::EditResult::Refused && !oddUtf16) {
+        std::string plain;
+        CHECK(encoding == ini::Encoding::Ansi && ini::Edit(bytes, section, k, value, plain) &&
+              ini::EncodingOf(plain) != ini::Encoding::Ansi);
+    }
+    if (result == ini::EditResult::Refused) writable = false;
+    // The encoding and its mark stay.
+    CHECK(ini::EncodingOf(editedBytes) == ini::EncodingOf(bytes) || bytes.empty());
+    std::string edited = ini::DecodedText(editedBytes).value_or(editedBytes);
     std::map<std::string, std::string> after = Visible(edited);
     for (const auto &[id, v] : before) {
         bool edit = k ? id == Id(section, key) : id.compare(0, Id(section, "").size(), Id(section, "")) == 0;
@@ -147,6 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     int ok = WritePrivateProfileString(section.c_str(), k, value, "c:\\f.ini");
     CHECK(ok == (writable ? 1 : 0));
-    CHECK(files::ReadWholeFile(path) == edited);
+    CHECK(files::ReadWholeFile(path) == editedBytes);
     return 0;
 }

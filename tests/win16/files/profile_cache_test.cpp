@@ -38,6 +38,7 @@ void LetTheClockMove() { std::this_thread::sleep_for(std::chrono::milliseconds(1
 TEST(ParsedProfile, IndexAnswersAsTheTextReader) {
     const std::string text =
         "; comment=not a key\r\n"
+        "top=before any header\r\n"
         "[First]\r\n"
         "  Key = one  \r\n"
         "key=second of the name\r\n"
@@ -53,13 +54,16 @@ TEST(ParsedProfile, IndexAnswersAsTheTextReader) {
         "  [ Spaced ]  \n"
         "\xE9t\xE9=\xC9T\xC9\n"
         "=no name\n"
+        "[ ]\n"
+        "hidden=behind the first section \"\"\n"
         "last=no line end";
     zv::profiles::ParsedProfile parsed(text);
     const char *queries[][2] = {
         {"First", "Key"},        {"first", "KEY"},     {" First ", " key "}, {"First", "Quoted"},
         {"First", "Empty"},      {"First", "After"},   {"First", "Only"},    {"second", "A"},
         {"Spaced", "\xC9T\xC9"}, {"spaced", ""},       {"Spaced", "last"},   {"Missing", "a"},
-        {"second", "missing"},   {"[broken", "After"},
+        {"second", "missing"},   {"[broken", "After"}, {"", "top"},          {" ", "hidden"},
+        {"", "comment"},
     };
     for (auto &q : queries) {
         SCOPED_TRACE(std::string(q[0]) + "/" + q[1]);
@@ -84,6 +88,20 @@ TEST(ParsedProfile, LargeIndexAnswersAsTheTextReader) {
             std::string section = "sec" + std::to_string(s);
             ASSERT_EQ(parsed.Find(section, k), core::ini::FindValue(text, section, k)) << section << "/" << k;
         }
+}
+
+TEST_F(Profiles, CopiesOfFilesWithAByteOrderMarkAreTheirAnsiText) {
+    std::string le("\xFF\xFE", 2);
+    for (char c : std::string("[S]\r\nk=v\r\n")) le += std::string{c, '\0'};
+    Spit(root + "/le.ini", le + std::string("\xe9\0\x3d\xd8\x00\xde", 6));
+    Spit(root + "/u8.ini", "\xEF\xBB\xBF[S]\nk=\xc3\xa9\xe2\x82\xac\n");
+    LetTheClockMove();
+    for (int twice = 0; twice < 2; ++twice) {  // read, then from the kept copy
+        EXPECT_EQ(Value("S", "k", "-", "C:\\le.ini"), "v");
+        EXPECT_EQ(Value("S", nullptr, "-", "C:\\le.ini"), "k");
+        EXPECT_EQ(Value("S", "k", "-", "C:\\u8.ini"), "\xe9\x80");
+    }
+    EXPECT_NE(zv::profiles::ReadKept(root + "/u8.ini", root), nullptr);
 }
 
 TEST_F(Profiles, CopyAboveTheBudgetIsNotKept) {

@@ -71,7 +71,20 @@ TEST_F(Profiles, FailedWritesChangeNothing) {
     EXPECT_EQ(WritePrivateProfileString("s", "k=j", "v", "c:\\sub\\keep.ini"), 0);
     EXPECT_EQ(WritePrivateProfileString("s", "k", "v\n[t]", "c:\\sub\\keep.ini"), 0);
     EXPECT_EQ(WritePrivateProfileString("s", "k", "v", ""), 0);
+    // A name that ends in a separator names a folder; a delete in a missing folder fails.
+    EXPECT_EQ(WritePrivateProfileString("s", "k", "v", "c:\\sub\\keep.ini\\"), 0);
+    EXPECT_EQ(WritePrivateProfileString("s", "k", "v", "c:\\sub\\new.ini/"), 0);
+    EXPECT_EQ(Value("s", "k", "-", "c:\\sub\\keep.ini\\"), "-");
+    EXPECT_EQ(WritePrivateProfileString("s", "k", nullptr, "c:\\nofolder\\x.ini"), 0);
+    EXPECT_EQ(WritePrivateProfileString("s", nullptr, nullptr, "c:\\nofolder\\x.ini"), 0);
+    // A UTF-16 file of odd length is not what its mark says.
+    const std::string odd("\xFF\xFE[\0s\0]\0\n\0k\0=\0v\0\n\0x", 19);
+    Spit(root + "/odd.ini", odd);
+    EXPECT_EQ(WritePrivateProfileString("s", "k", "w", "c:\\odd.ini"), 0);
+    EXPECT_EQ(Slurp(root + "/odd.ini"), odd);
+    EXPECT_EQ(Value("s", "k", "-", "c:\\odd.ini"), "v");
     EXPECT_FALSE(fs::exists(root + "/nofolder"));
+    EXPECT_FALSE(fs::exists(root + "/Sub/new.ini"));
     EXPECT_EQ(Slurp(root + "/Sub/keep.ini"), "[s]\nk=old\n");
 
     // No permission for the file, then none for its folder.

@@ -196,6 +196,29 @@ def filenames(h):
     ]))
     shutil.rmtree(path)
     shutil.rmtree(os.path.join(d, "sub"))
+    no_current_drive(h)
+
+
+def no_current_drive(h):
+    """The Windows build run from a folder that no drive letter reaches (the
+    prefix's Z: taken away for the run): there is no current drive, so what
+    needs it gives the failure text, and a name with its drive still
+    expands."""
+    z = os.path.join(h.prefix, "dosdevices", "z:")
+    aside = os.path.join(h.prefix, "z-aside")
+    folder = tempfile.mkdtemp(prefix="zvext-nodrive-")
+    with open(os.path.join(folder, "case.zv"), "w", newline="\n") as f:
+        f.write(lines(['print FULLPATH("")', 'print FULLPATH("\\x")', 'print FULLPATH("x")',
+                       'print GETFILEDRIVE("")', 'print FULLPATH("c:\\a")']))
+    os.rename(z, aside)
+    try:
+        code, out, err = h.windows(["case.zv"], folder)
+    finally:
+        os.rename(aside, z)
+        shutil.rmtree(folder)
+    failed = "str <INVALID/PATH>"
+    expected = lines([failed, failed, failed, failed, "str C:\\A"])
+    h.check("no current drive (wine)", code == 0 and out == expected, f"exit {code}, got {out!r}, expected {expected!r}")
 
 
 def inidata(h):
@@ -306,49 +329,188 @@ def inilineends(h):
     shutil.rmtree(path)
 
 
-# The INI format points where the Windows build follows Win32's profile code
-# and the Linux build does otherwise (the README's table): the file, the
-# call, and each build's answer.
+# The INI format points, each a file's bytes before, a call, and each
+# build's answer and the file's bytes after (KEPT: as before), the Windows
+# build first (the README's table). Where they differ, the Windows build
+# follows Win32's profile code and the Linux build does otherwise.
+KEPT = object()
+
+
+def u8(text):
+    return b"\xef\xbb\xbf" + text.encode("cp1252")
+
+
+def le(text):
+    return "\ufeff".encode("utf-16-le") + text.encode("utf-16-le")
+
+
+def be(text):
+    return "\ufeff".encode("utf-16-be") + text.encode("utf-16-be")
+
+
+BASE = "[S]\r\nk=v\r\nj=1\r\n[T]\r\nx=2\r\n"
+
+
+class Garbled:
+    """Bytes that begin as given and go on with a line that varies from run
+    to run (Win32 writes back the odd byte of a UTF-16 file with whatever
+    lay beside it)."""
+    def __init__(self, start):
+        self.start = start
+
+    def __eq__(self, other):
+        return isinstance(other, bytes) and other.startswith(self.start) and len(other) > len(self.start)
+
+    def __repr__(self):
+        return f"{self.start!r} and more"
+
+
+def alike(answer, after=KEPT):
+    """The same answer and bytes in both builds."""
+    return (answer, after), (answer, after)
+
+
 INI_FORMAT = [
-    ("a UTF-8 BOM", b"\xef\xbb\xbf[S]\r\nk=v\r\n", 'READINIDATA("S", "k", "d", F)', "str v", "str d"),
-    ("a UTF-16 BOM", "\ufeff[S]\r\nk=v\r\n".encode("utf-16-le"), 'READINIDATA("S", "k", "d", F)', "str v", "str d"),
-    ("a key twice", b"[S]\r\nk=1\r\nk=2\r\n", 'READINIDATA("S", "k", "d", F)', "str 1", "str 1"),
-    ("a key twice, listed", b"[S]\r\nk=1\r\nk=2\r\n", 'READINIDATA("S", "", "d", F)', "str k|k", "str k"),
-    ("a section twice", b"[S]\r\nk=1\r\n[S]\r\nj=3\r\n", 'READINIDATA("S", "j", "d", F)', "str d", "str d"),
-    ("';' at a key's start", b"[S]\r\n;k=1\r\n", 'READINIDATA("S", ";k", "d", F)', "str 1", "str d"),
-    ("';' at a key's start, listed", b"[S]\r\n;k=1\r\n", 'READINIDATA("S", "", "d", F)', "str ", "str "),
-    ("an entry before the first header", b"k=0\r\n[S]\r\n", 'READINIDATA("", "k", "d", F)', "str 0", "str d"),
-    ("[]", b"[]\r\nk=1\r\n", 'READINIDATA("", "k", "d", F)', "str d", "str 1"),
-    ("[a]b] as a", b"[a]b]\r\nm=2\r\n", 'READINIDATA("a", "m", "d", F)', "str d", "str 2"),
-    ("[a]b] as a]b", b"[a]b]\r\nm=2\r\n", 'READINIDATA("a]b", "m", "d", F)', "str 2", "str d"),
-    ("non-ASCII case", b"[\xc4]\r\n\xc9=1\r\n", 'READINIDATA("\xe4", "\xe9", "d", F)', "str d", "str 1"),
-    ("a key written with ';'", b"", 'WRITEINIDATA("S", ";x", "w", F)', "int 1", "int 0"),
-    ("a section written with ']'", b"", 'WRITEINIDATA("a]b", "k", "w", F)', "int 1", "int 0"),
-    ("a key written with '='", b"", 'WRITEINIDATA("S", "k=x", "w", F)', "int 1", "int 0"),
-    ("a key written with '='; read back", b"[S]\r\nk=x=w\r\n", 'READINIDATA("S", "k=x", "d", F)', "str d",
-     "str d"),
-    ("a key written with '['", b"", 'WRITEINIDATA("S", "[k", "w", F)', "int 1", "int 0"),
-    ("a blank key written", b"", 'WRITEINIDATA("S", "  ", "w", F)', "int 1", "int 0"),
+    # files with a byte-order mark, in each encoding
+    ("UTF-8: read", u8(BASE), 'READINIDATA("S", "k", "d", F)', *alike("str v")),
+    ("UTF-8: a new key", u8(BASE), 'WRITEINIDATA("S", "n", "w\xe9", F)',
+     *alike("int 1", u8("[S]\r\nk=v\r\nj=1\r\n") + b"n=w\xc3\xa9\r\n" + u8("[T]\r\nx=2\r\n")[3:])),
+    ("UTF-8: a key replaced", u8(BASE), 'WRITEINIDATA("S", "k", "w", F)',
+     *alike("int 1", u8(BASE.replace("k=v", "k=w")))),
+    ("UTF-8: a key deleted", u8(BASE), 'WRITEINIDATA("S", "k", "", F)', *alike("int 1", u8(BASE.replace("k=v\r\n", "")))),
+    ("UTF-8: a section deleted", u8(BASE), 'WRITEINIDATA("S", "", "", F)', *alike("int 1", u8("[T]\r\nx=2\r\n"))),
+    ("UTF-8: only the mark", u8(""), 'WRITEINIDATA("S", "k", "v", F)', *alike("int 1", u8("[S]\r\nk=v\r\n"))),
+    ("UTF-8: characters ANSI lacks", b"\xef\xbb\xbf[S]\r\nk=\xc3\xa9\xc4\x80\xf0\x9f\x98\x80x\r\n",
+     'READINIDATA("S", "k", "d", F)', ("str \xe9A??x", KEPT), ("str \xe9???x", KEPT)),
+    ("UTF-8: bytes that are no UTF-8, another key written", b"\xef\xbb\xbf[S]\r\nb=\xff\x80z\r\n",
+     'WRITEINIDATA("S", "n", "1", F)', ("int 1", b"\xef\xbb\xbf[S]\r\nb=\xef\xbf\xbd\xef\xbf\xbdz\r\nn=1\r\n"),
+     ("int 1", b"\xef\xbb\xbf[S]\r\nb=\xff\x80z\r\nn=1\r\n")),
+    ("UTF-16 LE: read", le(BASE), 'READINIDATA("S", "k", "d", F)', *alike("str v")),
+    ("UTF-16 LE: a new key", le(BASE), 'WRITEINIDATA("S", "n", "w\xe9\x80\x81", F)',
+     *alike("int 1", le(BASE.replace("j=1\r\n", "j=1\r\nn=w\xe9\u20ac\x81\r\n")))),
+    ("UTF-16 LE: a key replaced", le(BASE), 'WRITEINIDATA("S", "k", "w", F)', *alike("int 1", le(BASE.replace("k=v", "k=w")))),
+    ("UTF-16 LE: a key deleted", le(BASE), 'WRITEINIDATA("S", "k", "", F)', *alike("int 1", le(BASE.replace("k=v\r\n", "")))),
+    ("UTF-16 LE: a section deleted", le(BASE), 'WRITEINIDATA("S", "", "", F)', *alike("int 1", le("[T]\r\nx=2\r\n"))),
+    ("UTF-16 LE: only the mark", le(""), 'WRITEINIDATA("S", "k", "v", F)', *alike("int 1", le("[S]\r\nk=v\r\n"))),
+    ("UTF-16 LE: odd length, read", le(BASE) + b"x", 'READINIDATA("S", "k", "d", F)', *alike("str v")),
+    ("UTF-16 LE: odd length, written", le(BASE) + b"x", 'WRITEINIDATA("S", "k", "w", F)',
+     ("int 1", Garbled(le(BASE.replace("k=v", "k=w")))), ("int 0", KEPT)),
+    ("UTF-16 LE: characters ANSI lacks", le("[S]\r\nk=\u0100\U0001F600x\r\n"), 'READINIDATA("S", "k", "d", F)',
+     ("str A??x", KEPT), ("str ???x", KEPT)),
+    ("UTF-16 LE: a lone surrogate", le("[S]\r\nk=") + b"\x00\xd8x\x00\r\x00\n\x00", 'READINIDATA("S", "k", "d", F)',
+     *alike("str ?x")),
+    ("UTF-16 LE: LF line ends", le("[S]\nk=v\n"), 'WRITEINIDATA("S", "n", "w", F)',
+     ("int 1", le("[S]\r\nk=v\r\nn=w\r\n")), ("int 1", le("[S]\nk=v\nn=w\n"))),
+    ("UTF-16 BE: read", be(BASE), 'READINIDATA("S", "k", "d", F)', *alike("str v")),
+    ("UTF-16 BE: a new key", be(BASE), 'WRITEINIDATA("S", "n", "w\xe9", F)',
+     *alike("int 1", be(BASE.replace("j=1\r\n", "j=1\r\nn=w\xe9\r\n")))),
+    ("UTF-16 BE: a key replaced", be(BASE), 'WRITEINIDATA("S", "k", "w", F)', *alike("int 1", be(BASE.replace("k=v", "k=w")))),
+    ("UTF-16 BE: a key deleted", be(BASE), 'WRITEINIDATA("S", "k", "", F)', *alike("int 1", be(BASE.replace("k=v\r\n", "")))),
+    ("UTF-16 BE: a section deleted", be(BASE), 'WRITEINIDATA("S", "", "", F)', *alike("int 1", be("[T]\r\nx=2\r\n"))),
+    ("UTF-16 BE: only the mark", be(""), 'WRITEINIDATA("S", "k", "v", F)', *alike("int 1", be("[S]\r\nk=v\r\n"))),
+    ("UTF-16 BE: odd length, read", be(BASE) + b"x", 'READINIDATA("S", "k", "d", F)', *alike("str v")),
+    ("UTF-16 BE: odd length, written", be(BASE) + b"x", 'WRITEINIDATA("S", "k", "w", F)',
+     ("int 1", Garbled(be(BASE.replace("k=v", "k=w")))), ("int 0", KEPT)),
+    # reading
+    ("a key twice", b"[S]\r\nk=1\r\nk=2\r\n", 'READINIDATA("S", "k", "d", F)', *alike("str 1")),
+    ("a key twice, listed", b"[S]\r\nk=1\r\nk=2\r\n", 'READINIDATA("S", "", "d", F)', ("str k|k", KEPT), ("str k", KEPT)),
+    ("a section twice", b"[S]\r\nk=1\r\n[S]\r\nj=3\r\n", 'READINIDATA("S", "j", "d", F)', *alike("str d")),
+    ("';' at a key's start", b"[S]\r\n;k=1\r\n", 'READINIDATA("S", ";k", "d", F)', ("str 1", KEPT), ("str d", KEPT)),
+    ("';' at a key's start, listed", b"[S]\r\n;k=1\r\n", 'READINIDATA("S", "", "d", F)', *alike("str ")),
+    ("an entry before the first header", b"k=0\r\n[S]\r\n", 'READINIDATA("", "k", "d", F)', *alike("str 0")),
+    ("entries before the first header, listed", b"k=0\r\nj=1\r\n[S]\r\n", 'READINIDATA(" ", "", "d", F)', *alike("str k|j")),
+    ("section ' ' deleted", b"; c\r\nk=0\r\n[A]\r\nx=1\r\n", 'WRITEINIDATA(" ", "", "", F)',
+     ("int 1", b"[A]\r\nx=1\r\n"), ("int 1", b"; c\r\n[A]\r\nx=1\r\n")),
+    ("a section without keys, listed", b"[E]\r\n[F]\r\nk=1\r\n", 'READINIDATA("E", "", "d", F)', *alike("str ")),
+    ("a missing section, listed", b"[F]\r\nk=1\r\n", 'READINIDATA("E", "", "d", F)', ("str d", KEPT), ("str ", KEPT)),
+    ("[]", b"[]\r\nk=1\r\n", 'READINIDATA("", "k", "d", F)', *alike("str d")),
+    ("[ ]", b"[ ]\r\nk=1\r\n", 'READINIDATA(" ", "k", "d", F)', *alike("str d")),
+    ("[ ], listed", b"[ ]\r\nk=1\r\n", 'READINIDATA(" ", "", "d", F)', *alike("str ")),
+    ("[a]b] as a", b"[a]b]\r\nm=2\r\n", 'READINIDATA("a", "m", "d", F)', ("str d", KEPT), ("str 2", KEPT)),
+    ("[a]b] as a]b", b"[a]b]\r\nm=2\r\n", 'READINIDATA("a]b", "m", "d", F)', ("str 2", KEPT), ("str d", KEPT)),
+    ("non-ASCII case", b"[\xc4]\r\n\xc9=1\r\n", 'READINIDATA("\xe4", "\xe9", "d", F)', ("str d", KEPT), ("str 1", KEPT)),
+    ("a line without '='", b"[S]\r\njust\r\nk=1\r\n", 'READINIDATA("S", "just", "d", F)', *alike("str d")),
+    ("a line without '=', listed", b"[S]\r\njust\r\nk=1\r\n", 'READINIDATA("S", "", "d", F)', *alike("str k")),
+    ("'=v' in a section, listed", b"[S]\r\na=1\r\n=v\r\nb=2\r\n", 'READINIDATA("S", "", "d", F)',
+     ("str a", KEPT), ("str a|b", KEPT)),
+    # writing
+    ("a line without '=' written as a key", b"[S]\r\njust\r\nk=1\r\n", 'WRITEINIDATA("S", "just", "x", F)',
+     *alike("int 1", b"[S]\r\njust=x\r\nk=1\r\n")),
+    ("a line without '=' deleted as a key", b"[S]\r\njust\r\nk=1\r\n", 'WRITEINIDATA("S", "just", "", F)',
+     *alike("int 1", b"[S]\r\nk=1\r\n")),
+    ("a key twice, deleted", b"[S]\r\nk=1\r\nk=2\r\n", 'WRITEINIDATA("S", "k", "", F)', *alike("int 1", b"[S]\r\n")),
+    ("a section twice, deleted", b"[S]\r\nk=1\r\n[T]\r\nx=1\r\n[S]\r\nk=2\r\n", 'WRITEINIDATA("S", "", "", F)',
+     *alike("int 1", b"[T]\r\nx=1\r\n")),
+    ("section ' ' written", b"[A]\r\nx=1\r\n", 'WRITEINIDATA(" ", "k", "v", F)', *alike("int 1", b"k=v\r\n[A]\r\nx=1\r\n")),
+    ("section ' ' written, a key there", b"k=0\r\n[A]\r\nx=1\r\n", 'WRITEINIDATA(" ", "k", "v", F)',
+     *alike("int 1", b"k=v\r\n[A]\r\nx=1\r\n")),
+    ("section ' ', a key deleted", b"k=0\r\nj=1\r\n[A]\r\n", 'WRITEINIDATA(" ", "k", "", F)', *alike("int 1", b"j=1\r\n[A]\r\n")),
+    ("section ' ' written over []", b"[]\r\nj=0\r\n", 'WRITEINIDATA(" ", "k", "v", F)',
+     ("int 1", b"k=v\r\nj=0\r\n"), ("int 1", b"k=v\r\n[]\r\nj=0\r\n")),
+    ("a key written with ';'", None, 'WRITEINIDATA("S", ";x", "w", F)', ("int 1", b"[S]\r\n;x=w\r\n"), ("int 0", None)),
+    ("a section written with ']'", None, 'WRITEINIDATA("a]b", "k", "w", F)', ("int 1", b"[a]b]\r\nk=w\r\n"), ("int 0", None)),
+    ("a key written with '='", None, 'WRITEINIDATA("S", "k=x", "w", F)', ("int 1", b"[S]\r\nk=x=w\r\n"), ("int 0", None)),
+    ("a key written with '='; read back", b"[S]\r\nk=x=w\r\n", 'READINIDATA("S", "k=x", "d", F)', *alike("str d")),
+    ("a key written with '['", None, 'WRITEINIDATA("S", "[k", "w", F)', ("int 1", b"[S]\r\n[k=w\r\n"), ("int 0", None)),
+    ("a blank key written", None, 'WRITEINIDATA("S", "  ", "w", F)', ("int 1", b"[S]\r\n=w\r\n"), ("int 0", None)),
+    # what the Windows build's write does to the lines around it
+    ("blanks, blank lines and a value's leading blanks", b"[S]  \r\n  k  =  v  \r\n\r\n; c\r\nj=1\r\n\r\n[T]\r\nx=1\r\n",
+     'WRITEINIDATA("S", "n", "  x", F)', ("int 1", b"[S]\r\nk=v\r\n; c\r\nj=1\r\nn=x\r\n[T]\r\nx=1\r\n"),
+     ("int 1", b"[S]  \r\n  k  =  v  \r\n\r\n; c\r\nj=1\r\nn=  x\r\n\r\n[T]\r\nx=1\r\n")),
+    ("a section deleted before a comment", b"[S]\r\nk=v\r\n\r\n; about T\r\n[T]\r\nx=1\r\n", 'WRITEINIDATA("S", "", "", F)',
+     ("int 1", b"[T]\r\nx=1\r\n"), ("int 1", b"\r\n; about T\r\n[T]\r\nx=1\r\n")),
+]
+
+# File names: each a name in the build's folder (@), a call, and each
+# build's answer, then whether the file is there after.
+INI_NAMES = [
+    ("a name ending in '\\'", "s.ini\\", 'WRITEINIDATA("S", "k", "v", @)', ("int 0", False), ("int 0", False)),
+    ("a name ending in '\\', read", "s.ini\\", 'READINIDATA("S", "k", "d", @)', ("str d", False), ("str d", False)),
+    ("a key deleted in a missing folder", "none\\x.ini", 'WRITEINIDATA("S", "k", "", @)', ("int 0", False), ("int 0", False)),
+    ("a section deleted in a missing folder", "none\\x.ini", 'WRITEINIDATA("S", "", "", @)', ("int 0", False), ("int 0", False)),
+    ("a key deleted from a missing file", "none.ini", 'WRITEINIDATA("S", "k", "", @)', ("int 1", False), ("int 1", False)),
+    ("a full name of 259 characters", 259, 'WRITEINIDATA("S", "k", "v", @)', ("int 1", True), ("int 1", True)),
+    ("a full name of 260 characters", 260, 'WRITEINIDATA("S", "k", "v", @)', ("int 0", False), ("int 1", True)),
 ]
 
 
 def iniformat(h):
     path, dos = h.folder()
     for build, runner, column in (("linux", h.linux, 4), ("wine", h.windows, 3)):
-        os.mkdir(os.path.join(path, build))
+        folder = os.path.join(path, build)
+        os.mkdir(folder)
         script = []
         for k, row in enumerate(INI_FORMAT):
-            if row[1]:
-                with open(os.path.join(path, build, f"f{k}.ini"), "wb") as f:
+            if row[1] is not None:
+                with open(os.path.join(folder, f"f{k}.ini"), "wb") as f:
                     f.write(row[1])
             script.append("print " + row[2].replace("F", f'"{dos}\\{build}\\f{k}.ini"'))
-        with open(os.path.join(path, "case.zv"), "w", newline="\n", encoding="cp1252") as f:
+        names = []
+        for row in INI_NAMES:
+            name = row[1]
+            if isinstance(name, int):  # a full name of that length
+                stem = f"{dos}\\{build}\\"
+                name = "n" * (name - len(stem) - 4) + ".ini"
+            names.append(name)
+            script.append("print " + row[2].replace("@", f'"{dos}\\{build}\\{name}"'))
+        with open(os.path.join(path, "case.zv"), "w", newline="\n", encoding="latin-1") as f:
             f.write(lines(script))
         code, out, err = runner(["case.zv"], path)
         got = out.splitlines()
-        h.check(f"INI format ({build}): exit status", code == 0 and len(got) == len(INI_FORMAT), f"{code} {err!r}")
-        for row, answer in zip(INI_FORMAT, got):
-            h.check(f"INI format ({build}): {row[0]}", answer == row[column], f"got {answer!r}, expected {row[column]!r}")
+        h.check(f"INI format ({build}): exit status", code == 0 and len(got) == len(INI_FORMAT) + len(INI_NAMES),
+                f"{code} {err!r}")
+        for k, (row, answer) in enumerate(zip(INI_FORMAT, got)):
+            expected, after = row[column]
+            h.check(f"INI format ({build}): {row[0]}", answer == expected, f"got {answer!r}, expected {expected!r}")
+            file = os.path.join(folder, f"f{k}.ini")
+            now = open(file, "rb").read() if os.path.exists(file) else None
+            want = row[1] if after is KEPT else after
+            h.check(f"INI format ({build}): {row[0]}: the file after", want == now, f"got {now!r}, expected {want!r}")
+        for row, name, answer in zip(INI_NAMES, names, got[len(INI_FORMAT):]):
+            expected, made = row[column]
+            h.check(f"INI names ({build}): {row[0]}", answer == expected, f"got {answer!r}, expected {expected!r}")
+            there = os.path.isfile(os.path.join(folder, name.rstrip("\\").replace("\\", "/")))
+            h.check(f"INI names ({build}): {row[0]}: a file made", there == made, f"{there}, expected {made}")
     shutil.rmtree(path)
 
 

@@ -17,12 +17,14 @@ namespace {
 
 enum { ISRUNNING = 5 };
 
-// A script run by zvhost without a display, with Z: as the root folder.
-HostRun RunWithoutDisplay(const std::string &script) {
+// A script run by zvhost without a display, with Z: as the root folder
+// unless the drives are given.
+HostRun RunWithoutDisplay(const std::string &script, const std::string &drives = "Z=/") {
     zvtest::ScratchFolder scratch{"zvrunning"};
     std::string path = scratch.Root() + "/case.zv";
     std::ofstream(path, std::ios::binary) << script;
-    return RunHost({path}, "", {{"DISPLAY", ""}, {"ZVEXT_DRIVES", "Z=/"}});
+    return RunHost({path}, "",
+                   {{"DISPLAY", ""}, {"ZVEXT_DRIVES", drives == "scratch" ? "C=" + scratch.Root() : drives}});
 }
 
 TEST(WildcardMatch, CasesOfTheMatchingRules) {
@@ -76,6 +78,19 @@ TEST(IsRunningWithoutDisplay, WholeDosPathOfTheHost) {
     std::string script = "ISRUNNING(\"" + dos + "\")\nISRUNNING(\"Z:\\NO\\SUCH\\ZVHOST\")";
     HostRun run = RunWithoutDisplay(script + "\n");
     EXPECT_EQ(run.out, "int 1\nint 0\n") << dos << run.err;
+}
+
+// A program outside every mapped drive goes by its file's name alone.
+TEST(IsRunningWithoutDisplay, ProgramsOutsideTheDrivesByTheirFileName) {
+    HostRun run = RunWithoutDisplay(
+        "ISRUNNING(\"zvhost\")\n"
+        "ISRUNNING(\"zvh*\")\n"
+        "ISRUNNING(\"\\zvhost\")\n"
+        "ISRUNNING(\"?:\\*zvhost\")\n"
+        "ISRUNNING(\"no-such-program-here\")\n",
+        "scratch");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "int 1\nint 1\nint 0\nint 0\nint 0\n");
 }
 
 TEST(IsRunningWithoutDisplay, PatternIsOnlyRead) {

@@ -79,6 +79,27 @@ TEST(ExpandPath, FailuresGiveTheFailureText) {
     }
 }
 
+// Where the working folder lies on no drive, the platform has no current
+// drive (0) and no current directory: what needs them fails, and no drive
+// letter is made up; a name with its drive needs neither.
+unsigned NoDrive() { return 0; }
+int NoCurrentDirectory(unsigned drive, char *buffer, unsigned size) {
+    return drive == 0 ? 0 : TableDirectoryQuery(drive, buffer, size);
+}
+const DriveQueries Driveless = {NoDrive, NoCurrentDirectory};
+
+TEST(ExpandPath, NoCurrentDrive) {
+    const Case cases[] = {
+        {"", ExpansionFailedText}, {"\\X", ExpansionFailedText}, {"X", ExpansionFailedText},
+        {"C:X", "C:\\WORK\\X"},    {"D:\\A", "D:\\A"},           {"\\\\SRV\\SHARE\\F", "\\\\SRV\\SHARE\\F"},
+    };
+    for (const Case &c : cases) {
+        char out[ZV_BUFFER_SIZE];
+        ExpandPath(c.name, out, &Driveless);
+        EXPECT_STREQ(out, c.full) << c.name;
+    }
+}
+
 TEST(ExpandPath, LengthLimitIs255) {
     // «C:\WORK\» and 247 characters make exactly 255.
     EXPECT_EQ(Full(std::string(247, 'a')), "C:\\WORK\\" + std::string(247, 'A'));

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core::cp1252 {
 
@@ -27,5 +29,20 @@ void AppendUtf8(std::string &out, char32_t c);
 
 // ANSI text as UTF-8, every byte converted (a NUL stays a NUL).
 std::string ToUtf8(std::string_view ansi);
+
+// ANSI text as UTF-16 in the byte order asked, every byte converted.
+std::string ToUtf16(std::string_view ansi, bool bigEndian);
+
+// UTF-8 and UTF-16 text as ANSI, a character for a UTF-16 unit, as the
+// platform converts a file's Unicode text to the ANSI code page. The one
+// rule for what ANSI lacks: a '?' for each UTF-16 unit of a character the
+// code page does not have (two for one above U+FFFF), for each byte of
+// UTF-8 that begins no complete sequence, and for each lone surrogate.
+// With from, from[i] is where the text of ANSI byte i begins in the input
+// (both bytes of a pair from one character begin at that character), and
+// one more element holds the length of the input taken. A UTF-16 text of
+// odd length leaves its last byte out.
+std::string FromUtf8(std::string_view utf8, std::vector<uint32_t> *from = nullptr);
+std::string FromUtf16(std::string_view bytes, bool bigEndian, std::vector<uint32_t> *from = nullptr);
 
 }  // namespace core::cp1252

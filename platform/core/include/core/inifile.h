@@ -1,11 +1,21 @@
 // The text of an INI file: reading its entries and editing it so that every
 // line the edit is not about stays byte for byte as it was.
 //
-// A line is a section header "[name]", an entry "key=value", or anything
-// else (comments, blank lines, lines the reader does not understand), which
-// is kept and never read. Names are compared without regard to case, blanks
-// around names and values are ignored, and CR LF, LF and a lone CR each end
-// one line. Lines an edit adds end as the file's first line does.
+// A line is a section header "[name]", an entry "key=value", a key without
+// a value (a name alone, no "="), or anything else (comments, blank lines,
+// lines the reader does not understand), which is kept and never read. A
+// key without a value reads as missing and is not listed, but a write of
+// that key gives it its value in place and a delete takes it. The lines
+// before the first header are the section "", so a header "[]" or "[ ]"
+// later in the file is a second section of that name, which is never read.
+// Names are compared without regard to case, blanks around names and values
+// are ignored, and CR LF, LF and a lone CR each end one line. Lines an edit
+// adds end as the file's first line does.
+//
+// A file may begin with a byte-order mark of UTF-8 or of UTF-16 in either
+// byte order; its text is then read as ANSI (core/cp1252's rule for what
+// ANSI lacks), and an edit writes what it adds in the file's encoding,
+// keeping the mark and every byte it is not about.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +26,14 @@
 
 namespace core::ini {
 
-enum class LineKind { Other, Section, Entry };
+enum class LineKind { Other, Section, Entry, Bare };
 
 struct Line {
     size_t begin = 0, end = 0;  // the line's text, without its line end
     size_t next = 0;            // where the next line begins
     bool ended = false;         // whether a line end follows (the last line may have none)
     LineKind kind = LineKind::Other;
-    std::string_view name;   // section or key name, trimmed
+    std::string_view name;   // section or key name (of an entry or a key without a value), trimmed
     std::string_view value;  // an entry's value, trimmed and unquoted
 };
 
@@ -64,10 +74,31 @@ std::vector<std::string_view> SectionNames(std::string_view text);
 bool CanWrite(const char *section, const char *key, const char *value);
 
 // The text after writing: value under key in section (both created as
-// needed), key deleted when value is null, the whole section (every one of
-// that name) deleted when key is null. Returns false when the text would not
-// change. Expects CanWrite to hold.
+// needed), key deleted when value is null (every line of it in the first
+// section of the name), the whole section (every one of that name) deleted
+// when key is null. Returns false when the text would not change. Expects
+// CanWrite to hold.
 bool Edit(const std::string &text, std::string_view section, const char *key, const char *value,
           std::string &out);
+
+enum class Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
+
+// What a file's first bytes say it is: a byte-order mark's encoding, or
+// ANSI (8-bit text) without one.
+Encoding EncodingOf(std::string_view bytes);
+
+// The text a reader reads from a file's bytes that begin with a byte-order
+// mark: what follows the mark, in ANSI (half a UTF-16 unit at the end left
+// out); nothing for a file without one, whose bytes are its text.
+std::optional<std::string> DecodedText(std::string_view bytes);
+
+enum class EditResult { Unchanged, Changed, Refused };
+
+// Edit on a file's bytes in any of the encodings: Changed with the new
+// bytes in out, Unchanged, or Refused for a UTF-16 file of odd length,
+// which is not what its mark says, and for an 8-bit file that the edit
+// would make begin with a mark's bytes; a refused file is left as it is.
+EditResult EditFile(const std::string &bytes, std::string_view section, const char *key, const char *value,
+                    std::string &out);
 
 }  // namespace core::ini

@@ -6,7 +6,9 @@
 extern "C" {
 #endif
 
-/* The number of the current drive, 1 for A:. */
+/* The number of the current drive, 1 for A:; 0 when the working directory
+   lies on no drive (the Windows build run from a folder no drive letter
+   reaches), which is then no current drive. */
 unsigned DosGetCurrentDrive(void);
 
 /* The current directory of a drive as «X:\DIR\SUB», or «X:\» at its root,

@@ -5,9 +5,13 @@
 #pragma once
 
 #ifdef _WIN32
-/* Win32's profile service, with one answer mapped: its key list of a
-   section that is there but holds no keys is the default value; here it is
-   the empty list, as for Windows 3.1. Every other answer is Win32's. */
+/* Win32's profile service, with these answers mapped: its key list of a
+   section that is there but holds no keys is the default value, here the
+   empty list, as for Windows 3.1; a delete takes every copy of the key or
+   section, not only the first; a write to a file whose full name reaches
+   MAX_PATH answers 0 (the system answers success and writes nothing);
+   section names are taken without blanks around them. Every other answer
+   is Win32's. */
 #include <windows.h>
 
 #ifdef __cplusplus
@@ -15,11 +19,14 @@ extern "C" {
 #endif
 DWORD WINAPI ZvGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                        DWORD size, LPCSTR fileName);
+BOOL WINAPI ZvWritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 #ifdef __cplusplus
 }
 #endif
 #undef GetPrivateProfileString
 #define GetPrivateProfileString ZvGetPrivateProfileString
+#undef WritePrivateProfileString
+#define WritePrivateProfileString ZvWritePrivateProfileString
 
 #else
 

@@ -77,4 +77,9 @@ std::optional<std::string> PathToDosName(const std::string &path) {
     return PathToDosName(CurrentDriveMap(), path);
 }
 
+std::string ProgramFileName(const std::string &path) {
+    if (std::optional<std::string> dos = PathToDosName(path)) return *dos;
+    return core::cp1252::FromUtf8(path.substr(path.rfind('/') + 1));
+}
+
 }  // namespace zv::drives

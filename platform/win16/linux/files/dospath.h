@@ -15,4 +15,10 @@ namespace zv::drives {
 std::optional<std::string> PathToDosName(const DriveMap &map, const std::string &path);
 std::optional<std::string> PathToDosName(const std::string &path);
 
+// The name a running program's file goes by: its DOS name, or, where it has
+// none (outside every mapped drive, or with a character ANSI lacks), the
+// file's last component alone, in ANSI with '?' for what ANSI lacks. So a
+// program is still known by its file's name, and no drive is made up for it.
+std::string ProgramFileName(const std::string &path);
+
 }  // namespace zv::drives

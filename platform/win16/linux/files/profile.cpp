@@ -12,14 +12,28 @@
 #include "core/profile_read.h"
 
 #include <string.h>
+#include <sys/stat.h>
 
 namespace {
 
 using namespace zv;
 
+// A name that ends in a separator names a folder, never a profile file.
+bool NamesFolder(const char *fileName) {
+    size_t n = strlen(fileName);
+    return n > 0 && (fileName[n - 1] == '\\' || fileName[n - 1] == '/');
+}
+
+// Whether the folder a file would lie in is there.
+bool FolderExists(const std::string &path) {
+    struct stat st;
+    std::string folder = path.substr(0, path.rfind('/'));
+    return stat(folder.empty() ? "/" : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The parsed file, kept while it stays the same file; null for none.
 std::shared_ptr<const profiles::ParsedProfile> ReadProfile(const char *fileName) {
-    if (!fileName) return nullptr;
+    if (!fileName || NamesFolder(fileName)) return nullptr;
     // A kept copy answers through the name as given, when the disk has it
     // in that case: one look at the disk.
     std::optional<drives::ProfilePlace> place = drives::ProfileNameToPlace(fileName, true);
@@ -52,18 +66,25 @@ int ReadEntry(const char *section, const char *key, const char *defaultValue, ch
 }
 
 int WriteEntry(const char *section, const char *key, const char *value, const char *fileName) {
-    if (!section || !fileName || !core::ini::CanWrite(section, key, value)) return 0;
+    if (!section || !fileName || NamesFolder(fileName) || !core::ini::CanWrite(section, key, value)) return 0;
     std::optional<drives::ProfilePlace> place = drives::ProfileNameToPlace(fileName);
     if (!place) return 0;
     // The Windows directory is there on a Windows machine; here the first
     // file written into it makes it.
-    files::Replacement where{place->path, place->root, drives::IsBareName(fileName)};
+    bool bare = drives::IsBareName(fileName);
+    // A delete from a file that is not there has nothing to do, but one in
+    // a folder that is not there fails, as on Windows.
+    if ((!key || !value) && !bare && !FolderExists(place->path)) return 0;
+    files::Replacement where{place->path, place->root, bare};
+    bool refused = false;
     bool ok = files::ReplaceFile(where, [&](const std::string &old, std::string &text) {
-        return core::ini::Edit(old, section, key, value, text);
+        core::ini::EditResult r = core::ini::EditFile(old, section, key, value, text);
+        refused = r == core::ini::EditResult::Refused;
+        return r == core::ini::EditResult::Changed;
     });
     // The kept copy is stale whether or not the change went through whole.
     profiles::Forget(place->path, place->root);
-    return ok ? 1 : 0;
+    return ok && !refused ? 1 : 0;
 }
 
 }  // namespace

@@ -139,16 +139,21 @@ void ParsedProfile::Index() {
     constexpr size_t kBatch = 32;
     Item batch[kBatch];
     size_t pending = 0;
-    bool first = false;  // in the first section of its name
+    // The lines before the first header are the first section "", so a
+    // header "[]" never starts a first section.
+    bool first = true;  // in the first section of its name
+    uint32_t sectionStart = 0;
     auto insert = [&](const Item &item) {
         if (item.section) {
             size_t i = names.First(item.hash);
             first = false;
+            if (item.name.empty()) return;
             for (; names[i].line; i = names.Next(i))
                 if (names[i].hash == item.hash &&
                     core::ini::SameName(LineAt(view, names[i].line - 1).name, item.name))
                     return;
             first = true;
+            sectionStart = item.at;
             if (headerCount_ == headers_.size() && !headers_.Resize(std::max(headerCount_ * 2, size_t(64))))
                 throw std::bad_alloc();
             headers_[headerCount_++] = item.at;
@@ -160,12 +165,12 @@ void ParsedProfile::Index() {
         for (; entries_[i].line; i = entries_.Next(i))
             if (entries_[i].hash == item.hash &&
                 core::ini::SameName(LineAt(view, entries_[i].line - 1).name, item.name) &&
-                entries_[i].line - 1 > headers_[headerCount_ - 1])
+                entries_[i].line - 1 >= sectionStart)
                 return;  // in this section (lines come in order): the first entry of a key is the one read
         if (!entries_.Put(i, Slot{item.at + 1, item.hash})) throw std::bad_alloc();
     };
-    uint32_t section = 0;
-    bool inSection = false;
+    uint32_t section = core::ini::NameHash("");
+    bool inSection = true;
     for (size_t pos = 0; core::ini::NextLine(view, pos, line);) {
         Item item{uint32_t(line.begin), 0, line.name, line.kind == LineKind::Section};
         if (item.section) {
@@ -189,9 +194,11 @@ void ParsedProfile::Index() {
     if (!headers_.Resize(headerCount_)) throw std::bad_alloc();
 }
 
-uint32_t ParsedProfile::SectionOf(uint32_t at) const {
+std::string_view ParsedProfile::SectionOf(uint32_t at) const {
     const uint32_t *begin = headers_.data(), *end = begin + headerCount_;
-    return *(std::upper_bound(begin, end, at) - 1);
+    const uint32_t *after = std::upper_bound(begin, end, at);
+    if (after == begin) return {};  // before the first header
+    return LineAt(text(), *(after - 1)).name;
 }
 
 std::optional<std::string_view> ParsedProfile::Find(std::string_view section, std::string_view key) const {
@@ -203,7 +210,7 @@ std::optional<std::string_view> ParsedProfile::Find(std::string_view section, st
         if (entries_[i].hash != h) continue;
         Line entry = LineAt(view, entries_[i].line - 1);
         if (core::ini::SameName(entry.name, key) &&
-            core::ini::SameName(LineAt(view, SectionOf(entries_[i].line - 1)).name, section))
+            core::ini::SameName(SectionOf(entries_[i].line - 1), section))
             return entry.value;
     }
     return std::nullopt;
@@ -224,7 +231,11 @@ std::shared_ptr<const ParsedProfile> ReadParsed(const std::string &path, const s
     }
     if (it != kept.end()) kept.erase(it);
     if (r.status != files::IdentifiedRead::Read) return nullptr;
-    auto parsed = std::make_shared<const ParsedProfile>(std::move(r.text));
+    // A file with a byte-order mark is kept as the ANSI text it reads as.
+    std::optional<std::string> decoded =
+        core::ini::DecodedText(std::string_view(static_cast<const char *>(r.text.data()), r.text.size()));
+    auto parsed = decoded ? std::make_shared<const ParsedProfile>(std::string_view(*decoded))
+                          : std::make_shared<const ParsedProfile>(std::move(r.text));
     long long margin = r.coarseTimes ? kCoarseMargin : kFineMargin;
     if (r.identity.changed < r.readAt - margin) Keep(Kept{path, root, r.identity, parsed});
     return parsed;

@@ -12,8 +12,9 @@
 
 namespace zv::profiles {
 
-// A profile file's text and an index of it, for the first section of each
-// name the first entry of each key in it: what the text reader finds. The
+// A profile file's text (a file with a byte-order mark: the ANSI text it
+// reads as) and an index of it, for the first section of each name the
+// first entry of each key in it: what the text reader finds. The
 // index holds offsets into the text, never copies of it, so a copy takes
 // about as much memory again as the file at most (2.3 times the file in all
 // for a file of nothing but one-key sections).
@@ -52,8 +53,8 @@ private:
         size_t used_ = 0;
     };
     void Index();
-    // The start of the header of the section the line at `at` belongs to.
-    uint32_t SectionOf(uint32_t at) const;
+    // The name of the section the line at `at` belongs to ("" before the first header).
+    std::string_view SectionOf(uint32_t at) const;
 
     files::MappedBytes text_;
     files::MappedArray<uint32_t> headers_;  // the first header of each name, in file order

@@ -246,10 +246,9 @@ namespace {
 std::optional<std::string> FindModulePath(pid_t pid) {
     std::optional<std::string> exe = Executable(pid);
     if (!exe) return std::nullopt;
-    std::optional<std::string> dos = drives::PathToDosName(*exe);
-    if (!dos) return std::nullopt;
-    for (char &c : *dos) c = static_cast<char>(core::cp1252::Upper(static_cast<unsigned char>(c)));
-    return dos;
+    std::string name = drives::ProgramFileName(*exe);
+    for (char &c : name) c = static_cast<char>(core::cp1252::Upper(static_cast<unsigned char>(c)));
+    return name;
 }
 
 }  // namespace

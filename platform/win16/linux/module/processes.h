@@ -49,8 +49,9 @@ void RefreshProcessTable();
 pid_t TerminalForeground(pid_t pid);
 
 // A process's executable as an upper-case DOS-form path, as Windows 3.1
-// names modules; nothing when it is unknown or on no mapped drive. Kept
-// until the next refresh.
+// names modules, or its file's last component alone where it has no DOS
+// name (on no mapped drive); nothing when it is unknown. Kept until the
+// next refresh.
 std::optional<std::string> ModulePath(pid_t pid);
 
 }  // namespace zv::processes
