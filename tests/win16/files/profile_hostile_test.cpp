@@ -176,14 +176,6 @@ constexpr bool LimitsAddressSpace = false;  // the sanitizer's shadow memory nee
 constexpr bool LimitsAddressSpace = true;
 #endif
 
-// The process's address space now, in bytes.
-rlim_t AddressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    unsigned long pages = 0;
-    statm >> pages;
-    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-}
-
 TEST_F(Profiles, FileAboveTheSizeLimitIsNeitherReadNorWritten) {
     // A sparse file of 2 GB that starts like an INI file, and one a byte
     // above the limit.
@@ -213,8 +205,18 @@ TEST_F(Profiles, FileAboveTheSizeLimitIsNeitherReadNorWritten) {
     EXPECT_EQ(Value("s", "k", "dflt", "c:\\edge.ini"), "inside");
 }
 
+// Address-space limits do not work under the address sanitizer, whose
+// shadow memory needs it all: that build has no such test.
+#if !defined(__SANITIZE_ADDRESS__)
+// The process's address space now, in bytes.
+rlim_t AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
 TEST_F(Profiles, RunningOutOfMemoryFailsTheCallNotTheProcess) {
-    if (!LimitsAddressSpace) GTEST_SKIP() << "address-space limits do not work under the address sanitizer";
     // A file within the limit, and room for one copy of it but not for the
     // copies a write makes.
     std::string path = root + "/large.ini";
@@ -229,5 +231,6 @@ TEST_F(Profiles, RunningOutOfMemoryFailsTheCallNotTheProcess) {
     EXPECT_EQ(answer, 0) << "the write answers its failure instead of aborting";
     EXPECT_TRUE(Slurp(path) == text);
 }
+#endif
 
 }  // namespace
