@@ -234,18 +234,22 @@ services_start() {
   services_start_cups
 }
 
+# Safe under set -e: the servers' exit statuses (killed) are no failure.
 services_stop() {
-  [ -n "$CUPSD_PID" ] && kill "$CUPSD_PID" 2>/dev/null && wait "$CUPSD_PID" 2>/dev/null
-  [ -n "$CUPS_PDF_CONF" ] && rm -f "$CUPS_PDF_CONF"
-  [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null
+  if [ -n "$CUPSD_PID" ]; then kill "$CUPSD_PID" 2>/dev/null || true; wait "$CUPSD_PID" 2>/dev/null || true; fi
+  if [ -n "$CUPS_PDF_CONF" ]; then rm -f "$CUPS_PDF_CONF"; fi
+  if [ -n "$WESTON_PID" ]; then kill "$WESTON_PID" 2>/dev/null || true; fi
   local pid
   # A manager's own children first (a session bus and its daemon end with
   # the manager they run), then the manager and its server.
-  for pid in "${WM_PIDS[@]}"; do pkill -P "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; done
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  for pid in "${WM_PIDS[@]}"; do
+    pkill -P "$pid" 2>/dev/null || true
+    kill "$pid" 2>/dev/null || true
+  done
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
   # Each server removes its sockets and locks as it ends.
-  for pid in "${WM_PIDS[@]}" $XVFB_PID $WESTON_PID; do wait "$pid" 2>/dev/null; done
-  [ -n "$SERVICES_DIR" ] && rm -rf "$SERVICES_DIR"
+  for pid in "${WM_PIDS[@]}" $XVFB_PID $WESTON_PID; do wait "$pid" 2>/dev/null || true; done
+  if [ -n "$SERVICES_DIR" ]; then rm -rf "$SERVICES_DIR"; fi
   CUPSD_PID="" CUPS_PDF_CONF="" WESTON_PID="" XVFB_PID="" SERVICES_DIR="" WM_PIDS=()
   return 0
 }
