@@ -45,10 +45,14 @@ for deb in "$out"/*.deb; do echo "package: $(basename "$deb"): $(du -k "$deb" | 
 
 # lintian: no error and no warning; its informational notes are listed.
 echo "package: lintian $(lintian --version | awk '{print $2}')" >&2
-lintian --info --display-info --fail-on error,warning "$changes" | tee "$out/lintian.txt" || {
+# lintian's caches of what it read go into a folder of ours, not /tmp.
+lintian_tmp=$(mktemp -d "$out/lintian-tmp.XXXXXX")
+TMPDIR=$lintian_tmp lintian --info --display-info --fail-on error,warning "$changes" | tee "$out/lintian.txt" || {
+  rm -rf "$lintian_tmp"
   echo "package: lintian found errors or warnings (above)" >&2
   exit 1
 }
+rm -rf "$lintian_tmp"
 echo "package: lintian: $(grep -c '^E:' "$out/lintian.txt" || true) errors, $(grep -c '^W:' "$out/lintian.txt" || true) warnings, $(grep -c '^I:' "$out/lintian.txt" || true) notes"
 
 if [ "${1:-}" = install ]; then

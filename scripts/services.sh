@@ -2,6 +2,7 @@
 # machine only, and stops them again. Nothing here touches a system server.
 #   Xvfb on a display it chooses    -> DISPLAY (no window manager)
 #   a second Xvfb with openbox       -> SIZEPROBE_WM_DISPLAY (the desktop suites)
+#   a session bus in our folder      -> DBUS_SESSION_BUS_ADDRESS
 #   an Xvfb with xfwm4, one with i3  -> SIZEPROBE_XFWM4_DISPLAY, SIZEPROBE_I3_DISPLAY
 #   a private cupsd on loopback      -> CUPS_SERVER (127.0.0.1:port)
 #     with a cups-pdf queue as its default printer
@@ -93,14 +94,14 @@ services_start_wayland() {
   echo "services: headless weston on $socket, Xwayland on ${xdisplay:-none}" >&2
 }
 
-# xfwm4 as Xfce runs it, with its settings service on a session bus of its
-# own; i3 with a configuration of two lines (no bar, no first-run wizard).
-services_start_more_managers() {
-  if command -v dbus-run-session >/dev/null; then
-    # The bus's socket lies in our folder, not in /tmp, so nothing of it
-    # outlives the run.
-    mkdir -p "$SERVICES_DIR/dbus" && chmod 700 "$SERVICES_DIR/dbus"
-    cat >"$SERVICES_DIR/dbus.conf" <<CONF
+# One session bus for the run, its socket in our folder: GTK programs
+# would otherwise start a bus of their own on each display (dbus-launch's
+# autolaunch), whose sockets outlive the run in /tmp.
+BUS_PID=""
+services_start_bus() {
+  command -v dbus-daemon >/dev/null || { echo "services: no dbus-daemon" >&2; return 0; }
+  mkdir -p "$SERVICES_DIR/dbus" && chmod 700 "$SERVICES_DIR/dbus"
+  cat >"$SERVICES_DIR/dbus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -115,9 +116,28 @@ services_start_more_managers() {
   </policy>
 </busconfig>
 CONF
-    services_start_manager SIZEPROBE_XFWM4_DISPLAY xfwm4 env NO_AT_BRIDGE=1 \
-      dbus-run-session --config-file="$SERVICES_DIR/dbus.conf" -- xfwm4 --sm-client-disable
+  local address
+  dbus-daemon --config-file="$SERVICES_DIR/dbus.conf" --nofork --print-address=3 \
+    3>"$SERVICES_DIR/dbus.address" >"$SERVICES_DIR/dbus.log" 2>&1 &
+  BUS_PID=$!
+  for _ in $(seq 100); do
+    address=$(head -n 1 "$SERVICES_DIR/dbus.address" 2>/dev/null)
+    [ -n "$address" ] && break
+    sleep 0.05
+  done
+  if [ -z "$address" ]; then
+    echo "services: the session bus did not start (see $SERVICES_DIR/dbus.log)" >&2
+    return 0
   fi
+  export DBUS_SESSION_BUS_ADDRESS=$address
+  echo "services: session bus at $address" >&2
+}
+
+# xfwm4 as Xfce runs it, with its settings service on a session bus of its
+# own; i3 with a configuration of two lines (no bar, no first-run wizard).
+services_start_more_managers() {
+  # xfwm4's settings service comes on the run's session bus.
+  services_start_manager SIZEPROBE_XFWM4_DISPLAY xfwm4 env NO_AT_BRIDGE=1 xfwm4 --sm-client-disable
   printf '# i3 config file (v4)\nfont pango:monospace 8\n' >"$SERVICES_DIR/i3.conf"
   services_start_manager SIZEPROBE_I3_DISPLAY i3 i3 -c "$SERVICES_DIR/i3.conf"
 }
@@ -227,6 +247,7 @@ CONF
 
 services_start() {
   SERVICES_DIR=$(mktemp -d /tmp/sp-services.XXXXXX)
+  services_start_bus
   services_start_xvfb
   services_start_manager SIZEPROBE_WM_DISPLAY openbox openbox --sm-disable
   services_start_more_managers
@@ -247,9 +268,11 @@ services_stop() {
     kill "$pid" 2>/dev/null || true
   done
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  if [ -n "$BUS_PID" ]; then kill "$BUS_PID" 2>/dev/null || true; fi
   # Each server removes its sockets and locks as it ends.
-  for pid in "${WM_PIDS[@]}" $XVFB_PID $WESTON_PID; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${WM_PIDS[@]}" $XVFB_PID $WESTON_PID $BUS_PID; do wait "$pid" 2>/dev/null || true; done
   if [ -n "$SERVICES_DIR" ]; then rm -rf "$SERVICES_DIR"; fi
-  CUPSD_PID="" CUPS_PDF_CONF="" WESTON_PID="" XVFB_PID="" SERVICES_DIR="" WM_PIDS=()
+  if [ -n "$BUS_PID" ]; then unset DBUS_SESSION_BUS_ADDRESS; fi
+  CUPSD_PID="" CUPS_PDF_CONF="" WESTON_PID="" XVFB_PID="" SERVICES_DIR="" BUS_PID="" WM_PIDS=()
   return 0
 }
