@@ -159,3 +159,21 @@ function(add_win16_module)
   add_custom_target(win16_${W_NAME} ALL DEPENDS ${out})
   set_property(GLOBAL PROPERTY WIN16_${W_NAME}_FILE ${out})
 endfunction()
+
+# win16_module_test(NAME <module> EXPORTS <tsv>): the test that reads the
+# module back with winedump and holds it against the linker's map and the
+# export table (tests/ne-linker/check_module.py).
+if(BUILD_TESTS AND WIN16_TOOLCHAIN)
+  find_program(WINEDUMP winedump)
+endif()
+function(win16_module_test)
+  cmake_parse_arguments(W "" "NAME;EXPORTS" "" ${ARGN})
+  if(NOT WIN16_TOOLCHAIN OR NOT BUILD_TESTS)
+    return()
+  endif()
+  get_property(file GLOBAL PROPERTY WIN16_${W_NAME}_FILE)
+  add_test(NAME ne_linker_winedump_${W_NAME}
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/ne-linker/check_module.py ${file} ${WIN16_OUTPUT_DIR}/${W_NAME}.map
+            ${W_EXPORTS})
+  set_tests_properties(ne_linker_winedump_${W_NAME} PROPERTIES LABELS unit TIMEOUT 60)
+endfunction()

@@ -155,8 +155,10 @@ Module Link(const ElfImage &elf, const std::vector<ExportRow> &exports, const Or
         // Near addresses ld has resolved; one segment cannot reach the other
         // by a relative displacement.
         if (relative && s.section != r.section && s.section != kAbsolute)
-            throw LinkError(where + ": a relative reference to " + (s.name.empty() ? "a symbol" : s.name) +
-                            " in the other segment (code and data are separate segments)");
+            throw LinkError(
+                where + ": a relative reference to " +
+                (s.name.empty() && s.section < elf.sections.size() ? elf.sections[s.section].name : s.name) +
+                " in the other segment (code and data are separate segments)");
     }
 
     // Exports: each row of the table has its entry glue, and the code has
