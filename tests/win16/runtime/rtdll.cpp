@@ -127,3 +127,20 @@ extern "C" uint16_t RtHold(FarPointer commandLine) {
 }
 
 extern "C" uint16_t RtPing() { return static_cast<uint16_t>(++g_pings); }
+
+// Through DOS (INT 21h): the current drive (0 = A:) and today's date, as
+// out[0] drive, out[1] year, out[2] month, out[3] day (four words).
+extern "C" uint16_t RtDos(FarPointer out) {
+    Win16DosRegisters r = {};
+    r.ax = 0x1900;
+    Win16DosCall(&r);
+    uint16_t answer[4] = {static_cast<uint16_t>(r.ax & 0xFF), 0, 0, 0};
+    r = {};
+    r.ax = 0x2A00;
+    Win16DosCall(&r);
+    answer[1] = r.cx;
+    answer[2] = static_cast<uint16_t>(r.dx >> 8);
+    answer[3] = static_cast<uint16_t>(r.dx & 0xFF);
+    Win16FarWrite(out, answer, sizeof answer);
+    return r.carry;
+}

@@ -77,6 +77,10 @@ extern "C" uint16_t Win16WinMain(uint16_t, uint16_t, FarPointer commandLine, uin
     Report("reverse", CallWords().P(Win16NearToFar(text)).W(6).Call(reverse));
     ReportText("reversed", text);
 
+    // A null far pointer and a selector nobody allocated: read as zeros, no fault.
+    Report("nullreverse", CallWords().W(0).W(0).W(6).Call(reverse));
+    Report("badreverse", CallWords().W(0xFFF7).W(0).W(6).Call(reverse));
+
     g_nest = Procedure(library, "RTNEST");
     g_self = Procedure(static_cast<uint16_t>(CallWords().Text("RTHOST").Call(Win16Import_GETMODULEHANDLE)),
                        "HOSTBACK");
@@ -93,6 +97,13 @@ extern "C" uint16_t Win16WinMain(uint16_t, uint16_t, FarPointer commandLine, uin
     ReportText("string1text", value);
     Report("string17", CallWords().P(Win16NearToFar(value)).W(17).Call(string));
     ReportText("string17text", value);
+
+    uint16_t dos[4] = {};
+    Report("doscarry", CallWords().P(Win16NearToFar(dos)).Call(Procedure(library, "RTDOS")));
+    Report("dosdrive", dos[0]);
+    Report("dosyear", dos[1]);
+    Report("dosmonth", dos[2]);
+    Report("dosday", dos[3]);
 
     CallWords().Text(g_report).Call(Procedure(library, "RTSETLOG"));
     char command[200] = "RTHOST.EXE second ";

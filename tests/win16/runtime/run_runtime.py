@@ -5,6 +5,7 @@ through a profile file, what each export answered; this checks the report.
   run_runtime.py MODULE-DIR WORK-DIR
 """
 import configparser
+import datetime
 import os
 import shutil
 import sys
@@ -19,6 +20,8 @@ EXPECTED = {
         "byordinal": "1",         # GetProcAddress by name and by ordinal agree
         "reverse": "6",           # the library read the program's text through a far pointer
         "reversed": "fedcba",     # ... and wrote it back
+        "nullreverse": "6",       # a null far pointer neither read nor written, and no fault
+        "badreverse": "6",        # nor a selector that is no segment
         "nest": "4",              # 3 nested entries through the program's callback, each lower on the stack
         "profile": "16",          # GetPrivateProfileString from the library's C++ code
         "profiletext": "from the profile",
@@ -30,6 +33,8 @@ EXPECTED = {
         "held": "0",              # ... and no call of it got through
         "ping": "1",              # the same call once nothing is open goes through
         "done": "1",
+        "doscarry": "0",          # INT 21h from the library's C++ code
+        "dosdrive": "25",         # the current drive of a program started from Z:
     },
     "rtdll": {
         "wep": "1",               # WEP ran on FreeLibrary
@@ -56,6 +61,11 @@ def main():
             have = got.get(section, key, fallback=None)
             if have != want:
                 failures.append(f"[{section}] {key}: {have!r}, expected {want!r}")
+    # The date DOS gave: today's, or yesterday's when the run crossed midnight.
+    dos = tuple(got.get("rthost", k, fallback="") for k in ("dosyear", "dosmonth", "dosday"))
+    days = [datetime.date.today() - datetime.timedelta(days=d) for d in (0, 1)]
+    if dos not in [(str(d.year), str(d.month), str(d.day)) for d in days]:
+        failures.append(f"DOS date {dos} is not today's {days[0]}")
     for f in failures:
         print("FAILED:", f)
     print(f"win16 runtime: {sum(len(k) for k in EXPECTED.values())} answers checked, {len(failures)} failures")
