@@ -10,6 +10,11 @@ WIN16_IMPORT(KERNEL, WINEXEC);
 WIN16_IMPORT(KERNEL, YIELD);
 WIN16_IMPORT(USER, LOADSTRING);
 WIN16_IMPORT(USER, GETTICKCOUNT);
+WIN16_IMPORT(KERNEL, GETPROCADDRESS);
+WIN16_IMPORT(USER, CREATEDIALOGPARAM);
+WIN16_IMPORT(USER, GETDLGITEMTEXT);
+WIN16_IMPORT(USER, GETWINDOWTEXT);
+WIN16_IMPORT(USER, DESTROYWINDOW);
 
 static uint16_t g_instance;
 static char g_log[160];
@@ -143,4 +148,38 @@ extern "C" uint16_t RtDos(FarPointer out) {
     answer[3] = static_cast<uint16_t>(r.dx & 0xFF);
     Win16FarWrite(out, answer, sizeof answer);
     return r.carry;
+}
+
+static uint16_t g_initDialogs;
+
+// The test dialog's procedure: USER calls it while RtDialog's call is open.
+extern "C" uint16_t RtDialogProc(uint16_t, uint16_t message, uint16_t, FarPointer) {
+    if (message != 0x0110) return 0;  // WM_INITDIALOG
+    ++g_initDialogs;
+    return 1;
+}
+
+// Makes the dialog TESTBOX of the library's resources and reads back its
+// control's text and its caption into out (two texts of 32 bytes). Answers
+// 1 for the dialog made, plus 2 for each WM_INITDIALOG its procedure saw.
+extern "C" uint16_t RtDialog(FarPointer out) {
+    g_initDialogs = 0;
+    FarPointer procedure =
+        Win16ResultPointer(CallWords().W(g_instance).Text("RTDLGPROC").Call(Win16Import_GETPROCADDRESS));
+    uint16_t dialog = static_cast<uint16_t>(CallWords()
+                                                .W(g_instance)
+                                                .Text("TESTBOX")
+                                                .W(0)
+                                                .P(procedure)
+                                                .W(0)
+                                                .W(0)
+                                                .Call(Win16Import_CREATEDIALOGPARAM));
+    char texts[64] = {};
+    if (dialog) {
+        CallWords().W(dialog).W(100).P(Win16NearToFar(texts)).W(32).Call(Win16Import_GETDLGITEMTEXT);
+        CallWords().W(dialog).P(Win16NearToFar(texts + 32)).W(32).Call(Win16Import_GETWINDOWTEXT);
+        CallWords().W(dialog).Call(Win16Import_DESTROYWINDOW);
+    }
+    Win16FarWrite(out, texts, sizeof texts);
+    return static_cast<uint16_t>((dialog ? 1 : 0) + 2 * g_initDialogs);
 }

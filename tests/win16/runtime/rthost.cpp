@@ -98,6 +98,11 @@ extern "C" uint16_t Win16WinMain(uint16_t, uint16_t, FarPointer commandLine, uin
     Report("string17", CallWords().P(Win16NearToFar(value)).W(17).Call(string));
     ReportText("string17text", value);
 
+    char dialogTexts[64];
+    Report("dialog", CallWords().P(Win16NearToFar(dialogTexts)).Call(Procedure(library, "RTDIALOG")));
+    ReportText("dialoglabel", dialogTexts);
+    ReportText("dialogcaption", dialogTexts + 32);
+
     uint16_t dos[4] = {};
     Report("doscarry", CallWords().P(Win16NearToFar(dos)).Call(Procedure(library, "RTDOS")));
     Report("dosdrive", dos[0]);

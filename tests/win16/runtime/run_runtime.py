@@ -33,6 +33,9 @@ EXPECTED = {
         "held": "0",              # ... and no call of it got through
         "ping": "1",              # the same call once nothing is open goes through
         "done": "1",
+        "dialog": "3",            # the converted dialog template made a dialog; USER called its procedure
+        "dialoglabel": "Label",   # ... with the control's text
+        "dialogcaption": "Test box",
         "doscarry": "0",          # INT 21h from the library's C++ code
         "dosdrive": "25",         # the current drive of a program started from Z:
     },
