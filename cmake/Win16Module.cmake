@@ -14,10 +14,17 @@
 # another task's call is open; STACK is the private stack the C++ code runs
 # on (8192), HEAP the local heap (1024). The program's own stack is 8192.
 find_program(NASM nasm)
+# -m16 and the flags below are gcc's: a clang build still compiles the
+# 16-bit code with g++.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(WIN16_CXX ${CMAKE_CXX_COMPILER})
+else()
+  find_program(WIN16_CXX g++)
+endif()
 set(WIN16_RUNTIME_DIR ${CMAKE_SOURCE_DIR}/platform/win16/win31/runtime)
 set(WIN16_OUTPUT_DIR ${CMAKE_BINARY_DIR}/win16)
 set(WIN16_SYSTEM_ORDINALS ${WIN16_RUNTIME_DIR}/system-ordinals.tsv)
-if(NASM AND NOT SP_WINDOWS)
+if(NASM AND WIN16_CXX AND NOT SP_WINDOWS)
   set(WIN16_TOOLCHAIN ON)
 else()
   set(WIN16_TOOLCHAIN OFF)
@@ -75,7 +82,7 @@ function(add_win16_module)
     string(MAKE_C_IDENTIFIER ${rel} id)
     set(obj ${work}/${id}.o)
     add_custom_command(OUTPUT ${obj}
-      COMMAND ${CMAKE_CXX_COMPILER} ${WIN16_CXX_FLAGS} ${include_flags} ${define_flags} -MD -MF ${obj}.d -c ${abs} -o ${obj}
+      COMMAND ${WIN16_CXX} ${WIN16_CXX_FLAGS} ${include_flags} ${define_flags} -MD -MF ${obj}.d -c ${abs} -o ${obj}
       DEPENDS ${abs}
       DEPFILE ${obj}.d
       COMMENT "g++ -m16 ${rel}"

@@ -12,7 +12,9 @@ TIMEOUT = 120
 
 
 def wine_env(prefix):
-    return dict(os.environ, WINEPREFIX=prefix, WINEARCH="win32", WINEDEBUG="-all,+seh",
+    """Wine's temporary files go beside the prefix, not into /tmp."""
+    os.makedirs(prefix + "-tmp", exist_ok=True)
+    return dict(os.environ, WINEPREFIX=prefix, WINEARCH="win32", WINEDEBUG="-all,+seh", TMPDIR=prefix + "-tmp",
                 WINEDLLOVERRIDES="winedbg.exe=d;mscoree,mshtml=")
 
 

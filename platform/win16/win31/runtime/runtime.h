@@ -91,9 +91,9 @@ uint16_t Win16WinMain(uint16_t instance, uint16_t previous, FarPointer commandLi
    with the address of that export of that module. The module and the name
    are upper case, as in the module's own name table; the linker looks the
    name up in its table of ordinals and refuses one it does not know. */
-#define WIN16_IMPORT(module, name)                                                                     \
-    __asm__(".pushsection .data\n\t.p2align 2\nWin16Import_" #name ":\n\t.long " #module "." #name      \
-            "\n\t.popsection");                                                                        \
+#define WIN16_IMPORT(module, name)                                                                 \
+    __asm__(".pushsection .data\n\t.p2align 2\nWin16Import_" #name ":\n\t.long " #module "." #name \
+            "\n\t.popsection");                                                                    \
     WIN16_EXTERN_C const FarPointer Win16Import_##name
 
 #ifdef __cplusplus
