@@ -15,6 +15,8 @@ WIN16_IMPORT(USER, CREATEDIALOGPARAM);
 WIN16_IMPORT(USER, GETDLGITEMTEXT);
 WIN16_IMPORT(USER, GETWINDOWTEXT);
 WIN16_IMPORT(USER, DESTROYWINDOW);
+WIN16_IMPORT(USER, SENDDLGITEMMESSAGE);
+WIN16_IMPORT(USER, LOADICON);
 
 static uint16_t g_instance;
 static char g_log[160];
@@ -161,7 +163,9 @@ extern "C" uint16_t RtDialogProc(uint16_t, uint16_t message, uint16_t, FarPointe
 
 // Makes the dialog TESTBOX of the library's resources and reads back its
 // control's text and its caption into out (two texts of 32 bytes). Answers
-// 1 for the dialog made, plus 2 for each WM_INITDIALOG its procedure saw.
+// 1 for the dialog made, plus 2 for each WM_INITDIALOG its procedure saw,
+// plus 8 when its icon control holds an icon and 16 when LoadIcon finds the
+// library's icon by name.
 extern "C" uint16_t RtDialog(FarPointer out) {
     g_initDialogs = 0;
     FarPointer procedure =
@@ -175,11 +179,18 @@ extern "C" uint16_t RtDialog(FarPointer out) {
                                                 .W(0)
                                                 .Call(Win16Import_CREATEDIALOGPARAM));
     char texts[64] = {};
+    uint16_t answer = 0;
+    if (static_cast<uint16_t>(CallWords().W(g_instance).Text("RTICON").Call(Win16Import_LOADICON)))
+        answer += 16;
     if (dialog) {
         CallWords().W(dialog).W(100).P(Win16NearToFar(texts)).W(32).Call(Win16Import_GETDLGITEMTEXT);
         CallWords().W(dialog).P(Win16NearToFar(texts + 32)).W(32).Call(Win16Import_GETWINDOWTEXT);
+        // STM_GETICON
+        if (static_cast<uint16_t>(
+                CallWords().W(dialog).W(101).W(0x0401).W(0).W(0).W(0).Call(Win16Import_SENDDLGITEMMESSAGE)))
+            answer += 8;
         CallWords().W(dialog).Call(Win16Import_DESTROYWINDOW);
     }
     Win16FarWrite(out, texts, sizeof texts);
-    return static_cast<uint16_t>((dialog ? 1 : 0) + 2 * g_initDialogs);
+    return static_cast<uint16_t>(answer + (dialog ? 1 : 0) + 2 * g_initDialogs);
 }

@@ -33,7 +33,8 @@ EXPECTED = {
         "held": "0",              # ... and no call of it got through
         "ping": "1",              # the same call once nothing is open goes through
         "done": "1",
-        "dialog": "3",            # the converted dialog template made a dialog; USER called its procedure
+        "dialog": "27",           # the converted dialog template made a dialog (1); USER called its
+                                  # procedure (2); its icon control (8) and LoadIcon (16) found the icon
         "dialoglabel": "Label",   # ... with the control's text
         "dialogcaption": "Test box",
         "doscarry": "0",          # INT 21h from the library's C++ code
