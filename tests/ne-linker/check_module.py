@@ -22,7 +22,8 @@ def main():
     for row in open(exports, encoding="utf-8"):
         if row.strip() and not row.startswith("#"):
             ordinal, name = row.split("\t")[:2]
-            table.append((ordinal, name))
+            if ordinal != "-":  # a callback has no place in the entry table
+                table.append((ordinal, name))
     entries = [(l.split()[1], l.split()[4]) for l in lines if l.startswith("export ")]
     if sorted(entries) != sorted(table):
         failures.append(f"entry table {entries} is not the export table {table}")

@@ -165,6 +165,7 @@ Module Link(const ElfImage &elf, const std::vector<ExportRow> &exports, const Or
     // no entry glue the table does not list.
     std::set<std::string> listed;
     for (const ExportRow &row : exports) {
+        if (row.callback) continue;
         listed.insert(ExportSymbol(row.name));
         const ElfSymbol *found = nullptr;
         for (const ElfSymbol &s : elf.symbols)

@@ -10,7 +10,6 @@ WIN16_IMPORT(KERNEL, WINEXEC);
 WIN16_IMPORT(KERNEL, YIELD);
 WIN16_IMPORT(USER, LOADSTRING);
 WIN16_IMPORT(USER, GETTICKCOUNT);
-WIN16_IMPORT(KERNEL, GETPROCADDRESS);
 WIN16_IMPORT(USER, CREATEDIALOGPARAM);
 WIN16_IMPORT(USER, GETDLGITEMTEXT);
 WIN16_IMPORT(USER, GETWINDOWTEXT);
@@ -153,6 +152,7 @@ extern "C" uint16_t RtDos(FarPointer out) {
 }
 
 static uint16_t g_initDialogs;
+WIN16_DECLARE_CALLBACK(RTDLGPROC);
 
 // The test dialog's procedure: USER calls it while RtDialog's call is open.
 extern "C" uint16_t RtDialogProc(uint16_t, uint16_t message, uint16_t, FarPointer) {
@@ -168,8 +168,8 @@ extern "C" uint16_t RtDialogProc(uint16_t, uint16_t message, uint16_t, FarPointe
 // library's icon by name.
 extern "C" uint16_t RtDialog(FarPointer out) {
     g_initDialogs = 0;
-    FarPointer procedure =
-        Win16ResultPointer(CallWords().W(g_instance).Text("RTDLGPROC").Call(Win16Import_GETPROCADDRESS));
+    // The procedure is a callback of the module: entry glue, no export.
+    FarPointer procedure = WIN16_CALLBACK(RTDLGPROC);
     uint16_t dialog = static_cast<uint16_t>(CallWords()
                                                 .W(g_instance)
                                                 .Text("TESTBOX")

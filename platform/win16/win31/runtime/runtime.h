@@ -57,6 +57,15 @@ static inline FarPointer Win16ResultPointer(uint32_t result) {
 /* A near object of the data segment as a far pointer. */
 FarPointer Win16NearToFar(const void *near);
 
+/* A procedure of the module that the system or a host calls but no other
+   module looks up (a dialog procedure, a hook): a row of the export table
+   with - for its ordinal gets the same entry glue, Win16Callback_NAME, and
+   no place in the entry table. WIN16_DECLARE_CALLBACK(NAME) declares it at
+   file scope; WIN16_CALLBACK(NAME) is its far address. */
+FarPointer Win16CallbackPointer(void (*entry)(void));
+#define WIN16_CALLBACK(name)         Win16CallbackPointer(&Win16Callback_##name)
+#define WIN16_DECLARE_CALLBACK(name) WIN16_EXTERN_C void Win16Callback_##name(void)
+
 /* A DOS call (INT 21h): the registers in, the registers out and the carry
    flag (1 when the call failed). DS = ES = the data segment, so a buffer
    in DX or SI is a near one. */
