@@ -36,11 +36,19 @@ static void Log(const char *key, uint32_t value) {
     CallWords().Text("rtdll").Text(key).Text(text).Text(g_log).Call(Win16Import_WRITEPRIVATEPROFILESTRING);
 }
 
+// What Win16LibMain saw: 1 when it ran with the data segment the loader
+// gave, the heap size of the header and the static constructor already run.
+static uint16_t g_started;
+
 extern "C" uint16_t Win16LibMain(uint16_t instance, uint16_t dataSegment, uint16_t heapSize, FarPointer) {
     g_instance = instance;
-    // LibMain runs with the data segment the loader gave, and its heap size.
-    return dataSegment == Win16DataSelector() && heapSize == 1024 && g_constructed.value == 0x5A5A ? 1 : 0;
+    g_started =
+        dataSegment == Win16DataSelector() && heapSize == 1024 && g_constructed.value == 0x5A5A ? 1 : 0;
+    return g_started;
 }
+
+// (Wine loads a library whose LibMain answers 0, so the host asks.)
+extern "C" uint16_t RtStarted() { return g_started; }
 
 extern "C" uint16_t RtWep(uint16_t) {
     Log("wep", 1);

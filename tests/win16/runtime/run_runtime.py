@@ -17,6 +17,7 @@ import win16run  # noqa: E402
 EXPECTED = {
     "rthost": {
         "loaded": "1",            # LoadLibrary found the library beside the program
+        "started": "1",           # LibMain: the loader's data segment and heap size, constructors run
         "byordinal": "1",         # GetProcAddress by name and by ordinal agree
         "reverse": "6",           # the library read the program's text through a far pointer
         "reversed": "fedcba",     # ... and wrote it back
