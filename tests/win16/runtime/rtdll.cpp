@@ -2,6 +2,8 @@
 // runtime promises (far texts read and written, a nested entry from a
 // callback, calls into KERNEL and USER, its own string table, a refusal to
 // a second task) and answers what it saw.
+#include <stddef.h>
+
 #include "rtcommon.h"
 
 WIN16_IMPORT(KERNEL, GETPRIVATEPROFILESTRING);
@@ -201,4 +203,47 @@ extern "C" uint16_t RtDialog(FarPointer out) {
     }
     Win16FarWrite(out, texts, sizeof texts);
     return static_cast<uint16_t>(answer + (dialog ? 1 : 0) + 2 * g_initDialogs);
+}
+
+extern "C" {
+size_t strlen(const char *);
+size_t strnlen(const char *, size_t);
+char *strchr(const char *, int);
+char *strrchr(const char *, int);
+char *strcpy(char *, const char *);
+int strcmp(const char *, const char *);
+int strncmp(const char *, const char *, size_t);
+void *memchr(const void *, int, size_t);
+int memcmp(const void *, const void *, size_t);
+void *memmove(void *, const void *, size_t);
+void *memset(void *, int, size_t);
+}
+
+// The runtime's memory and string functions on near texts; the texts go
+// through volatile pointers so that the compiler calls them rather than
+// working the answers out itself. Answers the number of wrong answers.
+extern "C" uint16_t RtLibc() {
+    static char buffer[16];
+    const char *volatile abcb = "abcb";
+    const char *volatile high = "\xE9";
+    char *volatile b = buffer;
+    uint16_t wrong = 0;
+    auto check = [&](bool right) { wrong = static_cast<uint16_t>(wrong + (right ? 0 : 1)); };
+    check(strlen(abcb) == 4);
+    check(strnlen(abcb, 2) == 2 && strnlen(abcb, 10) == 4 && strnlen(abcb, 0) == 0);
+    check(strchr(abcb, 'b') == abcb + 1 && strchr(abcb, 0) == abcb + 4 && strchr(abcb, 'z') == nullptr);
+    check(strrchr(abcb, 'b') == abcb + 3 && strrchr(abcb, 0) == abcb + 4 && strrchr(abcb, 'z') == nullptr);
+    check(strcpy(b, abcb) == b && strcmp(b, abcb) == 0);
+    check(strcmp(abcb, "abd") < 0 && strcmp("abd", abcb) > 0 && strcmp(abcb, "abc") > 0);
+    check(strcmp(high, "a") > 0);  // bytes compare unsigned
+    check(strncmp(abcb, "abd", 2) == 0 && strncmp(abcb, "abd", 3) < 0 && strncmp(abcb, "x", 0) == 0);
+    check(memchr(abcb, 'c', 4) == abcb + 2 && memchr(abcb, 'c', 2) == nullptr);
+    check(memcmp(abcb, "abcc", 4) < 0 && memcmp(abcb, "abcb", 4) == 0 && memcmp(high, "a", 1) > 0);
+    memmove(b + 1, b, 4);  // overlapping, upwards: "aabcb"
+    check(memcmp(b, "aabcb", 5) == 0);
+    memmove(b, b + 1, 4);  // and downwards: "abcbb"
+    check(memcmp(b, "abcbb", 5) == 0);
+    memset(b, 'x', 3);
+    check(memcmp(b, "xxxbb", 5) == 0);
+    return wrong;
 }

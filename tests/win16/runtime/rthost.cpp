@@ -69,6 +69,7 @@ extern "C" uint16_t Win16WinMain(uint16_t, uint16_t, FarPointer commandLine, uin
     Report("loaded", library >= 32);
     if (library < 32) return 1;
     Report("started", CallWords().Call(Procedure(library, "RTSTARTED")));
+    Report("libc", CallWords().Call(Procedure(library, "RTLIBC")));
 
     // Exports by name and by ordinal are the same procedure.
     FarPointer reverse = Procedure(library, "RTREVERSE");
