@@ -247,3 +247,16 @@ extern "C" uint16_t RtLibc() {
     check(memcmp(b, "xxxbb", 5) == 0);
     return wrong;
 }
+
+// Enters again and again through the host's callback, half a kilobyte of
+// stack a level, until the runtime refuses an entry that would leave under
+// 1 KB of the private stack. Answers the deepest level that ran; the frames
+// of every level are checked on the way back.
+extern "C" uint16_t RtDeep(FarPointer callback, uint16_t level) {
+    volatile uint8_t frame[512];
+    for (uint16_t i = 0; i < sizeof frame; ++i) frame[i] = static_cast<uint8_t>(level + i);
+    uint16_t inner = static_cast<uint16_t>(CallWords().W(static_cast<uint16_t>(level + 1)).Call(callback));
+    for (uint16_t i = 0; i < sizeof frame; ++i)
+        if (frame[i] != static_cast<uint8_t>(level + i)) return 0;
+    return inner == 0xFEFC ? level : inner;
+}

@@ -45,6 +45,13 @@ extern "C" uint16_t HostBack(uint16_t depth) {
     return static_cast<uint16_t>(CallWords().P(g_self).W(depth).Call(g_nest));
 }
 
+static FarPointer g_deep, g_selfDeep;
+
+// RTDEEP's callback: enters it again one level deeper.
+extern "C" uint16_t HostDeep(uint16_t level) {
+    return static_cast<uint16_t>(CallWords().P(g_selfDeep).W(level).Call(g_deep));
+}
+
 static uint16_t Second(uint16_t library) {
     FarPointer ping = Procedure(library, "RTPING");
     uint16_t answer = static_cast<uint16_t>(CallWords().Call(ping));
@@ -89,6 +96,13 @@ extern "C" uint16_t Win16WinMain(uint16_t, uint16_t, FarPointer commandLine, uin
     Report("nest", CallWords().P(g_self).W(3).Call(g_nest));
 
     // The test wrote [rtdll] value= into the report before the run.
+    // Nested until the private stack has too little room left: refused, not
+    // overrun, and everything works afterwards.
+    g_deep = Procedure(library, "RTDEEP");
+    g_selfDeep = Procedure(
+        static_cast<uint16_t>(CallWords().Text("RTHOST").Call(Win16Import_GETMODULEHANDLE)), "HOSTDEEP");
+    Report("deep", CallWords().P(g_selfDeep).W(1).Call(g_deep));
+
     char value[64];
     Report("profile",
            CallWords().Text(g_report).P(Win16NearToFar(value)).Call(Procedure(library, "RTPROFILE")));

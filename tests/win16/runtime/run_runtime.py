@@ -67,6 +67,12 @@ def main():
             have = got.get(section, key, fallback=None)
             if have != want:
                 failures.append(f"[{section}] {key}: {have!r}, expected {want!r}")
+    # Nested entries of at least 512 bytes each until the entry that would
+    # leave under 1 KB of the 8 KB private stack is refused: from 10 levels
+    # (700 bytes a level with the glue's and the C code's frames) to 14.
+    deep = got.get("rthost", "deep", fallback="")
+    if not (deep.isdigit() and 10 <= int(deep) <= 14):
+        failures.append(f"nested entries until the stack ran short: {deep!r} levels, expected 10 to 14")
     # The date DOS gave: today's, or yesterday's when the run crossed midnight.
     dos = tuple(got.get("rthost", k, fallback="") for k in ("dosyear", "dosmonth", "dosday"))
     days = [datetime.date.today() - datetime.timedelta(days=d) for d in (0, 1)]
