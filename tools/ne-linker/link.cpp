@@ -52,6 +52,8 @@ Module Link(const ElfImage &elf, const std::vector<ExportRow> &exports, const Or
                             " is neither code nor data: the linker script puts it in .text or .data");
     }
     const ElfSection &code = elf.sections[text];
+    if (code.type == kSectionNoBits || (data && elf.sections[data].type == kSectionNoBits))
+        throw LinkError(".text and .data must hold their bytes in the file");
     if (code.address != 0) throw LinkError(".text starts at " + Hex(code.address) + ", not 0");
     if (code.size > 0x10000)
         throw LinkError("the code segment is " + std::to_string(code.size) + " bytes, over 64 KB");
