@@ -19,6 +19,7 @@ EXPECTED = {
         "loaded": "1",            # LoadLibrary found the library beside the program
         "started": "1",           # LibMain: the loader's data segment and heap size, constructors run
         "libc": "0",              # the runtime's memory and string functions: no wrong answer
+        "modules": "1",           # imports from KEYBOARD and COMMDLG answered
         "byordinal": "1",         # GetProcAddress by name and by ordinal agree
         "reverse": "6",           # the library read the program's text through a far pointer
         "reversed": "fedcba",     # ... and wrote it back
