@@ -108,7 +108,6 @@ int32_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                                 LPCSTR fileName);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 int32_t GetModuleFileName(HINSTANCE instance, LPSTR buffer, int32_t size);
-HTASK GetCurrentTask(void);
 
 /* USER */
 LPSTR AnsiUpper(LPSTR text);

@@ -7,7 +7,6 @@
 WIN16_IMPORT(USER, GETWINDOWTASK);
 WIN16_IMPORT(KERNEL, ISWINOLDAPTASK);
 WIN16_IMPORT(KERNEL, GETMODULEFILENAME);
-WIN16_IMPORT(KERNEL, GETCURRENTTASK);
 
 namespace {
 // Where a DOS program's task block holds two texts, the second its program.
@@ -17,11 +16,6 @@ constexpr uint16_t kDosTaskNames = 0x180;
 HTASK GetWindowTask(HWND window) { return ZvSystemProc<HTASK(HWND)>(Win16Import_GETWINDOWTASK)(window); }
 
 BOOL IsWinOldApTask(ZvTask task) { return ZvSystemProc<BOOL(HTASK)>(Win16Import_ISWINOLDAPTASK)(task); }
-
-HTASK GetCurrentTask(void) {
-    // DX holds the first task of the list; AX the current one.
-    return ZvSystemProc<HTASK()>(Win16Import_GETCURRENTTASK)();
-}
 
 int32_t GetModuleFileName(HINSTANCE instance, LPSTR buffer, int32_t size) {
     if (!buffer || size <= 0) return 0;
