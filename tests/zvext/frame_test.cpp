@@ -157,6 +157,41 @@ TEST_F(Frame, DispatchKeepsTheLatestServiceAndWindow) {
     EXPECT_EQ(hostWindow, 0x0042);
 }
 
+// A host whose service, asked for the first argument of INSTR, first calls
+// VAL through OtherService (a callback of the host calling in again).
+struct NestingHost {
+    CallBlock block{};
+    char stack[40] = {};
+    int requests = 0;
+    int nestedAnswer = -1;
+} nesting;
+
+intptr_t CALLBACK NestingService(uint16_t op, void *target, const char *, uint16_t, uint16_t, intptr_t) {
+    ++nesting.requests;
+    static char texts[][4] = {"abc", "c"};
+    if (op != HSVC_GET_STRING_ARG) return 0;
+    if (target == nesting.block.argTop - ZV_SLOT_SIZE) {
+        CallBlock inner{};
+        inner.itemCount = 2;
+        inner.argTop = nesting.stack + 10;
+        nesting.nestedAnswer = ZVLIBFUNC(0, &inner, 1, OtherService, 0x0077);
+        return reinterpret_cast<intptr_t>(texts[0]);
+    }
+    return reinterpret_cast<intptr_t>(texts[1]);
+}
+
+TEST_F(Frame, NestedCallLeavesTheOpenCallItsOwnServiceAndWindow) {
+    nesting.block.itemCount = 3;
+    nesting.block.argTop = nesting.stack + 30;
+    otherRequests = 0;
+    EXPECT_EQ(ZVLIBFUNC(0, &nesting.block, 3, NestingService, 0x0055), 0);
+    EXPECT_EQ(nesting.nestedAnswer, 0);
+    EXPECT_EQ(otherRequests, 2);     // the nested VAL's argument and result
+    EXPECT_EQ(nesting.requests, 3);  // both of INSTR's arguments and its result
+    EXPECT_EQ(hostService, NestingService);
+    EXPECT_EQ(hostWindow, 0x0055);
+}
+
 TEST_F(Frame, ShortFunctionEntryUsesThePointerAsTheCallBlock) {
     host.Call(1, {Arg::Text("A")});  // sets up the host's stack and block
     host.requests.clear();
