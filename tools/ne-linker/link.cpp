@@ -52,6 +52,8 @@ Module Link(const ElfImage &elf, const std::vector<ExportRow> &exports, const Or
                             " is neither code nor data: the linker script puts it in .text or .data");
     }
     const ElfSection &code = elf.sections[text];
+    if (code.type == kSectionNoBits || (data && elf.sections[data].type == kSectionNoBits))
+        throw LinkError(".text and .data must hold their bytes in the file");
     if (code.address != 0) throw LinkError(".text starts at " + Hex(code.address) + ", not 0");
     if (code.size > 0x10000)
         throw LinkError("the code segment is " + std::to_string(code.size) + " bytes, over 64 KB");
@@ -155,14 +157,17 @@ Module Link(const ElfImage &elf, const std::vector<ExportRow> &exports, const Or
         // Near addresses ld has resolved; one segment cannot reach the other
         // by a relative displacement.
         if (relative && s.section != r.section && s.section != kAbsolute)
-            throw LinkError(where + ": a relative reference to " + (s.name.empty() ? "a symbol" : s.name) +
-                            " in the other segment (code and data are separate segments)");
+            throw LinkError(
+                where + ": a relative reference to " +
+                (s.name.empty() && s.section < elf.sections.size() ? elf.sections[s.section].name : s.name) +
+                " in the other segment (code and data are separate segments)");
     }
 
     // Exports: each row of the table has its entry glue, and the code has
     // no entry glue the table does not list.
     std::set<std::string> listed;
     for (const ExportRow &row : exports) {
+        if (row.callback) continue;
         listed.insert(ExportSymbol(row.name));
         const ElfSymbol *found = nullptr;
         for (const ElfSymbol &s : elf.symbols)

@@ -56,8 +56,10 @@ struct Module {
     std::vector<Resource> resources;
 };
 
-// The NE header's program and application flags for the module.
+// The NE header's program and application flags for the module, and a
+// segment's flags in the segment table.
 uint16_t HeaderFlags(const Module &m);
+uint16_t SegmentFlags(const Segment &s);
 
 // The whole file: the MZ stub, the NE header and tables, the segments with
 // their relocation records and the resources.

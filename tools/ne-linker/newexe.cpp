@@ -146,6 +146,11 @@ uint16_t HeaderFlags(const Module &m) {
                                  kProtectedMode | k386);
 }
 
+uint16_t SegmentFlags(const Segment &s) {
+    return static_cast<uint16_t>((s.data ? kSegData : 0) | kSegPreload |
+                                 (s.fixups.empty() ? 0 : kSegRelocations));
+}
+
 std::vector<uint8_t> WriteNewExecutable(const Module &m) {
     Out f;
     f.Bytes(Stub());
@@ -221,8 +226,7 @@ std::vector<uint8_t> WriteNewExecutable(const Module &m) {
         const Segment &s = m.segments[i];
         if (s.bytes.size() > 0x10000 || s.allocation > 0x10000)
             throw LinkError("segment " + std::to_string(i + 1) + " is over 64 KB");
-        uint16_t flags = static_cast<uint16_t>((s.data ? kSegData : 0) | kSegPreload |
-                                               (s.fixups.empty() ? 0 : kSegRelocations));
+        uint16_t flags = SegmentFlags(s);
         size_t at = segmentTable + 8 * i;
         if (!s.bytes.empty() || !s.fixups.empty()) {
             f.Align(kShift);
