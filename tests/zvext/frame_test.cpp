@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "recording_host.h"
 #include "frame.h"
@@ -190,6 +191,24 @@ TEST_F(Frame, NestedCallLeavesTheOpenCallItsOwnServiceAndWindow) {
     EXPECT_EQ(nesting.requests, 3);  // both of INSTR's arguments and its result
     EXPECT_EQ(hostService, NestingService);
     EXPECT_EQ(hostWindow, 0x0055);
+}
+
+intptr_t CALLBACK ThrowingService(uint16_t op, void *, const char *, uint16_t, uint16_t, intptr_t) {
+    if (op == HSVC_GET_VERSION) return 12;
+    throw std::runtime_error("the service failed");
+}
+
+TEST_F(Frame, NoExceptionLeavesAnEntry) {
+    CallBlock block{};
+    char stack[20] = {};
+    block.itemCount = 2;
+    block.argTop = stack + 10;
+    EXPECT_EQ(ZVLIBFUNC(0, &block, 1, ThrowingService, 0), ERR_BAD_CALL);
+    EXPECT_EQ(ZVLIBSFUNC(&block, 0, 4, ThrowingService, 0), ERR_BAD_CALL);
+    EXPECT_EQ(ZVLIBRESET(1, ThrowingService), 0xFFFF);
+    // The calls ended: the next one is no nested call of theirs.
+    host.Call(1, {Arg::Text("A")});
+    EXPECT_EQ(hostService, host.Service());
 }
 
 TEST_F(Frame, ShortFunctionEntryUsesThePointerAsTheCallBlock) {
