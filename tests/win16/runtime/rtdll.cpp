@@ -18,6 +18,8 @@ WIN16_IMPORT(USER, GETWINDOWTEXT);
 WIN16_IMPORT(USER, DESTROYWINDOW);
 WIN16_IMPORT(USER, SENDDLGITEMMESSAGE);
 WIN16_IMPORT(USER, LOADICON);
+WIN16_IMPORT(KEYBOARD, VKKEYSCAN);
+WIN16_IMPORT(COMMDLG, COMMDLGEXTENDEDERROR);
 
 static uint16_t g_instance;
 static char g_log[160];
@@ -259,4 +261,13 @@ extern "C" uint16_t RtDeep(FarPointer callback, uint16_t level) {
     for (uint16_t i = 0; i < sizeof frame; ++i)
         if (frame[i] != static_cast<uint8_t>(level + i)) return 0;
     return inner == 0xFEFC ? level : inner;
+}
+
+// KEYBOARD and COMMDLG, which the loader loads for the library's imports:
+// 1 when VkKeyScan gives the A key for 'a' and CommDlgExtendedError has no
+// error to tell, 0 otherwise.
+extern "C" uint16_t RtModules() {
+    uint16_t key = static_cast<uint16_t>(CallWords().W('a').Call(Win16Import_VKKEYSCAN));
+    uint16_t error = static_cast<uint16_t>(CallWords().Call(Win16Import_COMMDLGEXTENDEDERROR));
+    return (key & 0xFF) == 0x41 && error == 0 ? 1 : 0;
 }

@@ -11,6 +11,7 @@ WIN16_IMPORT(KERNEL, FREELIBRARY);
 WIN16_IMPORT(KERNEL, GETPROCADDRESS);
 WIN16_IMPORT(KERNEL, GETMODULEHANDLE);
 WIN16_IMPORT(KERNEL, WRITEPRIVATEPROFILESTRING);
+WIN16_IMPORT(COMMDLG, COMMDLGEXTENDEDERROR);
 
 static char g_report[160];
 static FarPointer g_nest;
@@ -71,12 +72,18 @@ extern "C" uint16_t Win16WinMain(uint16_t, uint16_t, FarPointer commandLine, uin
     for (n = 0; report[n] && n < sizeof g_report - 1; ++n) g_report[n] = report[n];
     g_report[n] = 0;
 
+    // The program holds COMMDLG itself. Wine 8 hangs in FreeLibrary when the
+    // library's free unloads COMMDLG after a second task had the library
+    // loaded (measured: without the second task, or with COMMDLG held here,
+    // FreeLibrary returns).
+    CallWords().Call(Win16Import_COMMDLGEXTENDEDERROR);
     uint16_t library = static_cast<uint16_t>(CallWords().Text("RTDLL.DLL").Call(Win16Import_LOADLIBRARY));
     if (second) return Second(library);
     Report("loaded", library >= 32);
     if (library < 32) return 1;
     Report("started", CallWords().Call(Procedure(library, "RTSTARTED")));
     Report("libc", CallWords().Call(Procedure(library, "RTLIBC")));
+    Report("modules", CallWords().Call(Procedure(library, "RTMODULES")));
 
     // Exports by name and by ordinal are the same procedure.
     FarPointer reverse = Procedure(library, "RTREVERSE");

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The 16-bit runtime under Wine: RTHOST.EXE loads RTDLL.DLL and reports,
-through a profile file, what each export answered; this checks the report.
+through a profile file, what each export answered; this checks the report,
+and that RTCRASH.EXE's fault fails its run with the registers shown.
 
   run_runtime.py MODULE-DIR WORK-DIR
 """
@@ -19,6 +20,7 @@ EXPECTED = {
         "loaded": "1",            # LoadLibrary found the library beside the program
         "started": "1",           # LibMain: the loader's data segment and heap size, constructors run
         "libc": "0",              # the runtime's memory and string functions: no wrong answer
+        "modules": "1",           # imports from KEYBOARD and COMMDLG answered
         "byordinal": "1",         # GetProcAddress by name and by ordinal agree
         "reverse": "6",           # the library read the program's text through a far pointer
         "reversed": "fedcba",     # ... and wrote it back
@@ -53,7 +55,7 @@ def main():
     run = os.path.join(work, "run")
     shutil.rmtree(run, ignore_errors=True)
     os.makedirs(run)
-    for name in ("RTDLL.DLL", "RTHOST.EXE"):
+    for name in ("RTDLL.DLL", "RTHOST.EXE", "RTCRASH.EXE"):
         shutil.copy(os.path.join(modules, name), run)
     report = os.path.join(run, "REPORT.INI")
     with open(report, "w", encoding="cp1252", newline="\r\n") as f:
@@ -67,6 +69,10 @@ def main():
             have = got.get(section, key, fallback=None)
             if have != want:
                 failures.append(f"[{section}] {key}: {have!r}, expected {want!r}")
+    # A program that faults: the run fails at once, showing the registers.
+    ok, message = win16run.run(os.path.join(work, "prefix"), run, "RTCRASH.EXE", [])
+    if ok or "eax=" not in message or "Unhandled" not in message:
+        failures.append(f"RTCRASH.EXE's fault was not reported with its registers: {ok}, {message!r}")
     # Nested entries of at least 512 bytes each until the entry that would
     # leave under 1 KB of the 8 KB private stack is refused: from 10 levels
     # (700 bytes a level with the glue's and the C code's frames) to 14.
