@@ -55,6 +55,27 @@ uint32_t SolidPixel(uint32_t colorref) {
     return 0xff000000u | (r << 16) | (g << 8) | b;
 }
 
+uint32_t MonochromeColor(uint32_t c) {
+    uint32_t r = c & 0xff, g = (c >> 8) & 0xff, b = (c >> 16) & 0xff;
+    // Brightness by the luma weights, against the middle of the range.
+    return 299 * r + 587 * g + 114 * b >= 127500 ? 0xffffffu : 0u;
+}
+
+uint32_t DrawnColor(const BitmapObject &bitmap, uint32_t colorref) {
+    return bitmap.bitsPixel == 1 ? MonochromeColor(colorref) : colorref & 0xffffffu;
+}
+
+uint32_t BitmapPixel(const BitmapObject &bitmap, uint32_t colorref) {
+    return SolidPixel(DrawnColor(bitmap, colorref));
+}
+
+void WriteSpan(BitmapObject &b, long y, long left, long right, uint32_t pixel) {
+    if (y < 0 || y >= b.height) return;
+    left = std::max(0L, left);
+    right = std::min(static_cast<long>(b.width), right);
+    if (left < right) FillRow(Row(b, y) + left, right - left, pixel);
+}
+
 void IncludeBox(DeviceBox *box, const DeviceBox &more) {
     if (more.left >= more.right || more.top >= more.bottom) return;
     if (box->left >= box->right || box->top >= box->bottom) {

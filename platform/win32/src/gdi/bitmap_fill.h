@@ -35,6 +35,19 @@ constexpr size_t kMaxDrawnBoxes = 1024;
 // The 32-bit pixel a solid fill of `rgb` (COLORREF order) writes.
 uint32_t SolidPixel(uint32_t colorref);
 
+// The colour a drawing in `colorref` leaves on the bitmap: the colour
+// itself, or on a one-bit bitmap black or white, whichever is nearer in
+// brightness. And the pixel that colour is.
+uint32_t DrawnColor(const BitmapObject &bitmap, uint32_t colorref);
+uint32_t BitmapPixel(const BitmapObject &bitmap, uint32_t colorref);
+// Black or white for `colorref`, as a one-bit bitmap takes it.
+uint32_t MonochromeColor(uint32_t colorref);
+
+// Writes `pixel` into row y, columns [left, right), cut to the bitmap,
+// without FillBitmap's bookkeeping: the caller flushes the surface before,
+// notes the box drawn and marks the surface dirty after.
+void WriteSpan(BitmapObject &bitmap, long y, long left, long right, uint32_t pixel);
+
 // Records that the pixels in `box` may have changed.
 void NoteDrawn(BitmapObject &bitmap, const DeviceBox &box);
 // Records that any pixel may have changed.
