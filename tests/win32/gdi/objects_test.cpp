@@ -169,13 +169,12 @@ TEST(Bitmaps, NewMemoryContextsHoldTheStockOneBitBitmap) {
     EXPECT_EQ(bm.bmBitsPixel, 1);
     EXPECT_EQ(bm.bmBits, nullptr);
 
-    // The layer's subset: a bitmap compatible with such a context has the
-    // device's 32 bits a pixel (the platform makes it one-bit).
+    // A bitmap compatible with such a context is one-bit too.
     HBITMAP bitmap = CreateCompatibleBitmap(first, 4, 4);
     ASSERT_NE(bitmap, nullptr);
     GetObjectA(bitmap, sizeof bm, &bm);
     EXPECT_EQ(bm.bmWidth, 4);
-    EXPECT_EQ(bm.bmBitsPixel, 32);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
 
     EXPECT_EQ(SelectObject(first, bitmap), stock);
     EXPECT_EQ(GetCurrentObject(first, OBJ_BITMAP), bitmap);
@@ -192,6 +191,98 @@ TEST(Bitmaps, NewMemoryContextsHoldTheStockOneBitBitmap) {
     EXPECT_TRUE(DeleteDC(second));
     MemoryDc m;  // a context that is no memory context takes no bitmap
     EXPECT_EQ(SelectObject(m.reference, stock), nullptr);
+}
+
+// What CreateCompatibleBitmap makes, as gdi32 under Wine answers: the kind
+// of bitmap the memory context holds, the screen's colour elsewhere, and
+// the 1 x 1 one-bit bitmap for a size without pixels. A memory context's
+// BITSPIXEL is the screen's whatever it holds.
+TEST(Bitmaps, CompatibleBitmapsTakeTheContextsKind) {
+    HDC screen =
+        win32::CreateDeviceContext(win32::DeviceInfo{win32::DeviceKind::Display, 64, 64, 96, 96, 17, 17});
+    HDC memory = CreateCompatibleDC(screen);
+    auto bits = [](HBITMAP b, LONG *widthBytes = nullptr) {
+        BITMAP bm{};
+        EXPECT_EQ(GetObjectA(b, sizeof bm, &bm), int(sizeof bm));
+        if (widthBytes) *widthBytes = bm.bmWidthBytes;
+        return int(bm.bmBitsPixel);
+    };
+    LONG widthBytes;
+    HBITMAP mono = CreateCompatibleBitmap(memory, 17, 3);
+    EXPECT_EQ(bits(mono, &widthBytes), 1);
+    EXPECT_EQ(widthBytes, 4);  // whole 16-bit words a row
+    HBITMAP colour = CreateCompatibleBitmap(screen, 8, 8);
+    EXPECT_EQ(bits(colour), 32);
+    EXPECT_EQ(GetDeviceCaps(memory, BITSPIXEL), 32);
+    HGDIOBJ stock = SelectObject(memory, mono);
+    HBITMAP again = CreateCompatibleBitmap(memory, 8, 8);
+    EXPECT_EQ(bits(again), 1);  // like the one-bit bitmap it holds
+    EXPECT_EQ(GetDeviceCaps(memory, BITSPIXEL), 32);
+    SelectObject(memory, colour);
+    HBITMAP coloured = CreateCompatibleBitmap(memory, 8, 8);
+    EXPECT_EQ(bits(coloured), 32);  // like the colour one it holds now
+    HBITMAP empty = CreateCompatibleBitmap(screen, 0, 5);
+    BITMAP bm{};
+    GetObjectA(empty, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 1);
+    EXPECT_EQ(bm.bmHeight, 1);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    EXPECT_EQ(CreateCompatibleBitmap(screen, -1, 5), nullptr);
+    SelectObject(memory, stock);
+    for (HBITMAP b : {mono, colour, again, coloured, empty}) EXPECT_TRUE(DeleteObject(b));
+    DeleteDC(memory);
+    DeleteDC(screen);
+}
+
+// On a one-bit bitmap every colour drawn is black or white, the nearer in
+// brightness, and text has no grey edges.
+TEST(Bitmaps, OneBitBitmapsHoldBlackAndWhite) {
+    HDC memory = CreateCompatibleDC(NULL);
+    HBITMAP mono = CreateCompatibleBitmap(memory, 64, 48);
+    HGDIOBJ stock = SelectObject(memory, mono);
+    auto object = win32::FindAs<win32::BitmapObject>(mono, win32::ObjectKind::Bitmap);
+    auto pixel = [&](int x, int y) {
+        cairo_surface_flush(object->surface);
+        return reinterpret_cast<uint32_t *>(object->bits + y * object->stride)[x] & 0xFFFFFF;
+    };
+    auto greys = [&] {
+        int n = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) n += pixel(x, y) != 0 && pixel(x, y) != 0xFFFFFF;
+        return n;
+    };
+    struct {
+        COLORREF colour;
+        uint32_t drawn;
+    } cases[] = {{RGB(200, 200, 200), 0xFFFFFF}, {RGB(100, 100, 100), 0},
+                 {RGB(255, 255, 0), 0xFFFFFF},   {RGB(0, 0, 255), 0},
+                 {RGB(0, 255, 0), 0xFFFFFF},     {RGB(255, 0, 0), 0}};
+    for (const auto &c : cases) {
+        PatBlt(memory, 0, 0, 64, 48, c.drawn ? BLACKNESS : WHITENESS);
+        HBRUSH brush = CreateSolidBrush(c.colour);
+        HPEN pen = CreatePen(PS_SOLID, 3, c.colour);
+        HGDIOBJ oldBrush = SelectObject(memory, brush), oldPen = SelectObject(memory, pen);
+        PatBlt(memory, 0, 0, 4, 4, PATCOPY);
+        MoveToEx(memory, 10, 10, NULL);
+        LineTo(memory, 30, 20);
+        SetTextColor(memory, c.colour);
+        SetBkMode(memory, TRANSPARENT);
+        TextOutA(memory, 20, 20, "Wg", 2);
+        EXPECT_EQ(pixel(1, 1), c.drawn) << std::hex << c.colour;
+        EXPECT_EQ(pixel(20, 15), c.drawn) << std::hex << c.colour;
+        EXPECT_EQ(greys(), 0) << std::hex << c.colour;
+        int text = 0;  // the glyphs are there, in the colour's black or white
+        for (int y = 20; y < 48; ++y)
+            for (int x = 35; x < 64; ++x) text += pixel(x, y) == c.drawn;
+        EXPECT_GT(text, 20) << std::hex << c.colour;
+        SelectObject(memory, oldBrush);
+        SelectObject(memory, oldPen);
+        DeleteObject(brush);
+        DeleteObject(pen);
+    }
+    SelectObject(memory, stock);
+    DeleteObject(mono);
+    DeleteDC(memory);
 }
 
 TEST(Bitmaps, DibSectionsAcceptOnly32BitRgbOfASaneSize) {

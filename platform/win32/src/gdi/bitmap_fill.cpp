@@ -76,6 +76,19 @@ void WriteSpan(BitmapObject &b, long y, long left, long right, uint32_t pixel) {
     if (left < right) FillRow(Row(b, y) + left, right - left, pixel);
 }
 
+void SnapToMonochrome(BitmapObject &b, const DeviceBox &box) {
+    DeviceBox in;
+    if (!Clip(b, box, &in)) return;
+    for (long y = in.top; y < in.bottom; ++y) {
+        uint32_t *row = Row(b, y);
+        for (long x = in.left; x < in.right; ++x) {
+            uint32_t p = row[x];
+            uint32_t colorref = ((p >> 16) & 0xff) | (p & 0xff00) | ((p & 0xff) << 16);
+            row[x] = SolidPixel(MonochromeColor(colorref));
+        }
+    }
+}
+
 void IncludeBox(DeviceBox *box, const DeviceBox &more) {
     if (more.left >= more.right || more.top >= more.bottom) return;
     if (box->left >= box->right || box->top >= box->bottom) {

@@ -48,6 +48,9 @@ uint32_t MonochromeColor(uint32_t colorref);
 // notes the box drawn and marks the surface dirty after.
 void WriteSpan(BitmapObject &bitmap, long y, long left, long right, uint32_t pixel);
 
+// Takes every pixel in `box` to black or white, as MonochromeColor does.
+void SnapToMonochrome(BitmapObject &bitmap, const DeviceBox &box);
+
 // Records that the pixels in `box` may have changed.
 void NoteDrawn(BitmapObject &bitmap, const DeviceBox &box);
 // Records that any pixel may have changed.

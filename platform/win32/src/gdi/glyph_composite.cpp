@@ -251,7 +251,8 @@ bool CompositeSpanAs(SpanForm form, uint32_t *dst, const uint8_t *cover, long co
 void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text, int length, double x,
                      double y, COLORREF color, const DeviceBox &clip) {
     if (observer) observer(glyphs, text, length, x, y, color, clip);
-    const uint32_t solid = SolidPixel(color);
+    const uint32_t solid = BitmapPixel(bitmap, color);
+    const bool monochrome = bitmap.bitsPixel == 1;
     DeviceBox within = Intersect(clip, DeviceBox{0, 0, bitmap.width, bitmap.height});
     if (within.left >= within.right) return;
     const long stride = bitmap.bottomUp ? -static_cast<long>(bitmap.stride) : bitmap.stride;
@@ -278,6 +279,8 @@ void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text,
         const uint8_t *cover = im.alpha.data() + static_cast<size_t>(y0 - oy) * im.width + (x0 - ox);
         chosen.rows(top + y0 * stride + x0 * 4, stride, cover, im.width, y1 - y0, x1 - x0, solid,
                     bitmap.width - x0, im.alpha.data() + im.alpha.size());
+        // One bit a pixel: the edges' blends go to black or white.
+        if (monochrome) SnapToMonochrome(bitmap, DeviceBox{x0, y0, x1, y1});
     }
     NoteDrawn(bitmap, Intersect(word, within));
 }

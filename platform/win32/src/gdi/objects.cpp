@@ -170,7 +170,6 @@ HBITMAP DefaultBitmap() {
         auto b = std::make_shared<BitmapObject>();
         b->width = 1;
         b->height = 1;
-        b->stride = 2;  // rows of a one-bit bitmap are whole 16-bit words
         b->bitsPixel = 1;
         b->stock = true;
         return AddObject(std::move(b));
@@ -238,9 +237,14 @@ int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
         BITMAP bm{};
         bm.bmWidth = b->width;
         bm.bmHeight = b->height;
-        bm.bmWidthBytes = b->stride;
         bm.bmPlanes = 1;
         bm.bmBitsPixel = static_cast<WORD>(b->bitsPixel);
+        if (b->bitsPixel == 1) {
+            // Rows of whole 16-bit words; its pixels are not to be had.
+            bm.bmWidthBytes = (b->width + 15) / 16 * 2;
+            return copy(&bm, sizeof bm);
+        }
+        bm.bmWidthBytes = b->stride;
         bm.bmBits = b->bits;
         if (b->bits) {
             b->exposed = true;
