@@ -32,6 +32,10 @@ struct FontObject : GdiObject {
     // Stock fonts are sized in device pixels at the device's logical
     // resolution, whatever the mapping mode.
     bool deviceSized = false;
+    // A stock font's record gives this lfHeight (when not 0), where its
+    // realisation asks for the em that fills the cell of the platform's
+    // bitmap font in the face that serves it.
+    LONG recordHeight = 0;
     // The face that serves this font, found on first use (cached by the mapper).
     const FontMatch *match = nullptr;
 };
