@@ -2,10 +2,11 @@
 """The pixels LineTo inks, gdi32 under Wine against the layer: the same
 helper (line_pixels_helper.c) built by mingw and run under Wine, and built
 for Linux on the layer. A one-pixel line, a line along an axis at any width
-and under a 2x mapping, and the dot of a zero-length wide line must match
-pixel for pixel; a wide line at an angle may differ only along its outline
-(each differing pixel next to one of the other kind in Wine's picture),
-where Wine's own rasteriser follows rules of its own."""
+in MM_TEXT, under a 2x mapping and under a 3:2 one (where a pen's width
+rounds), and the dot of a zero-length wide line must match pixel for
+pixel; a wide line at an angle may differ only along its outline (each
+differing pixel next to one of the other kind in Wine's picture), where
+Wine's own rasteriser follows rules of its own."""
 import argparse
 import os
 import re
@@ -66,7 +67,7 @@ def main():
             exact += 1
             continue
         mode, width, x0, y0, x1, y1 = NAME.match(name).groups()
-        device_width = int(width) * (2 if mode == "x2" else 1)
+        device_width = round(int(width) * {"text": 1, "x2": 2, "x1.5": 1.5}[mode] + 1e-9)
         must_match = device_width <= 1 or x0 == x1 or y0 == y1
         far = off_outline(a, b)
         if must_match or far:

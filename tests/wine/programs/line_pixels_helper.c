@@ -1,9 +1,9 @@
 /* The pixels LineTo inks on a white 32-bit bitmap: one tab-separated line a
    case, its name ("MODE wWIDTH X0,Y0-X1,Y1", in logical units) and then
    every pixel that is not white, as " x,y" in device pixels, row by row.
-   MODE is "text" (MM_TEXT) or "x2" (MM_ANISOTROPIC, one logical unit two
-   device pixels). Built for Windows, run under Wine, and for Linux on the
-   layer: line_pixels.py compares the two. */
+   MODE is "text" (MM_TEXT), "x2" (MM_ANISOTROPIC, one logical unit two
+   device pixels) or "x1.5" (two units three pixels: pen widths round). Built for Windows, run under Wine, and
+   for Linux on the layer: line_pixels.py compares the two. */
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -60,6 +60,10 @@ int main(void) {
     SetViewportExtEx(dc, 2, 2, NULL);
     for (w = 0; w <= 4; ++w)
         for (i = 0; i < n; ++i) Line("x2", w, 15, 15, 15 + Ends[i][0] / 2, 15 + Ends[i][1] / 2);
+    SetWindowExtEx(dc, 2, 2, NULL);
+    SetViewportExtEx(dc, 3, 3, NULL);
+    for (w = 0; w <= 4; ++w)
+        for (i = 0; i < n; ++i) Line("x1.5", w, 20, 20, 20 + Ends[i][0], 20 + Ends[i][1]);
     SelectObject(dc, GetStockObject(BLACK_PEN));
     DeleteDC(dc);
     DeleteObject(bitmap);
