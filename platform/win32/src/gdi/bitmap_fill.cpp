@@ -76,6 +76,38 @@ void WriteSpan(BitmapObject &b, long y, long left, long right, uint32_t pixel) {
     if (left < right) FillRow(Row(b, y) + left, right - left, pixel);
 }
 
+namespace {
+
+// The level of brightness (0 to 255) from which each pixel of the 8 x 8
+// pattern is white: gdi32's dither, as measured under Wine.
+constexpr uint8_t kDither[8][8] = {
+    {254, 126, 222, 94, 246, 118, 214, 86}, {62, 190, 30, 158, 54, 182, 22, 150},
+    {206, 78, 238, 110, 198, 70, 230, 102}, {14, 142, 46, 174, 6, 134, 38, 166},
+    {242, 114, 210, 82, 250, 122, 218, 90}, {50, 178, 18, 146, 58, 186, 26, 154},
+    {194, 66, 226, 98, 202, 74, 234, 106},  {2, 130, 34, 162, 10, 138, 42, 170}};
+
+int Brightness(uint32_t c) {
+    uint32_t r = c & 0xff, g = (c >> 8) & 0xff, b = (c >> 16) & 0xff;
+    return static_cast<int>((299 * r + 587 * g + 114 * b + 500) / 1000);
+}
+
+}  // namespace
+
+void FillDithered(BitmapObject &b, const DeviceBox &box, uint32_t colorref) {
+    DeviceBox in;
+    if (!Clip(b, box, &in)) return;
+    cairo_surface_flush(b.surface);
+    const int level = Brightness(colorref);
+    const uint32_t black = SolidPixel(0), white = SolidPixel(0xffffff);
+    for (long y = in.top; y < in.bottom; ++y) {
+        uint32_t *row = Row(b, y);
+        const uint8_t *thresholds = kDither[y & 7];
+        for (long x = in.left; x < in.right; ++x) row[x] = level >= thresholds[x & 7] ? white : black;
+    }
+    cairo_surface_mark_dirty(b.surface);
+    NoteDrawn(b, in);
+}
+
 void SnapToMonochrome(BitmapObject &b, const DeviceBox &box) {
     DeviceBox in;
     if (!Clip(b, box, &in)) return;

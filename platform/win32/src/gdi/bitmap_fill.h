@@ -48,6 +48,12 @@ uint32_t MonochromeColor(uint32_t colorref);
 // notes the box drawn and marks the surface dirty after.
 void WriteSpan(BitmapObject &bitmap, long y, long left, long right, uint32_t pixel);
 
+// Fills `box` (clipped to the bitmap) of a one-bit bitmap with a solid
+// brush of `colorref` as the platform realises it there: dithered black
+// and white in an 8 x 8 pattern fixed to the device's origin, as many
+// white pixels in each 64 as the colour's brightness says.
+void FillDithered(BitmapObject &bitmap, const DeviceBox &box, uint32_t colorref);
+
 // Takes every pixel in `box` to black or white, as MonochromeColor does.
 void SnapToMonochrome(BitmapObject &bitmap, const DeviceBox &box);
 

@@ -141,8 +141,15 @@ BOOL WINAPI PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
         auto whole = [](double v) { return v > -1e9 ? (v < 1e9 ? long(v) : long(1e9)) : long(-1e9); };
         DeviceBox box{whole(l), whole(t), whole(r), whole(b)};
         uint32_t pixel = BitmapPixel(*bitmap, color);
-        ForEachClipBox(*dc, *bitmap,
-                       [&](const DeviceBox &clip) { FillBitmap(*bitmap, Intersect(box, clip), pixel); });
+        // A brush of another colour than black or white is dithered on one bit a pixel.
+        bool dither = rop == PATCOPY && bitmap->bitsPixel == 1 && (color & 0xffffff) != 0 &&
+                      (color & 0xffffff) != 0xffffff;
+        ForEachClipBox(*dc, *bitmap, [&](const DeviceBox &clip) {
+            if (dither)
+                FillDithered(*bitmap, Intersect(box, clip), color);
+            else
+                FillBitmap(*bitmap, Intersect(box, clip), pixel);
+        });
         return TRUE;
     }
     if (cairo_t *cr = BeginDevice(*dc)) {
