@@ -1,4 +1,5 @@
-// The Windows-1252 tables, written once for both layers.
+// The Windows-1252 tables and the one conversion between the code page
+// and Unicode (UTF-8, UTF-16), written once for both layers.
 #include "core/cp1252.h"
 
 namespace core::cp1252 {
