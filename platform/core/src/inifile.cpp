@@ -370,7 +370,8 @@ bool PlanDeleteSection(std::string_view text, std::string_view section, std::vec
     return !splices.empty();
 }
 
-// The edit the platform's null arguments choose.
+// The edit the platform's null arguments choose: a delete of the section,
+// of the key, or a set.
 bool Plan(std::string_view text, std::string_view section, const char *key, const char *value,
           std::vector<Splice> &splices) {
     if (!key) return PlanDeleteSection(text, section, splices);
@@ -400,40 +401,15 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF", kUtf16LeMark = "\xFF\xFE"
 
 }  // namespace
 
-namespace {
-
-// The ANSI text with the splices planned, if any.
-bool Made(std::string_view text, bool planned, const std::vector<Splice> &splices, std::string &out) {
-    if (!planned) return false;
-    out = Apply(
-        text, splices, [](size_t at) { return at; }, [](const std::string &s) { return s; });
-    return true;
-}
-
-}  // namespace
-
 // Edits look only at the sections they are about; every other byte is
 // copied as it is.
-bool SetKey(std::string_view text, std::string_view section, std::string_view key, std::string_view value,
-            std::string &out) {
-    std::vector<Splice> splices;
-    return Made(text, PlanSetKey(text, section, key, value, splices), splices, out);
-}
-
-bool DeleteKey(std::string_view text, std::string_view section, std::string_view key, std::string &out) {
-    std::vector<Splice> splices;
-    return Made(text, PlanDeleteKey(text, section, key, splices), splices, out);
-}
-
-bool DeleteSection(std::string_view text, std::string_view section, std::string &out) {
-    std::vector<Splice> splices;
-    return Made(text, PlanDeleteSection(text, section, splices), splices, out);
-}
-
 bool Edit(const std::string &text, std::string_view section, const char *key, const char *value,
           std::string &out) {
     std::vector<Splice> splices;
-    return Made(text, Plan(text, section, key, value, splices), splices, out);
+    if (!Plan(text, section, key, value, splices)) return false;
+    out = Apply(
+        text, splices, [](size_t at) { return at; }, [](const std::string &s) { return s; });
+    return true;
 }
 
 Encoding EncodingOf(std::string_view bytes) {

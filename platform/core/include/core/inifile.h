@@ -74,21 +74,14 @@ std::vector<std::string_view> SectionNames(std::string_view text);
 // that is not blank, has no "=" and does not look like a comment or section.
 bool CanWrite(const char *section, const char *key, const char *value);
 
-// The three edits, each the text after it in out, or false when the text
-// would not change; they expect CanWrite to hold.
-// SetKey: value under key in the first section called section, both made
-// as needed, in the first line of the key, or after the section's last
-// entry.
-bool SetKey(std::string_view text, std::string_view section, std::string_view key, std::string_view value,
-            std::string &out);
-// DeleteKey: every line of key in the first section called section.
-bool DeleteKey(std::string_view text, std::string_view section, std::string_view key, std::string &out);
-// DeleteSection: every section of that name, keeping the blank lines and
-// comments that trail each.
-bool DeleteSection(std::string_view text, std::string_view section, std::string &out);
-
-// The edit the platform's arguments ask for: a null value deletes the key,
-// a null key the section; otherwise SetKey.
+// The text after one of three edits, in out; false when the text would not
+// change. Expects CanWrite to hold.
+// - set a key (key and value given): value under key in the first section
+//   called section, both made as needed: in the first line of the key, else
+//   after the section's last entry;
+// - delete a key (value null): every line of key in the first section;
+// - delete a section (key null): every section of that name, keeping the
+//   blank lines and comments that trail each.
 bool Edit(const std::string &text, std::string_view section, const char *key, const char *value,
           std::string &out);
 
