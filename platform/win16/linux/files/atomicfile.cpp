@@ -194,6 +194,38 @@ void UnmakeRoot(const std::vector<std::string> &made) {
 
 enum class Step { Done, Failed, Again };
 
+// The old and new texts of a write, kept from one write to the next, so
+// that writing a file again takes no fresh pages (each would fault in
+// anew); those of a large file are given back after its write.
+constexpr size_t kKeptBuffer = size_t(4) << 20;
+
+struct TextBuffers {
+    std::string old, text;
+};
+
+class KeptTexts {
+public:
+    KeptTexts() : buffers_(Buffers()) {
+        buffers_.old.clear();
+        buffers_.text.clear();
+    }
+    ~KeptTexts() {
+        for (std::string *s : {&buffers_.old, &buffers_.text})
+            if (s->capacity() > kKeptBuffer) std::string().swap(*s);
+    }
+    KeptTexts(const KeptTexts &) = delete;
+    KeptTexts &operator=(const KeptTexts &) = delete;
+    std::string &old() { return buffers_.old; }
+    std::string &text() { return buffers_.text; }
+
+private:
+    static TextBuffers &Buffers() {
+        static thread_local TextBuffers buffers;
+        return buffers;
+    }
+    TextBuffers &buffers_;
+};
+
 Step ChangeExisting(Fd handle, const std::string &root, const Edit &edit, Clock::time_point deadline) {
     struct stat st;
     if (fstat(handle.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Step::Failed;
@@ -210,7 +242,8 @@ Step ChangeExisting(Fd handle, const std::string &root, const Edit &edit, Clock:
     if (fstatat(folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(named, st))
         return Step::Again;  // replaced while we waited: lock the file that is there now
     if (fstat(fd.get(), &st) != 0) return Step::Failed;
-    std::string old, text;
+    KeptTexts texts;
+    std::string &old = texts.old(), &text = texts.text();
     RemoveLeftovers(folder.get());
     if (!ReadAll(fd.get(), old)) return Step::Failed;
     if (!edit(old, text)) return Step::Done;
