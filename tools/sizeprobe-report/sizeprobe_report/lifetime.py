@@ -43,7 +43,7 @@ def start():
     token = secrets.token_hex(8)
     original_tmp = tempfile.gettempdir()
     folder = tempfile.mkdtemp(prefix="sizeprobe-report-")
-    tell(token=token, group=group, remove=folder, env={"TMPDIR": folder})
+    tell(token=token, group=group, run=folder, env={"TMPDIR": folder})
     os.environ["SIZEPROBE_REPORT_RUN"] = token
     os.environ["TMPDIR"] = folder
     os.environ["SIZEPROBE_REPORT_USER_TMPDIR"] = original_tmp
@@ -75,8 +75,10 @@ def finish(timeout=120):
     sock, proc = _watch.pop("sock", None), _watch.pop("proc", None)
     if sock is None:
         return
-    sock.close()
+    sock.shutdown(socket.SHUT_WR)
+    sock.settimeout(timeout)
     try:
-        proc.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
+        sock.recv(16)  # "done", once it has put everything back
+    except OSError:
         pass
+    sock.close()

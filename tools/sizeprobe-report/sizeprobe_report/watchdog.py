@@ -3,11 +3,13 @@ as long as it takes to put things back. The report tells it, one JSON line
 at a time over a socket, what it has started and changed; when the socket
 closes (the report ended, however it ended: kill -9 included) it ends
 every process of the run, stops Wine's server on each prefix, puts each
-prefix's registry and fonts back, removes the run's folders and only then
-lets go of the locks the report passed it.
+prefix's registry and files back, removes what the run made, lets go of
+the locks the report passed it, and once the report has ended removes the
+run's folder.
 
 Run as a program: python3 watchdog.py, its socket on stdin."""
 import json
+import select
 import os
 import shutil
 import signal
@@ -159,7 +161,7 @@ def main():
         while b"\n" in buffer:
             line, buffer = buffer.split(b"\n", 1)
             message = json.loads(line)
-            for key in ("token", "group", "env"):
+            for key in ("token", "group", "env", "run"):
                 if key in message:
                     state[key] = message[key]
             forward["on"] = state.get("group") is not None
@@ -177,6 +179,16 @@ def main():
     clean_up(state, os.getpid())
     for fd in held:
         os.close(fd)
+    # The report may be waiting for this; its own last files (Python's)
+    # are gone once it has ended, and then the run's folder goes.
+    try:
+        sock.sendall(b"done")
+        pidfd = os.pidfd_open(state["report"])
+        select.select([pidfd], [], [], 60)
+    except OSError:
+        pass
+    if state.get("run"):
+        remove(state["run"])
 
 
 if __name__ == "__main__":
