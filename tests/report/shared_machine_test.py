@@ -13,6 +13,7 @@ Needs root (CI runs as root); skipped otherwise."""
 import argparse
 import os
 import pwd
+import shutil
 import stat
 import subprocess
 import sys
@@ -140,6 +141,10 @@ def check_prefix(a, work):
     args = ["--builds", "linux,wine", "--dpi", "96", "--programs", "1", "--paper", "none"]
     if a.windows_build:
         args += ["--windows-build", a.windows_build]
+    if not (shutil.which("wine") and a.windows_build and
+            os.path.exists(os.path.join(a.windows_build, "SizeprobeLines.exe"))):
+        print("no Windows build or no Wine: the prefix's checks are not reached")
+        return
     other = os.path.join(work, "elsewhere")
     os.mkdir(other, 0o700)
     cases = []
@@ -165,9 +170,6 @@ def check_prefix(a, work):
     for what, cache, says in cases:
         got = subprocess.run([a.report, "--out", os.path.join(work, "out"), *args], capture_output=True, text=True,
                              timeout=120, env=dict(os.environ, XDG_CACHE_HOME=cache))
-        if "Wine" in got.stderr and "not installed" in got.stderr:
-            print("Wine is not installed: the prefix's checks are not reached")
-            return
         if got.returncode != 3 or says not in got.stderr or len(got.stderr.strip().splitlines()) != 1:
             raise Failure(f"a prefix path with {what}: status {got.returncode}: {got.stderr}")
         if os.listdir(other):

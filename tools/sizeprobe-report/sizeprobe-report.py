@@ -11,11 +11,17 @@ CreateDeciPointFont's arithmetic and the face's tables without the platform
 layer. Writes DIR/report.json (what was collected; --from-json draws the
 page again from it), DIR/index.html, the plots as PNG and SVG and the pages'
 pictures beside them."""
-import json
-import os
-import shutil
-import sys
-import time
+try:
+    import errno
+    import json
+    import os
+    import shutil
+    import sys
+    import threading
+    import time
+except MemoryError:
+    print("sizeprobe-report: memory ran out", file=__import__("sys").stderr)
+    raise SystemExit(2)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The source tree and the modules' folder when this copy was made by the
@@ -38,7 +44,9 @@ try:
     from sizeprobe_report import collect, compare, lifetime, locks, options, out_folder, page, plot  # noqa: E402
     from sizeprobe_report import prefix_guard, wine  # noqa: E402
     from sizeprobe_report.options import EXIT_MISSING, EXIT_OK, EXIT_PARTS, EXIT_USAGE, Usage  # noqa: E402
-except MemoryError:
+except (MemoryError, OSError) as e:
+    if isinstance(e, OSError) and e.errno != errno.ENOMEM:
+        raise
     print("sizeprobe-report: memory ran out", file=sys.stderr)
     sys.exit(2)
 
@@ -226,14 +234,27 @@ def run(a, tools, table_cache, out, started):
 
 
 def out_of_memory(e):
-    """Whether `e` says that memory ran out: an allocation, a thread that
-    could not start, a worker that died."""
+    """Whether `e` says that memory ran out: an allocation, a thread or a
+    process that could not start, a worker that died."""
     from concurrent.futures.process import BrokenProcessPool
     return isinstance(e, (MemoryError, BrokenProcessPool)) or (
+        isinstance(e, OSError) and e.errno in (errno.ENOMEM, errno.EAGAIN)) or (
         type(e) is RuntimeError and not e.__cause__ and "thread" in str(e))
 
 
+def thread_failed(args):
+    """A thread of the report's own or of the pool's that ran out of memory
+    ends the report at once (the watchdog cleans up); the pool's would
+    otherwise leave it waiting for ever."""
+    if out_of_memory(args.exc_value):
+        print("sizeprobe-report: memory ran out", file=sys.stderr)
+        sys.stderr.flush()
+        os._exit(EXIT_USAGE)
+    threading.__excepthook__(args)
+
+
 if __name__ == "__main__":
+    threading.excepthook = thread_failed
     try:
         sys.exit(main(sys.argv[1:]))
     except BaseException as e:

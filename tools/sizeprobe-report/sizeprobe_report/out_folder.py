@@ -42,13 +42,18 @@ class OutFolder:
         self.path = path
         parent = os.path.dirname(path)
         os.makedirs(parent, exist_ok=True)
-        try:
-            os.mkdir(path)
-            lifetime.tell(remove_if_empty=path)
-        except FileExistsError:
-            if not os.path.isdir(path) or os.path.islink(path):
-                raise NotReport(f"{path} is not a folder")
-        self.lock = locks.take(path, "--out", wait)
+        while True:
+            try:
+                os.mkdir(path)
+                lifetime.tell(remove_if_empty=path)
+            except FileExistsError:
+                if not os.path.isdir(path) or os.path.islink(path):
+                    raise NotReport(f"{path} is not a folder")
+            try:
+                self.lock = locks.take(path, "--out", wait)
+                break
+            except FileNotFoundError:  # an empty one removed by the run that held it
+                continue
         lifetime.tell(fds=[self.lock], held=path)
         names = set(os.listdir(path))
         if names and "report.json" not in names and "index.html" not in names:

@@ -180,15 +180,19 @@ class WineHandoff:
 
     def __init__(self):
         self.server, self.done = queue.Queue(), queue.Queue()
+        self.answered = False
 
     def offer(self, server, paper, out):
         """From the paper side: waits until the Wine side has printed into
         `paper` (report.json's paper part), its pictures into `out`."""
+        self.answered = True
         self.server.put((server, paper, out))
         return self.done.get()
 
     def decline(self):
-        self.server.put(None)
+        if not self.answered:
+            self.answered = True
+            self.server.put(None)
 
     def take(self):
         """From the Wine side: (server, paper, out), or None when there is
@@ -270,6 +274,14 @@ def collect_paper(a, tools, out, wine=None, stretched=()):
     """The paper part of report.json for the resolutions of --paper;
     `wine`, a WineHandoff, when the Windows build's session will print;
     `stretched`, the programs whose pages stretch their fonts."""
+    try:
+        return _collect_paper(a, tools, out, wine, stretched)
+    finally:
+        if wine:  # whatever ended the paper side, the Wine side waits no more
+            wine.decline()
+
+
+def _collect_paper(a, tools, out, wine, stretched):
     paper = {"resolutions": [key(r) for r in a.paper_list], "devices": {}, "exact": {},
              "printed": {"linux": {}, "wine": {}}, "agreement": {}, "map_modes": {}, "pictures": {}, "jobs": {},
              "missing": [], "why_none": a.paper_why_none, "wine_path": {}}

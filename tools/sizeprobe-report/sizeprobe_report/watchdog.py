@@ -29,12 +29,14 @@ def run_processes(token, group, spare):
             continue
         pid = int(name)
         try:
-            if group is not None:
-                with open(f"/proc/{pid}/stat", "rb") as f:
-                    stat = f.read()
-                if int(stat[stat.rindex(b")") + 2:].split()[2]) == group:
-                    found.append(pid)
-                    continue
+            with open(f"/proc/{pid}/stat", "rb") as f:
+                stat = f.read()
+            fields = stat[stat.rindex(b")") + 2:].split()
+            if fields[0] in (b"Z", b"X"):  # ended, waiting for its parent
+                continue
+            if group is not None and int(fields[2]) == group:
+                found.append(pid)
+                continue
             with open(f"/proc/{pid}/environ", "rb") as f:
                 if mark in f.read().split(b"\0"):
                     found.append(pid)
