@@ -8,7 +8,8 @@ printed or written through it. The report's own user cannot administer the
 queues either, a job sent under another user's name is not read back, and
 every file and folder of the server is closed to others. Then the report's
 Wine prefix: a link on its path, another user's folder or a folder others
-may write is refused with the reason (exit 3), and a fresh one is 0700.
+may write is refused with the reason (exit 3). A full --out ends with
+status 2 naming it, the previous report whole.
 Needs root (CI runs as root); skipped otherwise."""
 import argparse
 import os
@@ -179,6 +180,35 @@ def check_prefix(a, work):
         raise Failure("a refused run left its --out")
 
 
+def check_full_out(a, work):
+    """A full --out: status 2, a message naming --out, the previous report
+    whole and nothing new (a small tmpfs; skipped where it cannot be
+    mounted)."""
+    disk = os.path.join(work, "small")
+    os.mkdir(disk)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=300k", "tmpfs", disk], capture_output=True).returncode:
+        print("no tmpfs could be mounted: the full --out is not tried")
+        return
+    try:
+        out = os.path.join(disk, "out")
+        args = ["--builds", "linux", "--programs", "1", "--paper", "none"]
+        first = subprocess.run([a.report, "--out", out, "--dpi", "96", *args], capture_output=True, text=True,
+                               timeout=120)
+        if first.returncode != 0:
+            raise Failure(f"a report that fits: status {first.returncode}: {first.stderr}")
+        before = sorted(os.listdir(out))
+        got = subprocess.run([a.report, "--out", out, "--dpi", "96,120,144", *args], capture_output=True, text=True,
+                             timeout=120)
+        if got.returncode != 2 or f"into {out}: No space left on device" not in got.stderr or \
+                len(got.stderr.strip().splitlines()) != 1:
+            raise Failure(f"a full --out: status {got.returncode}: {got.stderr}")
+        if sorted(os.listdir(out)) != before or os.listdir(disk) != ["out"]:
+            raise Failure(f"a full --out left {os.listdir(disk)}, {sorted(os.listdir(out))}")
+        print(f"a full --out: status 2, {got.stderr.strip()}; the previous report as it was")
+    finally:
+        subprocess.run(["umount", disk], capture_output=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--report", required=True)
@@ -199,6 +229,7 @@ def main():
             os.chmod(work, 0o755)  # the attacker may look around in it
             check_server(work)
             check_prefix(a, work)
+            check_full_out(a, work)
     finally:
         subprocess.run(["userdel", USER], capture_output=True)
     return 0
