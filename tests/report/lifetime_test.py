@@ -5,7 +5,8 @@ with the Windows build under Wine), and a few seconds later no process of
 its run is left, its TMPDIR is empty, --out is the previous report whole
 and nothing beside it is new, and a Wine prefix's registry and files are as
 they were. A run that ends by itself leaves nothing either; a second run on
-the same --out or prefix waits, then names the first one's pid."""
+the same --out or prefix waits, then names the first one's pid; a Wine
+session of the user's in the prefix is found."""
 import argparse
 import hashlib
 import os
@@ -155,6 +156,25 @@ def check_locks(a, work):
     settle(tmp)
 
 
+def check_user_session(a, work):
+    """A Wine session of the user's in the prefix (its server's socket where
+    Debian's Wine keeps it, under TMPDIR/wine-XXXXXX) is found and left
+    alone."""
+    env = dict(os.environ, WINEPREFIX=a.prefix)
+    env.pop("TMPDIR", None)
+    subprocess.run(["wineserver", "-p10"], env=env, timeout=60, check=True)
+    try:
+        got = subprocess.run([a.report, "--out", os.path.join(work, "out-session"), "--builds", "wine",
+                              "--wine-prefix", a.prefix, "--windows-build", a.windows_build, "--dpi", "96",
+                              "--programs", "1", "--paper", "none"], capture_output=True, text=True, timeout=120)
+        if got.returncode != 3 or "a Wine session is running" not in got.stderr:
+            raise Failure(f"with the user's Wine session running: status {got.returncode}: {got.stderr}")
+        print("a Wine session of the user's in the prefix: found, and the prefix left to it")
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env, timeout=60)
+        subprocess.run(["wineserver", "-w"], env=env, timeout=60)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--report", required=True)
@@ -177,6 +197,8 @@ def main():
                      ("paper", ["--builds", "linux", "--dpi", "96", "--paper", "300,600,600x300"], [0.5, 1.0, 2.0])]
         check_kills(a, work, cases)
         check_locks(a, work)
+        if a.prefix:
+            check_user_session(a, work)
     return 0
 
 
