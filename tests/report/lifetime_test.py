@@ -136,7 +136,16 @@ def check_locks(a, work):
     first = subprocess.Popen([a.report, "--out", out, *args], env=env, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
     try:
-        time.sleep(1.0)
+        # Stopped once it holds --out (its temporary folder is beside it),
+        # it keeps its locks while the others try.
+        deadline = time.monotonic() + 60
+        while not any(n.startswith(".out-locked.part-") for n in os.listdir(work)):
+            if time.monotonic() > deadline or first.poll() is not None:
+                raise Failure("the first run never took --out")
+            time.sleep(0.02)
+        if a.prefix:
+            time.sleep(0.5)  # and the prefix, taken right after
+        first.send_signal(signal.SIGSTOP)
         second = subprocess.run([a.report, "--out", out, *args, "--lock-wait", "1"], env=env, capture_output=True,
                                 text=True, timeout=120)
         if second.returncode != 2 or f"process {first.pid}" not in second.stderr or out not in second.stderr:

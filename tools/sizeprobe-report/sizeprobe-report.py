@@ -257,6 +257,9 @@ if __name__ == "__main__":
     threading.excepthook = thread_failed
     try:
         sys.exit(main(sys.argv[1:]))
+    except KeyboardInterrupt:
+        print("sizeprobe-report: interrupted", file=sys.stderr)
+        sys.exit(130)
     except BaseException as e:
         if not out_of_memory(e):
             raise
