@@ -202,7 +202,7 @@ def main():
             cases = [("wine", wine + ["--dpi", "96,120", "--paper", "none"], [1.5, 3.0, 5.0]),
                      ("wine-paper", wine + ["--dpi", "96", "--paper", "300,600x300"], [2.0, 4.5, 6.0])]
         else:
-            cases = [("linux", ["--builds", "linux", "--dpi", "96,300,600", "--paper", "none"], [0.5, 1.5]),
+            cases = [("linux", ["--builds", "linux", "--dpi", "96,192,300,600", "--paper", "none"], [0.3, 1.0]),
                      ("paper", ["--builds", "linux", "--dpi", "96", "--paper", "300,600,600x300"], [0.5, 1.0, 2.0])]
         check_kills(a, work, cases)
         check_locks(a, work)

@@ -58,10 +58,13 @@ def tell(fds=(), **message):
     if sock is None:
         return
     data = (json.dumps(message) + "\n").encode()
-    if fds:
-        socket.send_fds(sock, [data], list(fds))
-    else:
-        sock.sendall(data)
+    try:
+        if fds:
+            socket.send_fds(sock, [data], list(fds))
+        else:
+            sock.sendall(data)
+    except OSError:  # the watchdog is gone (it could not start its work): the run goes on
+        pass
 
 
 def user_tmpdir():
@@ -71,8 +74,9 @@ def user_tmpdir():
 
 
 def finish(timeout=120):
-    """The report is done: the watchdog cleans up while the report waits."""
-    sock, proc = _watch.pop("sock", None), _watch.pop("proc", None)
+    """The report is done: the watchdog cleans up while the report waits
+    (it removes the run's folder itself once the report has ended)."""
+    sock = _watch.pop("sock", None)
     if sock is None:
         return
     sock.shutdown(socket.SHUT_WR)
