@@ -24,7 +24,11 @@ def run_processes(token, group, spare):
     members of the group the report made."""
     found = []
     mark = f"SIZEPROBE_REPORT_RUN={token}".encode()
-    for name in os.listdir("/proc"):
+    try:
+        names = os.listdir("/proc")
+    except OSError:  # no /proc (a bare chroot): the helpers end with their parents
+        return found
+    for name in names:
         if not name.isdigit() or int(name) in spare:
             continue
         pid = int(name)
