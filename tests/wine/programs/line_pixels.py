@@ -51,7 +51,8 @@ def main():
     with scratch_folder("line-pixels-") as work:
         exe = os.path.join(work, "line_pixels_helper.exe")
         run([compiler, "-O1", "-o", exe, os.path.join(HERE, "line_pixels_helper.c"), "-lgdi32"], timeout=120)
-        env = dict(os.environ, WINEPREFIX=args.prefix, WINEDEBUG="-all", WINEARCH="win32")
+        env = dict(os.environ, WINEPREFIX=args.prefix, WINEDEBUG="-all", WINEARCH="win32",
+                   TMPDIR=args.prefix + "-tmp")
         wine = subprocess.run(["wine", exe], env=env, capture_output=True, text=True, timeout=180)
         if wine.returncode != 0:
             raise Failure(f"the helper ended with {wine.returncode} under Wine: {wine.stderr.strip()}")
