@@ -335,6 +335,12 @@ bool StillSame(const std::string &path, const FileIdentity &known) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityOf(st) == known;
 }
 
+std::optional<FileIdentity> IdentityHere(const char *name) {
+    struct stat st;
+    if (fstatat(AT_FDCWD, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return IdentityOf(st);
+}
+
 std::optional<std::string> ReadWholeFile(const std::string &path, const std::string &root) {
     IdentifiedRead r = ReadWholeFileUnless(path, root, nullptr);
     if (r.status != IdentifiedRead::Read) return std::nullopt;
