@@ -314,21 +314,64 @@ struct Place {
     std::vector<Line> matches;  // the lines of the key: entries and the name alone
 };
 
-Place FindPlace(std::string_view text, std::string_view section, std::string_view key) {
+// A line of a section's body as the search for a key sees it: most lines
+// are told apart by their first byte and the length of their name, and
+// only a line that may be the key's or a header is read whole.
+struct Glance {
+    size_t next;  // where the next line begins
+    bool whole;   // read whole into the line: a header, or a line of the key's name
+    bool entry;   // otherwise: whether it is an entry
+};
+
+Glance GlanceAt(std::string_view text, size_t pos, std::string_view key, Line &line) {
+    LineScan scan = ScanLine(text, pos);
+    Glance g{scan.end + LineEndLength(text, scan.end), false, false};
+    size_t at = pos;
+    while (at < scan.end && IsBlank(text[at])) ++at;
+    if (at == scan.end || text[at] == ';') return g;
+    if (text[at] != '[') {
+        size_t nameEnd = scan.equals != kNone ? scan.equals : scan.end;
+        while (nameEnd > at && IsBlank(text[nameEnd - 1])) --nameEnd;
+        g.entry = scan.equals != kNone && nameEnd > at;
+        if (nameEnd - at != key.size() || !SameName(text.substr(at, nameEnd - at), key)) return g;
+    }
+    size_t from = pos;
+    NextLine(text, from, line);
+    g.whole = true;
+    return g;
+}
+
+// The lines of key in the first section called section and where a new
+// entry goes; with firstOnly the search ends at the key's first line.
+Place FindPlace(std::string_view text, std::string_view section, std::string_view key,
+                bool firstOnly = false) {
     Place place;
     size_t header = 0, body = 0;
     place.found = FirstSection(text, section, header, body);
     if (!place.found) return place;
-    if (header == std::string_view::npos) {
+    size_t lastEntry = kNone;
+    Line line;
+    for (size_t pos = body; pos < text.size();) {
+        size_t start = pos;
+        Glance g = GlanceAt(text, pos, key, line);
+        pos = g.next;
+        if (!g.whole) {
+            if (g.entry) lastEntry = start;
+            continue;
+        }
+        if (line.kind == LineKind::Section) break;
+        if (line.kind == LineKind::Entry) lastEntry = start;
+        if (line.kind != LineKind::Other && SameName(line.name, key)) {
+            place.matches.push_back(line);
+            if (firstOnly) return place;
+        }
+    }
+    if (lastEntry != kNone) {
+        NextLine(text, lastEntry, place.anchor);
+    } else if (header == std::string_view::npos) {
         place.anchor.ended = true;
     } else {
-        size_t at = header;
-        NextLine(text, at, place.anchor);
-    }
-    Line line;
-    for (size_t pos = body; NextLine(text, pos, line) && line.kind != LineKind::Section;) {
-        if (line.kind == LineKind::Entry) place.anchor = line;
-        if (line.kind != LineKind::Other && SameName(line.name, key)) place.matches.push_back(line);
+        NextLine(text, header, place.anchor);
     }
     return place;
 }
@@ -372,7 +415,7 @@ bool PlanSetKey(std::string_view text, std::string_view section, std::string_vie
     std::string eol = LineEnd(text);
     section = Trim(section);
     key = Trim(key);
-    Place place = FindPlace(text, section, key);
+    Place place = FindPlace(text, section, key, true);
     if (!place.found) {
         splices.push_back(NewSection(text, section, key, value, eol));
         return true;
