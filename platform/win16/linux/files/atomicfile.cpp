@@ -95,7 +95,8 @@ bool SameFile(const struct stat &a, const struct stat &b) {
 // The folder's own entries reach the disk, so that a rename survives a
 // power loss.
 void SyncFolder(int folder) {
-    Fd fd = Reopen(folder, O_RDONLY | O_DIRECTORY);
+    if (fsync(folder) == 0 || errno != EBADF) return;
+    Fd fd = Reopen(folder, O_RDONLY | O_DIRECTORY);  // a handle that only names it
     if (fd.ok()) fsync(fd.get());
 }
 
@@ -205,10 +206,9 @@ struct TextBuffers {
 
 class KeptTexts {
 public:
-    KeptTexts() : buffers_(Buffers()) {
-        buffers_.old.clear();
-        buffers_.text.clear();
-    }
+    // The old text keeps its length, so that reading one of about the same
+    // length does not clear it first.
+    KeptTexts() : buffers_(Buffers()) { buffers_.text.clear(); }
     ~KeptTexts() {
         for (std::string *s : {&buffers_.old, &buffers_.text})
             if (s->capacity() > kKeptBuffer) std::string().swap(*s);
@@ -226,16 +226,16 @@ private:
     TextBuffers &buffers_;
 };
 
-Step ChangeExisting(Fd handle, const std::string &root, const Edit &edit, Clock::time_point deadline) {
+Step ChangeExisting(Fd handle, const std::string &real, const std::string &root, const Edit &edit,
+                    Clock::time_point deadline) {
     struct stat st;
     if (fstat(handle.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Step::Failed;
     // A file without any write permission is read-only to every user.
     if ((st.st_mode & 0222) == 0) return Step::Failed;
     Fd fd = Reopen(handle.get(), O_RDWR);
-    std::optional<std::string> real = PathOf(handle.get());
-    if (!fd.ok() || !real) return Step::Failed;
-    std::string name = NameOf(*real);
-    Fd folder = OpenBeneath(FolderOf(*real), root, true);
+    if (!fd.ok()) return Step::Failed;
+    std::string name = NameOf(real);
+    Fd folder = OpenBeneath(FolderOf(real), root, true);
     if (!folder.ok()) return Step::Failed;
     if (!LockBy(fd.get(), LOCK_EX, deadline)) return Step::Failed;
     struct stat named;
@@ -353,8 +353,9 @@ bool ReplaceFile(const Replacement &where, const Edit &edit) {
     std::string root = RealFolder(where.root).value_or(where.root);
     // The first attempt is made whatever the wait: a wait of 0 tries once.
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        Fd handle = OpenBeneath(where.path, root);
-        Step step = handle.ok()       ? ChangeExisting(std::move(handle), root, edit, deadline)
+        std::string real;
+        Fd handle = OpenBeneath(where.path, root, false, &real);
+        Step step = handle.ok()       ? ChangeExisting(std::move(handle), real, root, edit, deadline)
                     : errno == ENOENT ? CreateNew(where, root, edit)
                                       : Step::Failed;
         if (step != Step::Again) return step == Step::Done;
