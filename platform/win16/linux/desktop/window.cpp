@@ -13,6 +13,7 @@
 #include "win16/tasks.h"
 #include "toplevel.h"
 #include "windowhandles.h"
+#include "windowmanager.h"
 #include "x11display.h"
 
 using namespace zv;
@@ -44,13 +45,18 @@ struct Seen {
     bool mapped = false;
     bool atRoot = false;  // a child of the root: no manager's frame holds it
     bool framed = false;  // inside a window of another client: a manager's frame
+    bool held = false;    // a live manager holds it (its frame or its list)
     uint32_t state = kNoState;
     // Visible is what the window manager shows: Normal, also on another
     // workspace, which managers unmap, and Iconic; a window a manager
     // holds in its frame (i3 marks the windows of other workspaces
     // Withdrawn, openbox sets no state on a window it puts on another
-    // workspace); without a manager's word, mapped.
-    bool Visible() const { return mapped || framed || state == kNormalState || state == kIconicState; }
+    // workspace); without a manager's word, mapped. The state counts only
+    // while a live manager holds the window: a manager that dies leaves its
+    // last word (Normal) on windows nobody shows any more.
+    bool Visible() const {
+        return mapped || framed || (held && (state == kNormalState || state == kIconicState));
+    }
 };
 
 Seen Look(xcb_window_t window) {
@@ -62,10 +68,10 @@ Seen Look(xcb_window_t window) {
     std::free(a);
     xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
     seen.atRoot = tree && tree->parent == tree->root;
-    uint32_t idMask = xcb_get_setup(c)->resource_id_mask;
-    seen.framed = tree && !seen.atRoot && (tree->parent & ~idMask) != (window & ~idMask);
+    seen.framed = tree && !seen.atRoot && manager::ClientOf(tree->parent) != manager::ClientOf(window);
     std::free(tree);
     seen.state = WmState(window);
+    seen.held = seen.framed || (seen.state != kNoState && manager::Holds(window));
     return seen;
 }
 
@@ -107,12 +113,15 @@ bool OnOtherDesktop(xcb_window_t window) {
 // seen it withdrawn stays unmapped, and a script's next question would meet
 // the old state.
 template <typename Reached>
-void AwaitManager(xcb_window_t window, Reached reached) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+bool AwaitManager(xcb_window_t window, Reached reached,
+                  std::chrono::milliseconds limit = std::chrono::milliseconds(1000)) {
+    auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-        if (xcb_connection_has_error(x11::Current()) || reached(Look(window))) return;
+        if (xcb_connection_has_error(x11::Current())) return false;
+        if (reached(Look(window))) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return false;
 }
 
 // The message to the root that asks a window manager to iconify a window.
@@ -123,6 +132,22 @@ void AskIconic(xcb_window_t window) {
     message.window = window;
     message.type = x11::Atom("WM_CHANGE_STATE");
     message.data.data32[0] = kIconicState;
+    xcb_send_event(x11::Current(), 0, x11::Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+}
+
+// The message to the root that asks a window manager to activate a window,
+// as a pager does (source indication 2): managers that keep a minimised
+// window iconic on a map request (mutter) restore it on this one.
+void AskActive(xcb_window_t window) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = x11::Atom("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2;
+    message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(x11::Current(), 0, x11::Root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
@@ -207,7 +232,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
         Seen before = Look(window);
         BOOL wasVisible = before.Visible();
         bool topLevel = IsTopLevel(window);
-        bool managed = topLevel && x11::ManagerPresent();
+        bool managed = topLevel && manager::Present();
         switch (command) {
         case SW_HIDE:
             if (!topLevel) {
@@ -218,7 +243,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
             // go; the window keeps it, for showing it there again.
             KeepDesktop(window);
             Withdraw(window);
-            if (managed && before.state != kNoState)
+            if (managed && before.held)
                 AwaitManager(window, [](Seen s) {
                     return !s.mapped && s.atRoot && (s.state == kNoState || s.state == kWithdrawnState);
                 });
@@ -230,16 +255,26 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
             AskIconic(window);
             if (managed) AwaitManager(window, [](Seen s) { return s.state == kIconicState; });
             break;
-        default:
+        default: {
             // Shown on another workspace already: it stays there.
             if (wasVisible && !before.mapped && before.state != kIconicState) break;
             if (!wasVisible) RestoreDesktop(window);
             xcb_map_window(c, window);
-            if (managed)
-                AwaitManager(window, [window](Seen s) {
-                    return s.Visible() && s.state != kIconicState && (s.mapped || OnOtherDesktop(window));
-                });
+            if (!managed) break;
+            auto shown = [window](Seen s) {
+                return s.Visible() && s.state != kIconicState && (s.mapped || OnOtherDesktop(window));
+            };
+            // A minimised window the manager keeps iconic on the map request
+            // (mutter) is restored as a pager restores it; not one on
+            // another workspace, which that would make the current one.
+            bool restoring = before.held && before.state == kIconicState && !OnOtherDesktop(window);
+            if (AwaitManager(window, shown, std::chrono::milliseconds(restoring ? 300 : 1000)) ||
+                !restoring || x11::Lost())
+                break;
+            AskActive(window);
+            AwaitManager(window, shown);
             break;
+        }
         }
         return x11::Sync() && !x11::Lost() ? wasVisible : FALSE;
     } catch (...) {
