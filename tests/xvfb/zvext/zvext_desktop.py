@@ -12,6 +12,7 @@ import argparse
 import atexit
 import contextlib
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -28,7 +29,10 @@ MANAGED = False  # a window manager runs on the display
 MANAGER = None  # its program's name
 # The displays with a window manager, by the manager's name: the variable
 # that names each.
-MANAGERS = {"openbox": "SIZEPROBE_WM_DISPLAY", "xfwm4": "SIZEPROBE_XFWM4_DISPLAY", "i3": "SIZEPROBE_I3_DISPLAY"}
+MANAGERS = {"openbox": "SIZEPROBE_WM_DISPLAY", "xfwm4": "SIZEPROBE_XFWM4_DISPLAY", "i3": "SIZEPROBE_I3_DISPLAY",
+            "fluxbox": "SIZEPROBE_FLUXBOX_DISPLAY", "mutter": "SIZEPROBE_MUTTER_DISPLAY",
+            "awesome": "SIZEPROBE_AWESOME_DISPLAY", "herbstluftwm": "SIZEPROBE_HERBSTLUFTWM_DISPLAY",
+            "bspwm": "SIZEPROBE_BSPWM_DISPLAY"}
 # No settings service on the test display; GTK keeps its settings in memory.
 ENV = dict(os.environ, GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", ZVEXT_DRIVES="Z=/")
 
@@ -70,6 +74,18 @@ class TestWindow:
         self.xid = self.process.stdout.readline().strip()
         if not self.xid:
             raise Failure("the test window did not start")
+        if MANAGED and not framed:
+            try:
+                wait_for("the window taken in by its manager", self.managed, 10)
+            except Failure:
+                self.close()
+                raise
+
+    def managed(self):
+        """The manager has set its state and lists it among its clients."""
+        listed = run(["xprop", "-root", "_NET_CLIENT_LIST"], check=False)
+        return "window state" in self.prop("WM_STATE") and (
+            "window id" not in listed or int(self.xid, 16) in [int(w, 16) for w in re.findall("0x[0-9a-f]+", listed)])
 
     def close(self):
         self.process.kill()
@@ -86,11 +102,16 @@ class TestWindow:
 
 
 def handle_of(title):
-    out = zvhost(f'h = FINDWINDOW("{title}")\nprint h\n')
-    handle = int(out[-1].split()[1])
-    if handle == 0:
+    """The window's handle, once its manager has taken it in (a window on its
+    way into a frame is in neither the root's children nor the manager's list
+    for that moment)."""
+    def probe():
+        out = zvhost(f'h = FINDWINDOW("{title}")\nprint h\n')
+        return int(out[-1].split()[1])
+    try:
+        return wait_for(f"FINDWINDOW of {title!r}", probe, 10)
+    except Failure:
         raise Failure(f"FINDWINDOW found no window titled {title!r}")
-    return handle
 
 
 def case_windows():
@@ -197,13 +218,19 @@ def switch_workspace(number):
         run(["xdotool", "set_desktop", str(number)])
 
 
+def in_sight(window):
+    """Shown on the current workspace: viewable and Normal (mutter keeps the
+    windows of other workspaces mapped, and marks them Iconic)."""
+    return window.map_state() == "IsViewable" and "Normal" in window.prop("WM_STATE")
+
+
 def other_workspace(window, h):
     """A window on a workspace that is not the current one is visible, and
     hidden and shown again it comes back on its own workspace."""
     desktop = window.prop("_NET_WM_DESKTOP")
     switch_workspace(1)
     try:
-        wait_for("the window's workspace hidden", lambda: window.map_state() != "IsViewable", 10)
+        wait_for("the window's workspace hidden", lambda: not in_sight(window), 10)
         expect("SHOWWINDOW on another workspace", zvhost(f"SHOWWINDOW({h}, WINDOW_SHOW)\n"), ["int 1"])
         expect("still on its workspace", window.prop("_NET_WM_DESKTOP"), desktop)
         expect("hidden there, twice", zvhost(f"SHOWWINDOW({h}, WINDOW_HIDE)\nSHOWWINDOW({h}, WINDOW_HIDE)\n"),
@@ -211,11 +238,11 @@ def other_workspace(window, h):
         expect("shown again, twice", zvhost(f"SHOWWINDOW({h}, WINDOW_SHOW)\nSHOWWINDOW({h}, WINDOW_SHOW)\n"),
                ["int 0", "int 1"])
         expect("back on its own workspace", window.prop("_NET_WM_DESKTOP"), desktop)
-        if window.map_state() == "IsViewable":
+        if in_sight(window):
             raise Failure("the window came back on the current workspace")
     finally:
         switch_workspace(0)
-    wait_for("the window on its workspace again", lambda: window.map_state() == "IsViewable", 10)
+    wait_for("the window on its workspace again", lambda: in_sight(window), 10)
 
 
 def bound_scroll_lock(what):
@@ -950,7 +977,8 @@ def main():
     global HOST, TEST_WINDOW, SHOTS, CROWD, GRAB, MANAGED, MANAGER, DIALOG_HOST
     p = argparse.ArgumentParser()
     p.add_argument("--case", required=True, choices=sorted(CASES))
-    p.add_argument("--desktop", choices=["wm", "xfwm4", "i3", "bare", "own", "wayland", "xwayland"], default="wm",
+    p.add_argument("--desktop", choices=["wm", "bare", "own", "wayland", "xwayland", *sorted(set(MANAGERS) - {"openbox"})],
+                   default="wm",
                    help="the display with openbox, xfwm4 or i3, the bare one, servers of the case's own, "
                         "the Wayland compositor alone or with its Xwayland")
     p.add_argument("--host", required=True)
@@ -979,7 +1007,7 @@ def main():
     ENV.pop("WAYLAND_DISPLAY", None)
     ENV["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="zvruntime-")
     atexit.register(shutil.rmtree, ENV["XDG_RUNTIME_DIR"], True)
-    if a.desktop in ("wm", "xfwm4", "i3"):
+    if a.desktop == "wm" or a.desktop in MANAGERS:
         MANAGER = "openbox" if a.desktop == "wm" else a.desktop
         display = os.environ.get(MANAGERS[MANAGER])
         if not display:

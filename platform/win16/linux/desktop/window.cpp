@@ -43,9 +43,10 @@ bool IsTopLevel(xcb_window_t window) {
 // WM_STATE.
 struct Seen {
     bool mapped = false;
-    bool atRoot = false;  // a child of the root: no manager's frame holds it
-    bool framed = false;  // inside a window of another client: a manager's frame
-    bool held = false;    // a live manager holds it (its frame or its list)
+    bool viewable = false;  // mapped, and every window it lies in too
+    bool atRoot = false;    // a child of the root: no manager's frame holds it
+    bool framed = false;    // inside a window of another client: a manager's frame
+    bool held = false;      // a live manager holds it (its frame or its list)
     uint32_t state = kNoState;
     // Visible is what the window manager shows: Normal, also on another
     // workspace, which managers unmap, and Iconic; a window a manager
@@ -65,6 +66,7 @@ Seen Look(xcb_window_t window) {
     xcb_get_window_attributes_reply_t *a =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
     seen.mapped = a && a->map_state != XCB_MAP_STATE_UNMAPPED;
+    seen.viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(a);
     xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
     seen.atRoot = tree && tree->parent == tree->root;
@@ -256,18 +258,19 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
             if (managed) AwaitManager(window, [](Seen s) { return s.state == kIconicState; });
             break;
         default: {
-            // Shown on another workspace already: it stays there.
-            if (wasVisible && !before.mapped && before.state != kIconicState) break;
+            // Shown on another workspace already: it stays there, whether its
+            // manager unmaps it or only stops drawing it (mutter).
+            if (wasVisible && ((!before.mapped && before.state != kIconicState) || OnOtherDesktop(window)))
+                break;
             if (!wasVisible) RestoreDesktop(window);
             xcb_map_window(c, window);
             if (!managed) break;
             auto shown = [window](Seen s) {
-                return s.Visible() && s.state != kIconicState && (s.mapped || OnOtherDesktop(window));
+                return s.Visible() && s.state != kIconicState && (s.viewable || OnOtherDesktop(window));
             };
             // A minimised window the manager keeps iconic on the map request
-            // (mutter) is restored as a pager restores it; not one on
-            // another workspace, which that would make the current one.
-            bool restoring = before.held && before.state == kIconicState && !OnOtherDesktop(window);
+            // (mutter) is restored as a pager restores it.
+            bool restoring = before.held && before.state == kIconicState;
             if (AwaitManager(window, shown, std::chrono::milliseconds(restoring ? 300 : 1000)) ||
                 !restoring || x11::Lost())
                 break;
