@@ -79,25 +79,50 @@ Seen Look(xcb_window_t window) {
 
 // The workspace of a window being hidden, kept on the window itself
 // (_ZVEXT_DESKTOP), and put back as its _NET_WM_DESKTOP before it is shown
-// again, which managers take as the workspace asked for.
+// again, which most managers take as the workspace asked for; a manager that
+// puts it on the current one instead (bspwm) is asked to move it back.
 constexpr const char *kKeptDesktop = "_ZVEXT_DESKTOP";
+constexpr uint32_t kNoDesktop = 0xFFFFFFFF;
+
+uint32_t DesktopOf(xcb_window_t window) {
+    x11::Property desktop;
+    if (!x11::ReadProperty(window, "_NET_WM_DESKTOP", desktop) || desktop.Items().size() != 1)
+        return kNoDesktop;
+    return desktop.Items()[0];
+}
 
 void KeepDesktop(xcb_window_t window) {
-    x11::Property desktop;
-    if (!x11::ReadProperty(window, "_NET_WM_DESKTOP", desktop) || desktop.Items().size() != 1) return;
-    uint32_t value = desktop.Items()[0];
+    uint32_t value = DesktopOf(window);
+    if (value == kNoDesktop) return;
     xcb_change_property(x11::Current(), XCB_PROP_MODE_REPLACE, window, x11::Atom(kKeptDesktop),
                         XCB_ATOM_CARDINAL, 32, 1, &value);
 }
 
-void RestoreDesktop(xcb_window_t window) {
+// The workspace kept, put back on the window; kNoDesktop without one.
+uint32_t RestoreDesktop(xcb_window_t window) {
     x11::Property kept;
-    if (!x11::ReadProperty(window, kKeptDesktop, kept) || kept.Items().size() != 1) return;
+    if (!x11::ReadProperty(window, kKeptDesktop, kept) || kept.Items().size() != 1) return kNoDesktop;
     uint32_t value = kept.Items()[0];
     xcb_connection_t *c = x11::Current();
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x11::Atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32,
                         1, &value);
     xcb_delete_property(c, window, x11::Atom(kKeptDesktop));
+    return value;
+}
+
+// The message to the root that asks a window manager to move a window to a
+// workspace (source indication 2, a pager's).
+void AskDesktop(xcb_window_t window, uint32_t desktop) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = x11::Atom("_NET_WM_DESKTOP");
+    message.data.data32[0] = desktop;
+    message.data.data32[1] = 2;
+    xcb_send_event(x11::Current(), 0, x11::Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
 }
 
 // True when the window is on a workspace other than the current one.
@@ -242,13 +267,32 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
                 break;
             }
             // The manager takes the workspace away from a window it lets
-            // go; the window keeps it, for showing it there again.
-            KeepDesktop(window);
+            // go; the window keeps it, for showing it there again (a hidden
+            // window's own word for it may be what the manager last left).
+            if (wasVisible) KeepDesktop(window);
             Withdraw(window);
-            if (managed && before.held)
-                AwaitManager(window, [](Seen s) {
+            if (!managed || !before.held) break;
+            {
+                auto withdrawn = [](Seen s) {
                     return !s.mapped && s.atRoot && (s.state == kNoState || s.state == kWithdrawnState);
-                });
+                };
+                // A manager that lets go only of a window it sees unmapped
+                // (herbstluftwm, fluxbox) keeps one of another workspace,
+                // unmapped already: it is brought to the current workspace
+                // first, and withdrawn from there.
+                bool elsewhere = !before.mapped && OnOtherDesktop(window);
+                if (AwaitManager(window, withdrawn, std::chrono::milliseconds(elsewhere ? 300 : 1000)) ||
+                    !elsewhere || x11::Lost())
+                    break;
+                x11::Property current;
+                if (!x11::ReadProperty(x11::Root(), "_NET_CURRENT_DESKTOP", current) ||
+                    current.Items().size() != 1)
+                    break;
+                AskDesktop(window, current.Items()[0]);
+                AwaitManager(window, [](Seen s) { return s.mapped; });
+                Withdraw(window);
+                AwaitManager(window, withdrawn);
+            }
             break;
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
@@ -262,7 +306,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
             // manager unmaps it or only stops drawing it (mutter).
             if (wasVisible && ((!before.mapped && before.state != kIconicState) || OnOtherDesktop(window)))
                 break;
-            if (!wasVisible) RestoreDesktop(window);
+            uint32_t desktop = wasVisible ? kNoDesktop : RestoreDesktop(window);
             xcb_map_window(c, window);
             if (!managed) break;
             auto shown = [window](Seen s) {
@@ -271,11 +315,15 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
             // A minimised window the manager keeps iconic on the map request
             // (mutter) is restored as a pager restores it.
             bool restoring = before.held && before.state == kIconicState;
-            if (AwaitManager(window, shown, std::chrono::milliseconds(restoring ? 300 : 1000)) ||
-                !restoring || x11::Lost())
-                break;
-            AskActive(window);
-            AwaitManager(window, shown);
+            bool reached = AwaitManager(window, shown, std::chrono::milliseconds(restoring ? 300 : 1000));
+            if (!reached && restoring && !x11::Lost()) {
+                AskActive(window);
+                AwaitManager(window, shown);
+            }
+            if (desktop != kNoDesktop && DesktopOf(window) != desktop && !x11::Lost()) {
+                AskDesktop(window, desktop);
+                AwaitManager(window, [window, desktop](Seen) { return DesktopOf(window) == desktop; });
+            }
             break;
         }
         }
