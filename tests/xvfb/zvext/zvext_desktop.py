@@ -173,6 +173,7 @@ def windows_of_a_desktop():
             f"SHOWWINDOW({h}, WINDOW_SHOW)\n"), ["int 0", "int 1", "int 1", "int 1"])
         expect("map state after restoring", window.map_state(), "IsViewable")
         if MANAGED:
+            minimised_and_restored(window, h)
             other_workspace(window, h)
     finally:
         window.close()
@@ -218,6 +219,15 @@ def switch_workspace(number):
         run(["xdotool", "set_desktop", str(number)])
 
 
+def minimised_and_restored(window, h):
+    """Each command that shows a window restores a minimised one, also where
+    the manager keeps it iconic on a map request (mutter)."""
+    for command in (9, 1, 5, 3):
+        expect(f"minimised, then {command}", zvhost(f"SHOWWINDOW({h}, 6)\nSHOWWINDOW({h}, {command})\n"),
+               ["int 1", "int 1"])
+        wait_for(f"the window in sight after {command}", lambda: in_sight(window), 5)
+
+
 def in_sight(window):
     """Shown on the current workspace: viewable and Normal (mutter keeps the
     windows of other workspaces mapped, and marks them Iconic)."""
@@ -243,6 +253,66 @@ def other_workspace(window, h):
     finally:
         switch_workspace(0)
     wait_for("the window on its workspace again", lambda: in_sight(window), 10)
+
+
+# How the tests start each manager on a server of a case's own.
+MANAGER_COMMANDS = {"openbox": ["openbox", "--sm-disable"], "fluxbox": ["fluxbox"],
+                    "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--sm-disable"]}
+
+
+def start_manager():
+    """MANAGER on the case's server, in a session of its own (so that it dies
+    whole), once it names a check window."""
+    process = subprocess.Popen(MANAGER_COMMANDS[MANAGER], env=dict(ENV, NO_AT_BRIDGE="1"), start_new_session=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for(f"{MANAGER}'s check window", check_window_alive, 20)
+    return process
+
+
+def check_window_alive():
+    """The root names a check window, and that window exists."""
+    named = re.findall("0x[0-9a-f]+", run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False))
+    return bool(named) and "window id" in run(["xprop", "-id", named[0], "_NET_SUPPORTING_WM_CHECK"], check=False)
+
+
+def case_crash():
+    """The manager is killed: a window hidden then is shown again by SHOW,
+    though the dead manager's WM_STATE (Normal) stays on it, and SHOW's and
+    HIDE's answers are true of the window; a new manager takes it in."""
+    global MANAGED
+    with own_server():
+        manager = start_manager()
+        MANAGED = True
+        window = TestWindow("ZVEXT crash")
+        try:
+            h = handle_of("ZVEXT crash")
+            os.killpg(manager.pid, signal.SIGKILL)
+            manager.wait()
+            MANAGED = False
+            wait_for("the manager gone", lambda: not check_window_alive(), 10)
+            expect("hidden, shown after the manager died", zvhost(
+                f"SHOWWINDOW({h}, WINDOW_HIDE)\nSHOWWINDOW({h}, WINDOW_HIDE)\n"
+                f"SHOWWINDOW({h}, WINDOW_SHOW)\nSHOWWINDOW({h}, WINDOW_SHOW)\n"), ["int 1", "int 0", "int 0", "int 1"])
+            expect("map state without a manager", window.map_state(), "IsViewable")
+            expect("hidden again", zvhost(f"SHOWWINDOW({h}, WINDOW_HIDE)\n"), ["int 1"])
+            manager = start_manager()
+            MANAGED = True
+            # mutter takes in a window a dead manager left Normal, unmapped
+            # as it is, and shows it; the others leave it alone.
+            time.sleep(1)
+            adopted = window.map_state() == "IsViewable"
+            print(f"note: {MANAGER} {'shows' if adopted else 'leaves alone'} the window the dead manager left Normal")
+            expect("shown under the new manager", zvhost(
+                f"SHOWWINDOW({h}, WINDOW_SHOW)\nSHOWWINDOW({h}, WINDOW_SHOW)\n"), [f"int {int(adopted)}", "int 1"])
+            wait_for("the window in sight under the new manager", lambda: in_sight(window), 10)
+            screenshot(os.path.join(SHOTS, f"crash-{MANAGER}.png"))
+            expect("the new manager's windows are none", zvhost(f'ISRUNNING("{MANAGER}")\n'), ["int 0"])
+        finally:
+            MANAGED = False
+            window.close()
+            if manager.poll() is None:
+                os.killpg(manager.pid, signal.SIGKILL)
+                manager.wait()
 
 
 def bound_scroll_lock(what):
@@ -970,7 +1040,7 @@ def case_twm():
 CASES = {"windows": case_windows, "keys": case_keys, "running": case_running, "dialogs": case_dialogs,
          "lost": case_lost, "dialog_lost": case_dialog_lost, "crowd": case_crowd, "layouts": case_layouts,
          "frozen": case_frozen, "twm": case_twm, "dialog_program": case_dialog_program, "wayland": case_wayland,
-         "unload_frozen": case_unload_frozen}
+         "unload_frozen": case_unload_frozen, "crash": case_crash}
 
 
 def main():
@@ -1007,6 +1077,14 @@ def main():
     ENV.pop("WAYLAND_DISPLAY", None)
     ENV["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="zvruntime-")
     atexit.register(shutil.rmtree, ENV["XDG_RUNTIME_DIR"], True)
+    if a.case == "crash":
+        # On a server of its own, with the desktop's manager started there.
+        MANAGER = "openbox" if a.desktop == "wm" else a.desktop
+        if not shutil.which("Xvfb") or not shutil.which(MANAGER):
+            print(f"no {MANAGER}: skipped")
+            return SKIP
+        os.makedirs(SHOTS, exist_ok=True)
+        return run_case(a.case)
     if a.desktop == "wm" or a.desktop in MANAGERS:
         MANAGER = "openbox" if a.desktop == "wm" else a.desktop
         display = os.environ.get(MANAGERS[MANAGER])
