@@ -3,6 +3,7 @@
 #   Xvfb on a display it chooses    -> DISPLAY (no window manager)
 #   a second Xvfb with openbox       -> SIZEPROBE_WM_DISPLAY (the desktop suites)
 #   an Xvfb with xfwm4, one with i3  -> SIZEPROBE_XFWM4_DISPLAY, SIZEPROBE_I3_DISPLAY
+#   one with fluxbox, one with mutter -> SIZEPROBE_FLUXBOX_DISPLAY, SIZEPROBE_MUTTER_DISPLAY
 #   a private cupsd on loopback      -> CUPS_SERVER (127.0.0.1:port)
 #     with a cups-pdf queue as its default printer
 #                                    -> SIZEPROBE_TEST_QUEUE, SIZEPROBE_TEST_PDF_DIR,
@@ -101,6 +102,15 @@ services_start_more_managers() {
   fi
   printf '# i3 config file (v4)\nfont pango:monospace 8\n' >"$SERVICES_DIR/i3.conf"
   services_start_manager SIZEPROBE_I3_DISPLAY i3 i3 -c "$SERVICES_DIR/i3.conf"
+}
+
+# fluxbox, and mutter (GNOME's window manager) as a GNOME session on X11
+# runs it, with a session bus of its own.
+services_start_fluxbox_and_mutter() {
+  services_start_manager SIZEPROBE_FLUXBOX_DISPLAY fluxbox fluxbox
+  if command -v dbus-run-session >/dev/null; then
+    services_start_manager SIZEPROBE_MUTTER_DISPLAY mutter env NO_AT_BRIDGE=1 dbus-run-session -- mutter --x11 --sm-disable
+  fi
 }
 
 # A cupsd of our own: its own configuration, spool, logs and port, started in
@@ -211,6 +221,7 @@ services_start() {
   services_start_xvfb
   services_start_manager SIZEPROBE_WM_DISPLAY openbox openbox --sm-disable
   services_start_more_managers
+  services_start_fluxbox_and_mutter
   services_start_wayland
   services_start_cups
 }

@@ -943,13 +943,14 @@ FROZEN_SCRIPT = ('ISRUNNING("{name}")\n'
 FROZEN_ANSWERS = ["int 0"] * 7
 
 
-def frozen_run(script, deadline="300"):
+def frozen_run(script, deadline="300", options=()):
     """zvhost with a short deadline; a script that hangs fails the case."""
     env = dict(ENV, ZVEXT_DISPLAY_DEADLINE_MS=deadline) if deadline else ENV
     with tempfile.NamedTemporaryFile("w", suffix=".zv", delete=False) as f:
         f.write(script)
     try:
-        return subprocess.run([HOST, f.name], capture_output=True, text=True, timeout=60, env=env).stdout.splitlines()
+        return subprocess.run([HOST, *options, f.name], capture_output=True, text=True, timeout=60,
+                              env=env).stdout.splitlines()
     except subprocess.TimeoutExpired:
         raise Failure("a script hung on the frozen server")
     finally:
@@ -968,6 +969,14 @@ def frozen_through(freeze, thaw):
     try:
         expect("answers while frozen", frozen_run(script), FROZEN_ANSWERS)
         expect("the 2 s deadline", frozen_run(f'ISRUNNING("{name}")\n', deadline=None), ["int 0"])
+        # A host asked for a window of its own runs without one, after the
+        # same deadline, and its pause is as long as it says.
+        began = time.monotonic()
+        expect("a host with a window of its own", frozen_run("PAUSE(1500)\n", options=["--own-window", "ZVEXT host"]),
+               ["int 0"])
+        took = time.monotonic() - began
+        if took > 1.5 + 2 * 0.3 + 1.0:
+            raise Failure(f"the host with a window of its own took {took:.1f} s for a 1.5-s pause")
         # One process across the thaw: the connection given up comes back.
         with tempfile.NamedTemporaryFile("w", suffix=".zv", delete=False) as f:
             f.write(f'ISRUNNING("{name}")\nPAUSE(2500)\nISRUNNING("{name}")\n')
