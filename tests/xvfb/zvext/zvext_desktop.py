@@ -900,6 +900,7 @@ def case_layouts():
     names the key that types it on the layout the server has now, and no
     other; a character no key types names no key that is down."""
     with own_server():
+        layout_table()
         for layout, keys in LAYOUT_KEYS.items():
             run(["setxkbmap", layout])
             script = "".join(f'ISKEYDOWN("{name}")\n' for name, _ in keys)
@@ -929,6 +930,131 @@ def case_layouts():
                    ["int 0", "int 0"])
         finally:
             run(["xdotool", "keyup", "a"])
+
+
+# The layouts of the table below, as setxkbmap takes them, and the group
+# made active (us,ru with ru's). The macron's dead key is in es, it, gb, cz,
+# be, ch(fr), br(abnt2), us(intl), fr, gr and tr.
+TABLE_LAYOUTS = [("us", "", 0), ("de", "", 0), ("fr", "", 0), ("ru", "", 0), ("gr", "", 0), ("il", "", 0),
+                 ("us,ru", "", 1), ("tr", "", 0), ("es", "", 0), ("it", "", 0), ("gb", "", 0), ("cz", "", 0),
+                 ("be", "", 0), ("ch", "fr", 0), ("br", "abnt2", 0), ("us", "intl", 0)]
+# The keys of the main block by their XKB names, and the US letter of each
+# letter key's place.
+MAIN_BLOCK = ([f"AE{n:02}" for n in range(1, 13)] + [f"AD{n:02}" for n in range(1, 13)] +
+              [f"AC{n:02}" for n in range(1, 12)] + [f"AB{n:02}" for n in range(1, 11)] +
+              ["TLDE", "BKSL", "LSGT", "SPCE"])
+US_LETTERS = dict(zip([f"AD{n:02}" for n in range(1, 11)] + [f"AC{n:02}" for n in range(1, 10)] +
+                      [f"AB{n:02}" for n in range(1, 8)], "qwertyuiopasdfghjklzxcvbnm"))
+# The character each dead key types (followed by the space bar).
+DEAD_KEYS = {"dead_grave": "`", "dead_acute": "\xb4", "dead_circumflex": "^", "dead_tilde": "~",
+             "dead_macron": "\xaf", "dead_diaeresis": "\xa8", "dead_cedilla": "\xb8"}
+# Every character of Windows-1252 but the control characters and its holes.
+CP1252 = [bytes([b]).decode("cp1252") for b in list(range(0x20, 0x7F)) + list(range(0x80, 0x100))
+          if b not in (0x81, 0x8D, 0x8F, 0x90, 0x9D)]
+
+
+def keysym_characters():
+    """Keysym names to characters, from the X headers' own notes (U+XXXX)."""
+    table = {}
+    with open("/usr/include/X11/keysymdef.h", encoding="latin-1") as f:
+        for m in re.finditer(r"#define XK_(\w+)\s+0x[0-9a-f]+\s*/\*\(?\s*U\+([0-9A-F]{4,6})", f.read()):
+            table.setdefault(m.group(1), chr(int(m.group(2), 16)))
+    return table
+
+
+def keymap_of_server(group):
+    """Each key's keycode, and its keysym names on the group's levels, as
+    xkbcomp prints the server's keymap."""
+    text = run(["xkbcomp", "-xkb", os.environ["DISPLAY"], "-"], check=False)
+    codes = {m.group(1): int(m.group(2)) for m in re.finditer(r"<(\w+)>\s*=\s*(\d+);", text)}
+    keys = {}
+    for m in re.finditer(r"key <(\w+)> \{(.*?)\};", text, re.S):
+        groups = re.findall(r"\[([^\]]*)\]", re.sub(r"\w+\[group\d\]", "", m.group(2), flags=re.I))
+        if m.group(1) in codes and groups:
+            keys[m.group(1)] = (codes[m.group(1)], [s.strip() for s in groups[group % len(groups)].split(",")])
+    return keys
+
+
+def expected_keys(keys, names):
+    """The key each character reads down on, by the documented rule: the one
+    that types it with the fewest shift keys (a level's number less one),
+    a direct keysym before a dead key, the lowest keycode among equals; a
+    Latin letter that no key types, the key in its US place."""
+    best = {}
+    for name, (code, syms) in keys.items():
+        for level, sym in enumerate(syms[:4]):
+            dead = sym in DEAD_KEYS
+            unicode = re.fullmatch(r"U([0-9A-F]{4,6})", sym)
+            ch = sym if len(sym) == 1 else DEAD_KEYS.get(sym) or names.get(sym) or (
+                chr(int(unicode.group(1), 16)) if unicode else None)
+            if ch is None:
+                continue
+            rank = (level, dead, code)
+            if ch not in best or rank < best[ch][0]:
+                best[ch] = (rank, name)
+    expected = {ch: name for ch, (_, name) in best.items()}
+    for name, letter in US_LETTERS.items():
+        for ch in (letter, letter.upper()):
+            if ch not in expected and name in keys:
+                expected[ch] = name
+    return expected
+
+
+def script_text(ch):
+    """A character as the one-character key text of a script."""
+    return {"{": "{{}", "}": "{}}", '"': '""'}.get(ch, ch)
+
+
+def layout_table():
+    """Every key of the main block pressed by its keycode, ISKEYDOWN asked for
+    every character: each reads down on the key that types it and no other.
+    Keys are held in six sets, a set for each bit of their number, so that
+    six runs tell which key a character reads down on."""
+    names = keysym_characters()
+    script = "".join(f'ISKEYDOWN("{script_text(ch)}")\n' for ch in CP1252)
+    wrong = []
+    for layout, variant, group in TABLE_LAYOUTS:
+        run(["setxkbmap", "-layout", layout] + (["-variant", variant] if variant else []))
+        if group:
+            lock_group(group)
+        keys = keymap_of_server(group)
+        block = [k for k in MAIN_BLOCK if k in keys]
+        number = {k: i + 1 for i, k in enumerate(block)}
+        got = {ch: 0 for ch in CP1252}
+        for bit in range(6):
+            held = [str(keys[k][0]) for k in block if number[k] & (1 << bit)]
+            run(["xdotool", "keydown", *held])
+            try:
+                answers = zvhost(script)
+            finally:
+                run(["xdotool", "keyup", *held])
+            for ch, answer in zip(CP1252, answers):
+                if answer == "int 32768":
+                    got[ch] |= 1 << bit
+        expected = expected_keys(keys, names)
+        for ch in CP1252:
+            wanted = number.get(expected.get(ch), 0)
+            if got[ch] != wanted:
+                where = {v: k for k, v in number.items()}
+                wrong.append(f"{layout}{'(' + variant + ')' if variant else ''}: {ch!r} reads down on "
+                             f"{where.get(got[ch], 'no key' if not got[ch] else 'keys ' + bin(got[ch]))}, "
+                             f"expected {expected.get(ch) if wanted else 'no key'}")
+    run(["setxkbmap", "us"])
+    if wrong:
+        raise Failure(f"{len(wrong)} characters read down on the wrong key:\n  " + "\n  ".join(wrong[:60]))
+
+
+def lock_group(group):
+    """Makes the keyboard's group the active one, as a layout switch does."""
+    import ctypes
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise Failure("no display to lock the group on")
+    x11.XkbLockGroup(ctypes.c_void_p(display), 0x0100, group)
+    x11.XSync(ctypes.c_void_p(display), 0)
+    x11.XCloseDisplay(ctypes.c_void_p(display))
 
 
 # Every desktop function once, on a window that exists: their answers while
