@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -72,6 +73,44 @@ xcb_connection_t *Connect(Clock::time_point until, int &screen) {
     return attempt->connection;
 }
 
+// The reply to a request, waited for until the time given and no longer:
+// null when it does not come by then (a server grabbed meanwhile).
+void *ReplyBy(unsigned int sequence, Clock::time_point until) {
+    while (Clock::now() < until && !xcb_connection_has_error(connection)) {
+        void *reply = nullptr;
+        xcb_generic_error_t *error = nullptr;
+        if (xcb_poll_for_reply(connection, sequence, &reply, &error)) {
+            std::free(error);
+            return reply;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return nullptr;
+}
+
+// True when the root's list of a window manager's clients names the window,
+// or there is no such list; false also when the server does not answer by
+// the time given.
+bool Listed(xcb_window_t root, xcb_window_t window, Clock::time_point until) {
+    const char name[] = "_NET_CLIENT_LIST";
+    xcb_flush(connection);
+    auto *atom = static_cast<xcb_intern_atom_reply_t *>(
+        ReplyBy(xcb_intern_atom(connection, 0, sizeof name - 1, name).sequence, until));
+    if (!atom) return false;
+    xcb_get_property_cookie_t ask =
+        xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1u << 16);
+    std::free(atom);
+    xcb_flush(connection);
+    auto *list = static_cast<xcb_get_property_reply_t *>(ReplyBy(ask.sequence, until));
+    if (!list) return false;
+    bool listed = list->type == XCB_ATOM_NONE;
+    const xcb_window_t *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(list));
+    int count = xcb_get_property_value_length(list) / 4;
+    for (int i = 0; i < count && !listed; ++i) listed = ids[i] == window;
+    std::free(list);
+    return listed;
+}
+
 }  // namespace
 
 uint16_t OpenOwnWindow(const std::string &title) {
@@ -102,10 +141,11 @@ uint16_t OpenOwnWindow(const std::string &title) {
     xcb_map_window(connection, window);
     xcb_flush(connection);
     // Shown as an application's window is before its first call: once mapped,
-    // which a window manager does after it has taken the window in (at most
-    // a second's wait).
+    // and once a window manager that took it into a frame lists it among its
+    // clients, so that the script's first walk finds it (at most a second's
+    // wait).
     auto end = Clock::now() + std::chrono::seconds(1);
-    bool mapped = false;
+    bool mapped = false, framed = false;
     while (!mapped && Clock::now() < end && !xcb_connection_has_error(connection)) {
         xcb_generic_event_t *event = xcb_poll_for_event(connection);
         if (!event) {
@@ -113,8 +153,11 @@ uint16_t OpenOwnWindow(const std::string &title) {
             continue;
         }
         mapped = (event->response_type & 0x7F) == XCB_MAP_NOTIFY;
+        framed = framed || (event->response_type & 0x7F) == XCB_REPARENT_NOTIFY;
         std::free(event);
     }
+    while (framed && Clock::now() < end && !Listed(screen->root, window, end))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return handle;
 }
 

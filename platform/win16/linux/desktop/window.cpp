@@ -288,8 +288,10 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
                 if (!x11::ReadProperty(x11::Root(), "_NET_CURRENT_DESKTOP", current) ||
                     current.Items().size() != 1)
                     break;
-                AskDesktop(window, current.Items()[0]);
-                AwaitManager(window, [](Seen s) { return s.mapped; });
+                uint32_t here = current.Items()[0];
+                AskDesktop(window, here);
+                AwaitManager(window,
+                             [window, here](Seen s) { return s.mapped || DesktopOf(window) == here; });
                 Withdraw(window);
                 AwaitManager(window, withdrawn);
             }
