@@ -21,7 +21,7 @@ using namespace zv;
 namespace {
 
 // WM_STATE's states.
-constexpr uint32_t kWithdrawnState = 0, kNormalState = 1, kIconicState = 3;
+constexpr uint32_t kNormalState = 1, kIconicState = 3;
 constexpr uint32_t kNoState = 0xFFFFFFFF;  // no WM_STATE: no window manager holds the window
 
 uint32_t WmState(xcb_window_t window) {
@@ -273,9 +273,9 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
             Withdraw(window);
             if (!managed || !before.held) break;
             {
-                auto withdrawn = [](Seen s) {
-                    return !s.mapped && s.atRoot && (s.state == kNoState || s.state == kWithdrawnState);
-                };
+                // Let go: out of its frame and off its list (fluxbox leaves
+                // the state Iconic on a window it lets go).
+                auto withdrawn = [](Seen s) { return !s.mapped && s.atRoot && !s.held; };
                 // A manager that lets go only of a window it sees unmapped
                 // (herbstluftwm, fluxbox) keeps one of another workspace,
                 // unmapped already: it is brought to the current workspace
@@ -312,7 +312,10 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
             xcb_map_window(c, window);
             if (!managed) break;
             auto shown = [window](Seen s) {
-                return s.Visible() && s.state != kIconicState && (s.viewable || OnOtherDesktop(window));
+                // In sight, or held on another workspace (shown there Iconic
+                // by openbox and fluxbox).
+                return (s.viewable && s.Visible() && s.state != kIconicState) ||
+                       (s.held && OnOtherDesktop(window));
             };
             // A minimised window the manager keeps iconic on the map request
             // (mutter) is restored as a pager restores it.
