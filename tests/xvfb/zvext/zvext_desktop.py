@@ -67,9 +67,10 @@ def expect(what, got, wanted):
 
 
 class TestWindow:
-    def __init__(self, title, terminal=None, program=None, framed=False):
+    def __init__(self, title, terminal=None, program=None, framed=False, check_window=False):
         args = [program or TEST_WINDOW, title] + (["--terminal"] + terminal if terminal else [])
         args += ["--framed"] if framed else []
+        args += ["--check-window"] if check_window else []
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True, env=ENV)
         self.xid = self.process.stdout.readline().strip()
         if not self.xid:
@@ -1172,10 +1173,27 @@ def case_twm():
             twm.wait()
 
 
+def case_check_window():
+    """A manager that owns no WM_S0 selection but names a check window
+    (awesome): every window of the check window's client is the manager's,
+    and its program does not run."""
+    with own_server(), scratch_folder("zvcheck-") as folder:
+        pretend = os.path.join(folder, "pretendwm")
+        shutil.copy(TEST_WINDOW, pretend)
+        manager = TestWindow("ZVEXT pretend manager", program=pretend, check_window=True)
+        try:
+            expect("the check window's client", zvhost('ISRUNNING("pretendwm")\nprint FINDWINDOW("ZVEXT pretend manager")\n'
+                                                       f'ISRUNNING("{os.path.basename(TEST_WINDOW)}")\n'),
+                   ["int 0", "int 0", "int 1"])
+        finally:
+            manager.close()
+
+
 CASES = {"windows": case_windows, "keys": case_keys, "running": case_running, "dialogs": case_dialogs,
          "lost": case_lost, "dialog_lost": case_dialog_lost, "crowd": case_crowd, "layouts": case_layouts,
          "frozen": case_frozen, "twm": case_twm, "dialog_program": case_dialog_program, "wayland": case_wayland,
-         "unload_frozen": case_unload_frozen, "crash": case_crash}
+         "unload_frozen": case_unload_frozen, "crash": case_crash,
+         "check_window": case_check_window}
 
 
 def main():
