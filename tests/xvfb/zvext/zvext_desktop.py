@@ -1182,9 +1182,10 @@ def case_check_window():
         shutil.copy(TEST_WINDOW, pretend)
         manager = TestWindow("ZVEXT pretend manager", program=pretend, check_window=True)
         try:
-            expect("the check window's client", zvhost('ISRUNNING("pretendwm")\nprint FINDWINDOW("ZVEXT pretend manager")\n'
-                                                       f'ISRUNNING("{os.path.basename(TEST_WINDOW)}")\n'),
-                   ["int 0", "int 0", "int 1"])
+            expect("the check window's client", zvhost(
+                'ISRUNNING("pretendwm")\n'
+                'print FINDWINDOW("ZVEXT pretend manager")\n'
+                f'ISRUNNING("{os.path.basename(TEST_WINDOW)}")\n'), ["int 0", "int 0", "int 1"])
         finally:
             manager.close()
 
@@ -1200,9 +1201,9 @@ def main():
     global HOST, TEST_WINDOW, SHOTS, CROWD, GRAB, MANAGED, MANAGER, DIALOG_HOST
     p = argparse.ArgumentParser()
     p.add_argument("--case", required=True, choices=sorted(CASES))
-    p.add_argument("--desktop", choices=["wm", "bare", "own", "wayland", "xwayland", *sorted(set(MANAGERS) - {"openbox"})],
-                   default="wm",
-                   help="the display with openbox, xfwm4 or i3, the bare one, servers of the case's own, "
+    p.add_argument("--desktop", default="wm",
+                   choices=["wm", "bare", "own", "wayland", "xwayland", *sorted(set(MANAGERS) - {"openbox"})],
+                   help="the display with openbox (wm) or another manager, the bare one, servers of the case's own, "
                         "the Wayland compositor alone or with its Xwayland")
     p.add_argument("--host", required=True)
     p.add_argument("--test-window", required=True)
