@@ -227,6 +227,21 @@ def minimised_and_restored(window, h):
         expect(f"minimised, then {command}", zvhost(f"SHOWWINDOW({h}, 6)\nSHOWWINDOW({h}, {command})\n"),
                ["int 1", "int 1"])
         wait_for(f"the window in sight after {command}", lambda: in_sight(window), 5)
+    time.sleep(0.5)  # a compositing manager (mutter) draws it a moment later
+    shot = os.path.join(SHOTS, "restored-window.png")
+    screenshot(shot)
+    # Drawn, not only mapped: the window's white inside is on the screen.
+    geometry = {k.strip(): v.strip() for k, v in
+                (line.split(":", 1) for line in window_info(window).splitlines() if ":" in line)}
+    x = int(geometry["Absolute upper-left X"]) + int(geometry["Width"]) - 20
+    y = int(geometry["Absolute upper-left Y"]) + int(geometry["Height"]) // 2
+    pixel = run(["convert", shot, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"]).strip()
+    if pixel not in ("white", "srgb(255,255,255)", "rgb(255,255,255)"):
+        raise Failure(f"the restored window is not drawn: {pixel} at {x},{y} (see {shot})")
+
+
+def window_info(window):
+    return run(["xwininfo", "-id", window.xid])
 
 
 def in_sight(window):

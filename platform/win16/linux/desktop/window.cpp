@@ -22,7 +22,9 @@ namespace {
 
 // WM_STATE's states.
 constexpr uint32_t kNormalState = 1, kIconicState = 3;
-constexpr uint32_t kNoState = 0xFFFFFFFF;  // no WM_STATE: no window manager holds the window
+constexpr uint32_t kNoState = 0xFFFFFFFF;
+// How long a compositing manager's effect on a window shown lasts, at most.
+constexpr int kEffectMs = 250;  // no WM_STATE: no window manager holds the window
 
 uint32_t WmState(xcb_window_t window) {
     x11::Property p;
@@ -323,12 +325,18 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
             bool reached = AwaitManager(window, shown, std::chrono::milliseconds(restoring ? 300 : 1000));
             if (!reached && restoring && !x11::Lost()) {
                 AskActive(window);
-                AwaitManager(window, shown);
+                reached = AwaitManager(window, shown);
             }
             if (desktop != kNoDesktop && DesktopOf(window) != desktop && !x11::Lost()) {
                 AskDesktop(window, desktop);
                 AwaitManager(window, [window, desktop](Seen) { return DesktopOf(window) == desktop; });
             }
+            // A compositing manager animates a window it shows; a request
+            // that comes in the middle of that (mutter: a minimise within
+            // about 0.15 s) can leave the window mapped and Normal but never
+            // drawn again. The call returns once the effect is over.
+            if (reached && (!wasVisible || restoring) && manager::Compositing() && !x11::Lost())
+                std::this_thread::sleep_for(std::chrono::milliseconds(kEffectMs));
             break;
         }
         }

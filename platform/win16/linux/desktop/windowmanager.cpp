@@ -26,9 +26,9 @@ xcb_window_t CheckWindow() {
 
 namespace {
 
-uint32_t SelectionClient() {
+uint32_t SelectionClient(const char *prefix = "WM_S") {
     xcb_connection_t *c = x11::Current();
-    std::string name = "WM_S" + std::to_string(x11::ScreenNumber());
+    std::string name = prefix + std::to_string(x11::ScreenNumber());
     xcb_atom_t selection = x11::Atom(name.c_str());
     if (selection == XCB_ATOM_NONE) return kNoClient;
     xcb_get_selection_owner_reply_t *reply =
@@ -56,6 +56,8 @@ uint32_t Client() {
     xcb_window_t check = CheckWindow();
     return check == XCB_WINDOW_NONE ? kNoClient : ClientOf(check);
 }
+
+bool Compositing() { return x11::Current() && SelectionClient("_NET_WM_CM_S") != kNoClient; }
 
 bool Present() { return x11::Current() && (Client() != kNoClient || RootRedirected()); }
 

@@ -28,6 +28,10 @@ uint32_t Client();
 // or a client redirects the root's substructure (twm, which does neither).
 bool Present();
 
+// True while a compositing manager runs (it owns the screen's _NET_WM_CM_Sn
+// selection).
+bool Compositing();
+
 // True when a live manager holds the window: it lists it among its clients
 // (_NET_CLIENT_LIST), or the window sits inside a frame of another client
 // (a manager that dies gives its frames' clients back to the root).
