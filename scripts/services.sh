@@ -105,12 +105,20 @@ services_start_more_managers() {
 }
 
 # fluxbox, and mutter (GNOME's window manager) as a GNOME session on X11
-# runs it, with a session bus of its own.
+# runs it. mutter needs a session bus: the run's where it has one
+# (BUS_PID), else one of its own, stopped with the managers.
 services_start_fluxbox_and_mutter() {
   services_start_manager SIZEPROBE_FLUXBOX_DISPLAY fluxbox fluxbox
-  if command -v dbus-run-session >/dev/null; then
-    services_start_manager SIZEPROBE_MUTTER_DISPLAY mutter env NO_AT_BRIDGE=1 dbus-run-session -- mutter --x11 --sm-disable
+  local bus=${DBUS_SESSION_BUS_ADDRESS:-} out=""
+  if [ -z "${BUS_PID:-}" ] && command -v dbus-daemon >/dev/null; then
+    out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null) || out=""
+    if [ -n "$out" ]; then
+      bus=$(sed -n 1p <<<"$out")
+      WM_PIDS+=("$(sed -n 2p <<<"$out")")
+    fi
   fi
+  services_start_manager SIZEPROBE_MUTTER_DISPLAY mutter \
+    env NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS="$bus" mutter --x11 --sm-disable
 }
 
 # A cupsd of our own: its own configuration, spool, logs and port, started in
