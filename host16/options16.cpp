@@ -73,6 +73,11 @@ bool ParseOptions(const char *commandLine, Options &opt, const char *&error) {
     opt.hostVersion = 12;
     opt.tag = 1;
     opt.errstrSize = 256;
+    // The answers file first, so that a fault in what follows is reported there.
+    Words scan{commandLine, 0, {}, false};
+    while (scan.Next())
+        if (SameText(scan.word, "--answers") && scan.Next() && !scan.tooLong)
+            CopyText(opt.answers, kMaxPath, scan.word);
     Words words{commandLine, 0, {}, false};
     int32_t n = 0;
     while (words.Next()) {

@@ -1,7 +1,7 @@
 // FAULTY16.DLL: a 16-bit library with ZVEXT's entry points that breaks the
 // host protocol on purpose, so the tests can show that ZVHOST16 catches
-// each fault instead of printing a result. ECHO keeps to the protocol: its
-// answers show the host's good path without the real library.
+// each fault instead of printing a result; CRASH faults in 16-bit code. ECHO
+// keeps to the protocol: its answers show the host's good path.
 #include <stdint.h>
 
 #include "runtime.h"
@@ -11,7 +11,7 @@ namespace {
 constexpr uint16_t kRegister = 1, kSetResult = 3, kGetIntArg = 4, kGetStringArg = 5;
 constexpr uint16_t kTypeInt = 0x20, kTypeString = 0x21, kTypeFunction = 0x49;
 
-const char *const kNames[] = {"READPAST", "TWICE", "GROW", "ECHO", "BADSLOT"};
+const char *const kNames[] = {"READPAST", "TWICE", "GROW", "ECHO", "BADSLOT", "CRASH"};
 
 uint32_t Service(FarPointer service, uint16_t op, FarPointer target, FarPointer name, uint16_t type,
                  uint32_t value) {
@@ -73,6 +73,8 @@ extern "C" uint16_t FaultyFunc(uint16_t, FarPointer block, uint16_t index, FarPo
         Service(service, kSetResult, block, FarPointer{0, 0}, kTypeString, AsValue(text));
         return number;
     }
+    case 5:  // an invalid instruction: a fault of the processor
+        __builtin_trap();
     default:  // an address between two slots
         Service(service, kGetIntArg, Below(top, 5), FarPointer{0, 0}, 0, 0);
         return static_cast<uint16_t>(Service(service, kSetResult, block, FarPointer{0, 0}, kTypeInt, 1));
