@@ -25,7 +25,7 @@ packages=(
   desktop-file-utils man-db
   dpkg-dev lintian debootstrap util-linux file
   cups cups-client cups-bsd printer-driver-cups-pdf ghostscript
-  wine wine32:i386 wine64
+  wine wine32:i386 wine64 wine64-tools
   acl attr strace stress-ng
 )
 
