@@ -4,11 +4,15 @@
    and directory lies in the Windows directory. */
 #pragma once
 
-#ifdef _WIN32
+#include <windows.h>
+
+#if defined(ZV_WIN31)
+/* KERNEL's own, declared by the 16-bit build's windows.h. */
+
+#elif defined(_WIN32)
 /* Win32's profile service, with one answer mapped: its key list of a
    section that is there but holds no keys is the default value; here it is
    the empty list, as for Windows 3.1. Every other answer is Win32's. */
-#include <windows.h>
 
 #ifdef __cplusplus
 extern "C" {
