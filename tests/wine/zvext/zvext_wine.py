@@ -254,11 +254,12 @@ def inidata(h):
     shutil.rmtree(path)
 
 
-def inilineends(h):
+def inilineends(h, wine_differs=None):
     """Files of CR LF, LF and lone CR line ends, and a section without keys:
     both builds read them alike. The writers differ on purpose: the Windows
     build rewrites every line end as CR LF, the Linux build keeps the file's
-    own (the README's table of INI format points)."""
+    own (the README's table of INI format points). wine_differs: the Wine
+    host's own answers to some lines, by line number from 0."""
     path, dos = h.folder()
     files = {
         "cr.ini": "[S]\rk=v\rj=w\r",
@@ -293,6 +294,8 @@ def inilineends(h):
         with open(os.path.join(path, "case.zv"), "w", newline="\n") as f:
             f.write(script(f"{dos}\\{build}"))
         code, out, err = runner(["case.zv"], path)
+        if build == "wine" and wine_differs:
+            expected = lines([wine_differs.get(k, a) for k, a in enumerate(expected.splitlines())])
         h.check(f"INI line ends ({build})", code == 0 and out == expected,
                 f"exit {code}, stderr {err.strip()!r}, got {out!r}, expected {expected!r}")
     written = {}
@@ -332,7 +335,9 @@ INI_FORMAT = [
 ]
 
 
-def iniformat(h):
+def iniformat(h, wine_differs=None):
+    """The table above; wine_differs: the Wine host's own answers to some
+    rows, by the row's name."""
     path, dos = h.folder()
     for build, runner, column in (("linux", h.linux, 4), ("wine", h.windows, 3)):
         os.mkdir(os.path.join(path, build))
@@ -348,7 +353,8 @@ def iniformat(h):
         got = out.splitlines()
         h.check(f"INI format ({build}): exit status", code == 0 and len(got) == len(INI_FORMAT), f"{code} {err!r}")
         for row, answer in zip(INI_FORMAT, got):
-            h.check(f"INI format ({build}): {row[0]}", answer == row[column], f"got {answer!r}, expected {row[column]!r}")
+            want = (wine_differs or {}).get(row[0], row[column]) if build == "wine" else row[column]
+            h.check(f"INI format ({build}): {row[0]}", answer == want, f"got {answer!r}, expected {want!r}")
     shutil.rmtree(path)
 
 
