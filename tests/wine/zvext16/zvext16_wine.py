@@ -284,7 +284,7 @@ def desktop_checks(h, cwd):
     # the common dialogs, each cancelled: Cancel (2), and -1 from the dialogs.
     for script, title, shot, expected in (
         ("print ABOUTBOX()\n", "About ZVEXT", "win16-about.png", ["int 2"]),
-        ("FILEOPENBOX()\n", "Open", "win16-open.png", ["int -1"]),
+        ("FILEOPENBOX()\n", "Open File", "win16-open.png", ["int -1"]),  # Windows 3.1's caption
         ('FILESAVEBOX("Text files", "*.txt")\n', "Save As", "win16-save.png", ["int -1"]),
     ):
         status, out, err = dialog_cancelled(h, cwd, script, title, shot)
