@@ -15,7 +15,8 @@ void PutBytes(const char *bytes, uint16_t count);
 void EndLine();
 // A message line: "zvhost16: " and the text.
 void Message(const char *text, const char *more = "", const char *tail = "");
-// Writes what is buffered, so a crash later loses nothing already answered.
+// Writes what is buffered: before a wait, so that a test sees what was
+// answered, and at the end. A crash loses at most the buffer's 512 bytes.
 void FlushAnswers();
 // "exit N", then closes the file; answers N.
 uint16_t CloseAnswers(uint16_t status);

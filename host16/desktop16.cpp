@@ -1,5 +1,6 @@
 #include "desktop16.h"
 
+#include "answers16.h"
 #include "system16.h"
 #include "text16.h"
 
@@ -17,7 +18,8 @@ uint16_t dialogOwner;
 
 int32_t Pause(int32_t milliseconds) {
     uint32_t start = SysTickCount();
-    while (static_cast<int32_t>(SysTickCount() - start) < milliseconds) PumpOwnWindow();
+    // The messages of every task: other tasks run meanwhile.
+    while (static_cast<int32_t>(SysTickCount() - start) < milliseconds) SysPumpMessages();
     return 0;
 }
 
@@ -41,7 +43,9 @@ void CloseOwnWindow() {
     ownWindow = 0;
 }
 
-void PumpOwnWindow() { SysPumpMessages(); }
+void PumpOwnWindow() {
+    if (ownWindow) SysPumpMessages();
+}
 
 void SetDialogContext(uint16_t libraryInstance, uint16_t ownerWindow) {
     dialogLibrary = libraryInstance;
@@ -55,6 +59,7 @@ bool IsHostFunction(const char *upperName) {
 
 bool CallHostFunction(const char *upperName, const Argument *args, uint8_t count, int32_t &out,
                       const char *&error) {
+    FlushAnswers();  // each may wait
     if (SameText(upperName, "PAUSE")) {
         if (count != 1 || args[0].kind != Argument::Int) {
             error = "PAUSE takes one number, the milliseconds";

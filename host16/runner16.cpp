@@ -260,6 +260,5 @@ bool RunLine(const char *line, uint16_t length) {
     case Statement::Call:
     case Statement::Print: Show(answer); break;
     }
-    FlushAnswers();
     return true;
 }
