@@ -5,13 +5,21 @@ The answers are what zvhost prints on its standard output; lines starting
 "zvhost16: " are its messages (zvhost's standard error) and the last line,
 "exit N", its exit status. A run without that line crashed or was stopped:
 its status is None and the error text holds what Wine wrote, the register
-dump of a fault in 16-bit code among it (winedbg --auto writes it and ends
-the process: no debugger waits for anyone). Every run has a timeout."""
+trace of a fault in 16-bit code with its registers among it. The debugger
+is off, and every run has a timeout."""
 import os
+import signal
 import subprocess
+import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "win16", "runtime"))
+from win16run import crash_lines  # noqa: E402
+
 TIMEOUT = 60
+# No debugger (winedbg waits on a crash dialog where there is a display);
+# Wine's exception trace keeps the registers a crash died with.
+CRASH_ENV = {"WINEDEBUG": "-all,+seh", "WINEDLLOVERRIDES": "winedbg.exe=d;mscoree,mshtml="}
 
 
 def read_answers(text):
@@ -44,20 +52,27 @@ def run(exe, args, cwd, env, lines=None, timeout=TIMEOUT, background=False):
         with os.fdopen(fd, "w", newline="\n", encoding="latin-1") as f:
             f.write("".join(line + "\n" for line in lines))
         command.append("C:\\" + os.path.basename(script))
-    process = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT)  # winedbg writes its dump on stdout
-    handle = (process, answers, script, timeout)
+    # Wine's output goes to a file, not a pipe: a process the run starts
+    # (Wine's services) may keep a pipe open long after the program ended.
+    log = tempfile.TemporaryFile(dir=drive_c)
+    process = subprocess.Popen(command, cwd=cwd, env=dict(env, **CRASH_ENV), stdout=log, stderr=subprocess.STDOUT,
+                               start_new_session=True)
+    handle = (process, answers, script, timeout, log)
     return handle if background else finish(handle)
 
 
 def finish(handle):
-    process, answers, script, timeout = handle
+    process, answers, script, timeout, log = handle
+    note = ""
     try:
-        wine_err, _ = process.communicate(timeout=timeout)
+        process.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
-        process.kill()
-        wine_err, _ = process.communicate()
-        wine_err += f"\n(stopped after {timeout} s)".encode()
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        note = f"\n(stopped after {timeout} s)"
+    log.seek(0)
+    wine_log = log.read().decode("latin-1") + note
+    log.close()
     try:
         with open(answers, encoding="latin-1", newline="") as f:
             status, out, err = read_answers(f.read())
@@ -67,5 +82,5 @@ def finish(handle):
     if script:
         os.remove(script)
     if status is None:
-        err += "Wine's log:\n" + wine_err.decode("latin-1")
+        err += "Wine's log:\n" + "\n".join(crash_lines(wine_log) or wine_log.splitlines()[-40:]) + note
     return status, out, err

@@ -2,7 +2,7 @@
 """ZVHOST16.EXE against FAULTY16.DLL under Wine: each break of the host
 protocol is reported as a library fault (answers status 3), the good path
 answers as zvhost does, and a fault of the processor in 16-bit code ends
-the run with Wine's register dump instead of hanging it."""
+the run with its registers from Wine's trace instead of hanging it."""
 import argparse
 import os
 import sys
@@ -56,9 +56,10 @@ def main():
     got = win16_host.run(exe, ["--bogus"], cwd, env)
     if got[:2] != (2, "") or "unknown option" not in got[2]:
         failures.append(f"an unknown option: {got!r}")
-    # A fault of the processor: no answers' end, Wine's register dump, no hang.
+    # A fault of the processor: no answers' end, the registers in 16-bit
+    # code (a code selector, not Wine's flat 0x23) from Wine's trace, no hang.
     status, out, err = win16_host.run(exe, library, cwd, env, ["CRASH()"])
-    if status is not None or "Register dump" not in err or "16-bit code" not in err:
+    if status is not None or "Unhandled illegal instruction" not in err or " cs=0023" in err or " cs=" not in err:
         failures.append(f"a crash in 16-bit code: {status!r} {out!r} {err!r}")
     os.rmdir(cwd)
     for failure in failures:

@@ -197,6 +197,18 @@ def win16only(h):
     shutil.rmtree(path)
 
 
+def focus(wid):
+    """Gives the X window the keyboard focus, asking again until X says it
+    has it (a window Wine has only just mapped may not take it at once)."""
+    for _ in range(20):
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True, timeout=10)
+        got = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=10).stdout
+        if got.strip() == wid:
+            return
+        time.sleep(0.1)
+    raise Failure(f"X window {wid} does not take the focus")
+
+
 def dialog_cancelled(h, cwd, script, title, shot):
     """Runs the script in the background, waits for the window of that
     title, takes a picture of the screen and cancels it with Escape."""
@@ -213,7 +225,7 @@ def dialog_cancelled(h, cwd, script, title, shot):
     shots = os.path.join(os.path.dirname(h.prefix), "zvext16-desktop-shots")
     os.makedirs(shots, exist_ok=True)
     subprocess.run(["import", "-window", "root", os.path.join(shots, shot)], capture_output=True, timeout=30)
-    subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True, timeout=10)
+    focus(wid)
     time.sleep(0.3)
     subprocess.run(["xdotool", "key", "Escape"], capture_output=True, timeout=10)
     return win16_host.finish(handle)
@@ -267,7 +279,7 @@ def desktop_checks(h, cwd):
     ], background=True)
     wid = zvext_wine.x_window("ZVEXT16 keys")
     seen = time.monotonic()
-    subprocess.run(["xdotool", "windowfocus", "--sync", wid], capture_output=True, timeout=10)
+    focus(wid)
     time.sleep(max(0.0, seen + 3.0 - time.monotonic()))
     for action in (["key", "q"], ["keydown", "shift"], ["key", "Caps_Lock"]):
         subprocess.run(["xdotool", *action], capture_output=True, timeout=10)
