@@ -7,17 +7,24 @@
 #                  [ASM <nasm files>] [RESOURCES <rc>] [DESCRIPTION <text>]
 #                  [INCLUDES <dirs>] [DEFINES <macros>] [REFUSAL <answer>]
 #                  [STACK <private stack bytes>] [HEAP <local heap bytes>]
-#                  [ORDINALS <tsv>] [DEPENDS <files>])
+#                  [ORDINALS <tsv>] [DEPENDS <files the sources need made first>])
 # writes build/win16/<module>.DLL or .EXE and <module>.map (what the linker
 # wrote, as text), and makes the target win16_<module> (part of all).
 # REFUSAL is what an export answers (AX) to a second task calling in while
 # another task's call is open; STACK is the private stack the C++ code runs
 # on (8192), HEAP the local heap (1024). The program's own stack is 8192.
 find_program(NASM nasm)
+# -m16 and the flags below are gcc's: a clang build still compiles the
+# 16-bit code with g++.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(WIN16_CXX ${CMAKE_CXX_COMPILER})
+else()
+  find_program(WIN16_CXX g++)
+endif()
 set(WIN16_RUNTIME_DIR ${CMAKE_SOURCE_DIR}/platform/win16/win31/runtime)
 set(WIN16_OUTPUT_DIR ${CMAKE_BINARY_DIR}/win16)
 set(WIN16_SYSTEM_ORDINALS ${WIN16_RUNTIME_DIR}/system-ordinals.tsv)
-if(NASM AND NOT SP_WINDOWS)
+if(NASM AND WIN16_CXX AND NOT SP_WINDOWS)
   set(WIN16_TOOLCHAIN ON)
 else()
   set(WIN16_TOOLCHAIN OFF)
@@ -55,6 +62,8 @@ function(add_win16_module)
       set(W_${key} "${default}")
     endif()
   endforeach()
+  get_filename_component(W_EXPORTS ${W_EXPORTS} ABSOLUTE)
+  get_filename_component(W_ORDINALS ${W_ORDINALS} ABSOLUTE)
   string(TOLOWER ${W_KIND} kind)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/win16_${W_NAME})
   file(MAKE_DIRECTORY ${work} ${WIN16_OUTPUT_DIR})
@@ -75,8 +84,8 @@ function(add_win16_module)
     string(MAKE_C_IDENTIFIER ${rel} id)
     set(obj ${work}/${id}.o)
     add_custom_command(OUTPUT ${obj}
-      COMMAND ${CMAKE_CXX_COMPILER} ${WIN16_CXX_FLAGS} ${include_flags} ${define_flags} -MD -MF ${obj}.d -c ${abs} -o ${obj}
-      DEPENDS ${abs}
+      COMMAND ${WIN16_CXX} ${WIN16_CXX_FLAGS} ${include_flags} ${define_flags} -MD -MF ${obj}.d -c ${abs} -o ${obj}
+      DEPENDS ${abs} ${W_DEPENDS}
       DEPFILE ${obj}.d
       COMMENT "g++ -m16 ${rel}"
       VERBATIM)
@@ -101,7 +110,7 @@ function(add_win16_module)
     list(APPEND nasm_flags -DWIN16_PROGRAM)
   endif()
   set(runtime_sources "")
-  foreach(asm stack.asm farmemory.asm freestanding.asm ${start})
+  foreach(asm stack.asm farmemory.asm freestanding.asm doscall.asm ${start})
     list(APPEND runtime_sources ${WIN16_RUNTIME_DIR}/${asm})
   endforeach()
   foreach(asm IN LISTS runtime_sources W_ASM glue)
@@ -153,7 +162,7 @@ function(add_win16_module)
   add_custom_command(OUTPUT ${out} ${map}
     COMMAND ne-linker link --kind ${kind} --name ${W_NAME} --description ${W_DESCRIPTION} --exports ${W_EXPORTS}
             --ordinals ${W_ORDINALS} ${resource_flags} --heap ${W_HEAP} ${stack_flags} --map ${map} -o ${out} ${elf}
-    DEPENDS ne-linker ${link_inputs} ${W_DEPENDS}
+    DEPENDS ne-linker ${link_inputs}
     COMMENT "ne-linker ${W_NAME}.${W_KIND}"
     VERBATIM)
   add_custom_target(win16_${W_NAME} ALL DEPENDS ${out})
@@ -171,6 +180,7 @@ function(win16_module_test)
   if(NOT WIN16_TOOLCHAIN OR NOT BUILD_TESTS)
     return()
   endif()
+  get_filename_component(W_EXPORTS ${W_EXPORTS} ABSOLUTE)
   get_property(file GLOBAL PROPERTY WIN16_${W_NAME}_FILE)
   add_test(NAME ne_linker_winedump_${W_NAME}
     COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/ne-linker/check_module.py ${file} ${WIN16_OUTPUT_DIR}/${W_NAME}.map

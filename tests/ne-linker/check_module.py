@@ -8,10 +8,30 @@ names.
   check_module.py MODULE MAP EXPORTS-TSV
 """
 import os
+import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import winedump_map  # noqa: E402
+
+
+def entry_flags(module):
+    """{ordinal: flags byte} of the entry table, read from the file: winedump
+    does not print whether an entry is exported and uses the shared data."""
+    data = open(module, "rb").read()
+    (ne,) = struct.unpack_from("<I", data, 0x3C)
+    (table,) = struct.unpack_from("<H", data, ne + 4)
+    at, ordinal, flags = ne + table, 1, {}
+    while data[at] != 0:
+        count, segment = data[at], data[at + 1]
+        at += 2
+        size = 0 if segment == 0 else 6 if segment == 0xFF else 3
+        for _ in range(count):
+            if size:
+                flags[ordinal] = data[at]
+            at += size
+            ordinal += 1
+    return flags
 
 
 def main():
@@ -22,7 +42,8 @@ def main():
     for row in open(exports, encoding="utf-8"):
         if row.strip() and not row.startswith("#"):
             ordinal, name = row.split("\t")[:2]
-            table.append((ordinal, name))
+            if ordinal != "-":  # a callback has no place in the entry table
+                table.append((ordinal, name))
     entries = [(l.split()[1], l.split()[4]) for l in lines if l.startswith("export ")]
     if sorted(entries) != sorted(table):
         failures.append(f"entry table {entries} is not the export table {table}")
@@ -30,6 +51,9 @@ def main():
     for ordinal, name in table:
         if resident.get(ordinal) != name:
             failures.append(f"{name} (ordinal {ordinal}) is not in the resident names")
+    for ordinal, flags in sorted(entry_flags(module).items()):
+        if flags != 0x03:
+            failures.append(f"entry {ordinal} has flags {flags:#04x}, not exported with shared data (0x03)")
     data = [l for l in lines if l.startswith("segment ") and int(l.split()[5], 16) & 1]
     autodata = [l.split()[1] for l in lines if l.startswith("autodata ")]
     if len(data) != 1 or autodata != [data[0].split()[1]]:

@@ -12,8 +12,19 @@ import struct
 import subprocess
 import sys
 
-FILES = {"KERNEL": "krnl386.exe16", "USER": "user.exe16", "KEYBOARD": "keyboard.drv16", "COMMDLG": "commdlg.dll16",
-         "GDI": "gdi.exe16"}
+# KERNEL's file is named for the 386 kernel; every other module's for itself
+# (user.exe16, keyboard.drv16, commdlg.dll16, toolhelp.dll16, ...).
+SPECIAL_FILES = {"KERNEL": "krnl386.exe16"}
+
+
+def module_file(module_dir, module):
+    if module in SPECIAL_FILES:
+        return os.path.join(module_dir, SPECIAL_FILES[module])
+    for ext in ("dll16", "exe16", "drv16", "mod16"):
+        path = os.path.join(module_dir, f"{module.lower()}.{ext}")
+        if os.path.exists(path):
+            return path
+    return None
 
 
 def embedded_ne(data):
@@ -29,11 +40,11 @@ def embedded_ne(data):
 
 
 def names(module_dir, scratch, module):
-    path = os.path.join(module_dir, FILES[module])
+    path = module_file(module_dir, module)
     image = embedded_ne(open(path, "rb").read())
     if image is None:
         sys.exit(f"check_ordinals: no NE image in {path}")
-    cut = os.path.join(scratch, FILES[module] + ".ne")
+    cut = os.path.join(scratch, os.path.basename(path) + ".ne")
     with open(cut, "wb") as f:
         f.write(image)
     report = subprocess.run(["winedump", "dump", "-x", cut], capture_output=True, text=True, check=True).stdout
@@ -57,8 +68,8 @@ def main():
             continue
         module, name, ordinal = line.rstrip("\n").split("\t")
         rows += 1
-        if module not in FILES:
-            failures.append(f"line {number}: no Wine module known for {module}")
+        if module_file(module_dir, module) is None:
+            failures.append(f"line {number}: Wine has no 16-bit module {module}")
             continue
         if module not in cache:
             cache[module] = names(module_dir, scratch, module)

@@ -26,6 +26,7 @@ section .data
 cell: dd KERNEL.GETVERSION
 """
 GOOD_EXPORTS = "1\tONE\tw\tw\tOne\n"
+LIBRARY_RC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "zvext", "frame", "zvext.rc")
 
 # name, the code, the export table, the resource script (or None), extra
 # linker arguments, and the words the refusal must hold (None: accepted).
@@ -55,6 +56,8 @@ CASES = [
     ("dialog accepted", GOOD_CODE, GOOD_EXPORTS,
      'X DIALOG 0, 0, 10, 10\nSTYLE 0x80C80080L\nCAPTION "C"\nBEGIN\n CONTROL "T", 7, 0x82, 0x50000000L, 1, 2, 3, 4\nEND\n'
      'STRINGTABLE\nBEGIN\n 5, "five"\nEND\n', [], None),
+    # The library's own script: its strings, About dialog and icon.
+    ("the library's resources", GOOD_CODE, GOOD_EXPORTS, LIBRARY_RC, [], None),
 ]
 
 
@@ -73,9 +76,11 @@ def build(tools, work, case):
                os.path.join(work, "exports.tsv"), "--ordinals", os.path.join(runtime, "system-ordinals.tsv"),
                "--map", os.path.join(work, "CASE.map"), "-o", os.path.join(work, "CASE.DLL")] + extra + [elf]
     if rc:
-        open(os.path.join(work, "r.rc"), "w").write(rc)
+        if rc != LIBRARY_RC:
+            open(os.path.join(work, "r.rc"), "w").write(rc)
+            rc = os.path.join(work, "r.rc")
         res = os.path.join(work, "r.res")
-        subprocess.run([windres, "-O", "res", "-i", os.path.join(work, "r.rc"), "-o", res], check=True)
+        subprocess.run([windres, "-O", "res", "-I", os.path.dirname(rc), "-i", rc, "-o", res], check=True)
         command[-1:-1] = ["--resources", res]
     return subprocess.run(command, capture_output=True, text=True)
 

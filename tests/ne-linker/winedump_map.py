@@ -45,7 +45,8 @@ def lines(report):
                     out.append("resourcedata " + data)
                 out.append(f"resource {m.group(1)} {m.group(2)} flags {m.group(3)} length {m.group(4)}")
                 data = ""
-            elif m := re.match(r"^    [0-9a-f]{8}: ((?:[0-9a-f]{2}[ -]){0,16})", line):
+            # The raw line: the text column of trailing spaces is part of it.
+            elif m := re.match(r"^    [0-9a-f]{8}: ((?:[0-9a-f]{2}[ -]){0,16})", raw + " "):
                 data += m.group(1).replace(" ", "").replace("-", "")
         elif part == "Exported entry points:" and (m := re.match(r"^\s+(\d+) (\w+)\s+(\d+:[0-9a-f]{4}) (.*)$", line)):
             if data is not None:

@@ -11,8 +11,7 @@ std::string ExportGlue(const std::vector<ExportRow> &exports, const std::string 
     for (const ExportRow &row : exports) {
         unsigned bytes = 0;
         for (char a : row.arguments) bytes += a == 'd' ? 4 : 2;
-        out += "\nWIN16_ENTRY " + ExportSymbol(row.name) + ", " + std::to_string(bytes) + ", " + row.result +
-               "\n";
+        out += "\nWIN16_ENTRY " + EntrySymbol(row) + ", " + std::to_string(bytes) + ", " + row.result + "\n";
         // The rightmost argument lies at offset 0 above the return address.
         unsigned offset = 0;
         for (size_t i = row.arguments.size(); i-- > 0;) {

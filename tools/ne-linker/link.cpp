@@ -52,6 +52,8 @@ Module Link(const ElfImage &elf, const std::vector<ExportRow> &exports, const Or
                             " is neither code nor data: the linker script puts it in .text or .data");
     }
     const ElfSection &code = elf.sections[text];
+    if (code.type == kSectionNoBits || (data && elf.sections[data].type == kSectionNoBits))
+        throw LinkError(".text and .data must hold their bytes in the file");
     if (code.address != 0) throw LinkError(".text starts at " + Hex(code.address) + ", not 0");
     if (code.size > 0x10000)
         throw LinkError("the code segment is " + std::to_string(code.size) + " bytes, over 64 KB");
@@ -165,6 +167,7 @@ Module Link(const ElfImage &elf, const std::vector<ExportRow> &exports, const Or
     // no entry glue the table does not list.
     std::set<std::string> listed;
     for (const ExportRow &row : exports) {
+        if (row.callback) continue;
         listed.insert(ExportSymbol(row.name));
         const ElfSymbol *found = nullptr;
         for (const ElfSymbol &s : elf.symbols)

@@ -62,6 +62,10 @@ uint16_t Ordinal(const std::string &text, const std::string &where) {
 
 std::string ExportSymbol(const std::string &name) { return "Win16Export_" + name; }
 
+std::string EntrySymbol(const ExportRow &row) {
+    return row.callback ? "Win16Callback_" + row.name : ExportSymbol(row.name);
+}
+
 std::vector<ExportRow> ReadExports(const std::string &path) {
     std::vector<ExportRow> exports;
     std::set<uint16_t> ordinals;
@@ -72,7 +76,8 @@ std::vector<ExportRow> ReadExports(const std::string &path) {
             throw LinkError(where +
                             ": an export row has 5 fields (ordinal, NAME, arguments, result, function)");
         ExportRow row;
-        row.ordinal = Ordinal(f[0], where);
+        row.callback = f[0] == "-";
+        if (!row.callback) row.ordinal = Ordinal(f[0], where);
         row.name = f[1];
         if (!Identifier(row.name, true))
             throw LinkError(where + ": export name '" + row.name + "' is not an upper-case identifier");
@@ -84,7 +89,7 @@ std::vector<ExportRow> ReadExports(const std::string &path) {
         row.function = f[4];
         if (!Identifier(row.function, false))
             throw LinkError(where + ": function '" + row.function + "' is not an identifier");
-        if (!ordinals.insert(row.ordinal).second)
+        if (!row.callback && !ordinals.insert(row.ordinal).second)
             throw LinkError(where + ": ordinal " + f[0] + " is exported twice");
         if (!names.insert(row.name).second) throw LinkError(where + ": " + row.name + " is exported twice");
         exports.push_back(row);

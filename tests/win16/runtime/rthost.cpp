@@ -11,6 +11,7 @@ WIN16_IMPORT(KERNEL, FREELIBRARY);
 WIN16_IMPORT(KERNEL, GETPROCADDRESS);
 WIN16_IMPORT(KERNEL, GETMODULEHANDLE);
 WIN16_IMPORT(KERNEL, WRITEPRIVATEPROFILESTRING);
+WIN16_IMPORT(COMMDLG, COMMDLGEXTENDEDERROR);
 
 static char g_report[160];
 static FarPointer g_nest;
@@ -45,6 +46,13 @@ extern "C" uint16_t HostBack(uint16_t depth) {
     return static_cast<uint16_t>(CallWords().P(g_self).W(depth).Call(g_nest));
 }
 
+static FarPointer g_deep, g_selfDeep;
+
+// RTDEEP's callback: enters it again one level deeper.
+extern "C" uint16_t HostDeep(uint16_t level) {
+    return static_cast<uint16_t>(CallWords().P(g_selfDeep).W(level).Call(g_deep));
+}
+
 static uint16_t Second(uint16_t library) {
     FarPointer ping = Procedure(library, "RTPING");
     uint16_t answer = static_cast<uint16_t>(CallWords().Call(ping));
@@ -64,10 +72,18 @@ extern "C" uint16_t Win16WinMain(uint16_t, uint16_t, FarPointer commandLine, uin
     for (n = 0; report[n] && n < sizeof g_report - 1; ++n) g_report[n] = report[n];
     g_report[n] = 0;
 
+    // The program holds COMMDLG itself. Wine 8 hangs in FreeLibrary when the
+    // library's free unloads COMMDLG after a second task had the library
+    // loaded (measured: without the second task, or with COMMDLG held here,
+    // FreeLibrary returns).
+    CallWords().Call(Win16Import_COMMDLGEXTENDEDERROR);
     uint16_t library = static_cast<uint16_t>(CallWords().Text("RTDLL.DLL").Call(Win16Import_LOADLIBRARY));
     if (second) return Second(library);
     Report("loaded", library >= 32);
     if (library < 32) return 1;
+    Report("started", CallWords().Call(Procedure(library, "RTSTARTED")));
+    Report("libc", CallWords().Call(Procedure(library, "RTLIBC")));
+    Report("modules", CallWords().Call(Procedure(library, "RTMODULES")));
 
     // Exports by name and by ordinal are the same procedure.
     FarPointer reverse = Procedure(library, "RTREVERSE");
@@ -77,12 +93,23 @@ extern "C" uint16_t Win16WinMain(uint16_t, uint16_t, FarPointer commandLine, uin
     Report("reverse", CallWords().P(Win16NearToFar(text)).W(6).Call(reverse));
     ReportText("reversed", text);
 
+    // A null far pointer and a selector nobody allocated: read as zeros, no fault.
+    Report("nullreverse", CallWords().W(0).W(0).W(6).Call(reverse));
+    Report("badreverse", CallWords().W(0xFFF7).W(0).W(6).Call(reverse));
+
     g_nest = Procedure(library, "RTNEST");
     g_self = Procedure(static_cast<uint16_t>(CallWords().Text("RTHOST").Call(Win16Import_GETMODULEHANDLE)),
                        "HOSTBACK");
     Report("nest", CallWords().P(g_self).W(3).Call(g_nest));
 
     // The test wrote [rtdll] value= into the report before the run.
+    // Nested until the private stack has too little room left: refused, not
+    // overrun, and everything works afterwards.
+    g_deep = Procedure(library, "RTDEEP");
+    g_selfDeep = Procedure(
+        static_cast<uint16_t>(CallWords().Text("RTHOST").Call(Win16Import_GETMODULEHANDLE)), "HOSTDEEP");
+    Report("deep", CallWords().P(g_selfDeep).W(1).Call(g_deep));
+
     char value[64];
     Report("profile",
            CallWords().Text(g_report).P(Win16NearToFar(value)).Call(Procedure(library, "RTPROFILE")));
@@ -93,6 +120,18 @@ extern "C" uint16_t Win16WinMain(uint16_t, uint16_t, FarPointer commandLine, uin
     ReportText("string1text", value);
     Report("string17", CallWords().P(Win16NearToFar(value)).W(17).Call(string));
     ReportText("string17text", value);
+
+    char dialogTexts[64];
+    Report("dialog", CallWords().P(Win16NearToFar(dialogTexts)).Call(Procedure(library, "RTDIALOG")));
+    ReportText("dialoglabel", dialogTexts);
+    ReportText("dialogcaption", dialogTexts + 32);
+
+    uint16_t dos[4] = {};
+    Report("doscarry", CallWords().P(Win16NearToFar(dos)).Call(Procedure(library, "RTDOS")));
+    Report("dosdrive", dos[0]);
+    Report("dosyear", dos[1]);
+    Report("dosmonth", dos[2]);
+    Report("dosday", dos[3]);
 
     CallWords().Text(g_report).Call(Procedure(library, "RTSETLOG"));
     char command[200] = "RTHOST.EXE second ";

@@ -1,7 +1,9 @@
 """Running one 16-bit program under Wine for a test: a Wine prefix of the
-test's own, a timeout, the debugger off (a crash ends the run instead of
-waiting in winedbg), Wine's messages off but its exception traces kept, so
-that a crash in 16-bit code shows the registers it died with."""
+test's own, an X server of the run's own (Xvfb, for the windows it makes),
+a timeout, the debugger off (a crash ends the run instead of waiting in
+winedbg), Wine's messages off but its exception traces kept, so that a
+crash in 16-bit code shows the registers it died with."""
+import contextlib
 import os
 import shutil
 import subprocess
@@ -10,7 +12,9 @@ TIMEOUT = 120
 
 
 def wine_env(prefix):
-    return dict(os.environ, WINEPREFIX=prefix, WINEARCH="win32", WINEDEBUG="-all,+seh",
+    """Wine's temporary files go beside the prefix, not into /tmp."""
+    os.makedirs(prefix + "-tmp", exist_ok=True)
+    return dict(os.environ, WINEPREFIX=prefix, WINEARCH="win32", WINEDEBUG="-all,+seh", TMPDIR=prefix + "-tmp",
                 WINEDLLOVERRIDES="winedbg.exe=d;mscoree,mshtml=")
 
 
@@ -38,16 +42,37 @@ def crash_lines(log):
     return []
 
 
+@contextlib.contextmanager
+def x_server():
+    """DISPLAY of an Xvfb on a display number it picks itself."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    try:
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        yield ":" + number
+    finally:
+        server.terminate()
+        server.wait()
+
+
 def run(prefix, folder, program, arguments):
     """Runs program (in folder) with its arguments; answers (ok, message):
     not ok when it timed out or crashed, with what Wine said."""
     make_prefix(prefix)
-    try:
-        result = subprocess.run(["wine", program] + arguments, cwd=folder, env=wine_env(prefix),
-                                capture_output=True, text=True, errors="replace", timeout=TIMEOUT)
-    except subprocess.TimeoutExpired:
-        subprocess.run(["wineserver", "-k"], env=wine_env(prefix), check=False)
-        return False, f"{program} did not finish within {TIMEOUT} s"
+    with x_server() as display:
+        env = dict(wine_env(prefix), DISPLAY=display)
+        try:
+            result = subprocess.run(["wine", program] + arguments, cwd=folder, env=env, capture_output=True,
+                                    text=True, errors="replace", timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            subprocess.run(["wineserver", "-k"], env=env, check=False)
+            return False, f"{program} did not finish within {TIMEOUT} s"
+        subprocess.run(["wineserver", "-w"], env=env, timeout=TIMEOUT, check=False)
     crash = crash_lines(result.stderr)
     if crash:
         return False, f"{program} crashed:\n" + "\n".join(crash)

@@ -5,7 +5,7 @@
 ; never faults inside the module.
 bits 16
 
-global Win16DataSelector, Win16NearToFar
+global Win16DataSelector, Win16NearToFar, Win16CallbackPointer
 global Win16FarReadByte, Win16FarWriteByte, Win16FarRead, Win16FarWrite
 
 section .note.GNU-stack noalloc noexec nowrite progbits
@@ -21,6 +21,15 @@ Win16DataSelector:
 Win16NearToFar:
     xor eax, eax
     mov ax, ds
+    shl eax, 16
+    mov ax, [esp + 4]
+    o32 ret
+
+; FarPointer Win16CallbackPointer(void (*entry)(void)): CS and the entry's
+; offset, returned in EAX
+Win16CallbackPointer:
+    xor eax, eax
+    mov ax, cs
     shl eax, 16
     mov ax, [esp + 4]
     o32 ret
