@@ -1,6 +1,4 @@
 // The library's state and the access routines every handler uses.
-#include <stddef.h>
-
 #include "frame.h"
 #include "resource.h"
 

@@ -1,7 +1,7 @@
 /* The C library's byte and text routines on the library's own (near)
-   buffers, for the 16-bit build, which has no C library: the compiler
-   itself calls memcpy and memset. Host texts are far and go through the
-   helpers of farptr.h instead. */
+   buffers, for the 16-bit build, which has no C library: the runtime brings
+   them (freestanding.asm), and the compiler itself calls memcpy and memset.
+   Host texts are far and go through the helpers of farptr.h instead. */
 #pragma once
 
 #include <stddef.h>

@@ -1,6 +1,7 @@
 // The DOS services the library asks for its drives and its clock, through
-// int 21h, which Windows 3.1 serves to protected-mode programs. Inside the
-// library DS = SS, so a buffer on the stack is where DS:SI points.
+// the runtime's INT 21h call, which Windows 3.1 serves to protected-mode
+// programs. DS is the library's data segment there, so a buffer on the
+// stack is where DS:SI points.
 #include <windows.h>
 
 #include "win16/clock.h"
@@ -12,26 +13,26 @@ namespace {
 // backslash, in at most 64 bytes.
 constexpr unsigned kDosPathSize = 64;
 
+Win16DosRegisters DosCall(uint16_t ax, uint16_t dx = 0, uint16_t si = 0) {
+    Win16DosRegisters r = {};
+    r.ax = ax;
+    r.dx = dx;
+    r.si = si;
+    Win16DosCall(&r);
+    return r;
+}
+
 }  // namespace
 
-unsigned DosGetCurrentDrive(void) {
-    uint32_t eax = 0x1900;
-    __asm__ volatile("int $0x21" : "+a"(eax) : : "cc", "memory");
-    return (eax & 0xFF) + 1;
-}
+unsigned DosGetCurrentDrive(void) { return (DosCall(0x1900).ax & 0xFF) + 1u; }
 
 int DosGetCurrentDirectory(unsigned drive, char *buffer, unsigned size) {
     if (!buffer || drive > 26) return 0;
     unsigned number = drive ? drive : DosGetCurrentDrive();
     char path[kDosPathSize + 1];
     path[0] = '\0';
-    uint32_t eax = 0x4700;
-    uint32_t failed = 0;
-    __asm__ volatile("int $0x21\n\tsbbl %1, %1"
-                     : "+a"(eax), "=r"(failed)
-                     : "d"(number), "S"(path)
-                     : "cc", "memory");
-    if (failed) return 0;
+    Win16DosRegisters r = DosCall(0x4700, static_cast<uint16_t>(number), Win16NearToFar(path).offset);
+    if (r.carry) return 0;
     path[kDosPathSize] = '\0';
     unsigned n = 0;
     while (path[n]) ++n;
@@ -44,19 +45,17 @@ int DosGetCurrentDirectory(unsigned drive, char *buffer, unsigned size) {
 }
 
 void _dos_getdate(struct dosdate_t *date) {
-    uint32_t eax = 0x2A00, ecx, edx;
-    __asm__ volatile("int $0x21" : "+a"(eax), "=c"(ecx), "=d"(edx) : : "cc");
-    date->year = ecx & 0xFFFF;
-    date->month = static_cast<unsigned char>((edx >> 8) & 0xFF);
-    date->day = static_cast<unsigned char>(edx & 0xFF);
-    date->dayofweek = static_cast<unsigned char>(eax & 0xFF);
+    Win16DosRegisters r = DosCall(0x2A00);
+    date->year = r.cx;
+    date->month = static_cast<unsigned char>(r.dx >> 8);
+    date->day = static_cast<unsigned char>(r.dx & 0xFF);
+    date->dayofweek = static_cast<unsigned char>(r.ax & 0xFF);
 }
 
 void _dos_gettime(struct dostime_t *time) {
-    uint32_t eax = 0x2C00, ecx, edx;
-    __asm__ volatile("int $0x21" : "+a"(eax), "=c"(ecx), "=d"(edx) : : "cc");
-    time->hour = static_cast<unsigned char>((ecx >> 8) & 0xFF);
-    time->minute = static_cast<unsigned char>(ecx & 0xFF);
-    time->second = static_cast<unsigned char>((edx >> 8) & 0xFF);
-    time->hsecond = static_cast<unsigned char>(edx & 0xFF);
+    Win16DosRegisters r = DosCall(0x2C00);
+    time->hour = static_cast<unsigned char>(r.cx >> 8);
+    time->minute = static_cast<unsigned char>(r.cx & 0xFF);
+    time->second = static_cast<unsigned char>(r.dx >> 8);
+    time->hsecond = static_cast<unsigned char>(r.dx & 0xFF);
 }

@@ -41,7 +41,10 @@ int ZvTaskProgramName(ZvTask task, char *buffer, int size) {
 int ZvWindowModuleFileName(HWND window, char *buffer, int size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = '\0';
+    // A window of no 16-bit program (under Wine, a Win32 program's) has
+    // instance 0, for which KERNEL would name the calling program.
     HINSTANCE instance = GetWindowWord(window, GWW_HINSTANCE);
+    if (instance == 0) return 0;
     int32_t n = GetModuleFileName(instance, ZvNearToFar(buffer), size);
     if (n < 0) n = 0;
     if (n >= size) n = size - 1;
