@@ -11,11 +11,13 @@ bool protocolFault;
 namespace {
 
 constexpr uint8_t kNoType = 0x77;
+constexpr uint8_t kOwnMarks[3] = {0xA5, 0x5A, 0xC3};
 
 CallBlock block;
 uint8_t argStack[kSlotSize * (kMaxArgs + 1)];
 Argument *callArgs;
 uint8_t callCount;
+uint16_t callItemCount;
 bool inCall;
 
 bool SameFar(FarPointer a, FarPointer b) { return a.selector == b.selector && a.offset == b.offset; }
@@ -144,10 +146,14 @@ void BeginCall(Argument *args, uint8_t count, uint16_t itemCount) {
         slot[2] = args[k - 1].kind == Argument::Text ? 1 : 0;
         if (args[k - 1].kind == Argument::Text) args[k - 1].length = TextLength(args[k - 1].text);
     }
-    block.hostOwn0[0] = block.hostOwn0[1] = block.hostOwn1 = 0;
+    // The host's own bytes hold marks the library must leave alone.
+    block.hostOwn0[0] = kOwnMarks[0];
+    block.hostOwn0[1] = kOwnMarks[1];
+    block.hostOwn1 = kOwnMarks[2];
     block.resultType = kNoType;
     block.itemCount = itemCount;
     block.argTop = Win16NearToFar(argStack + kSlotSize * count);
+    callItemCount = itemCount;
     callResult.count = 0;
     inCall = true;
 }
@@ -157,6 +163,13 @@ uint8_t CallResultType() { return block.resultType; }
 
 void EndCall() {
     inCall = false;
+    FarPointer top = Win16NearToFar(argStack + kSlotSize * callCount);
+    if (block.hostOwn0[0] != kOwnMarks[0] || block.hostOwn0[1] != kOwnMarks[1] ||
+        block.hostOwn1 != kOwnMarks[2])
+        Fault("the library wrote the call block's bytes of the host's own (0, 1 or 3)");
+    if (block.itemCount != callItemCount || block.argTop.offset != top.offset ||
+        block.argTop.selector != top.selector)
+        Fault("the library changed the call block's itemCount or argTop");
     for (uint8_t k = 1; k <= callCount; ++k) {
         const Argument &arg = callArgs[k - 1];
         if (arg.kind == Argument::Text && TextLength(arg.text) != arg.length) {

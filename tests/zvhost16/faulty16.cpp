@@ -11,7 +11,7 @@ namespace {
 constexpr uint16_t kRegister = 1, kSetResult = 3, kGetIntArg = 4, kGetStringArg = 5;
 constexpr uint16_t kTypeInt = 0x20, kTypeString = 0x21, kTypeFunction = 0x49;
 
-const char *const kNames[] = {"READPAST", "TWICE", "GROW", "ECHO", "BADSLOT", "CRASH"};
+const char *const kNames[] = {"READPAST", "TWICE", "GROW", "ECHO", "BADSLOT", "CRASH", "OWNBYTE"};
 
 uint32_t Service(FarPointer service, uint16_t op, FarPointer target, FarPointer name, uint16_t type,
                  uint32_t value) {
@@ -75,6 +75,9 @@ extern "C" uint16_t FaultyFunc(uint16_t, FarPointer block, uint16_t index, FarPo
     }
     case 5:  // an invalid instruction: a fault of the processor
         __builtin_trap();
+    case 6:  // writes a byte of the host's own in the call block
+        Win16FarWriteByte(block, 3, 0);
+        return static_cast<uint16_t>(Service(service, kSetResult, block, FarPointer{0, 0}, kTypeInt, 1));
     default:  // an address between two slots
         Service(service, kGetIntArg, Below(top, 5), FarPointer{0, 0}, 0, 0);
         return static_cast<uint16_t>(Service(service, kSetResult, block, FarPointer{0, 0}, kTypeInt, 1));

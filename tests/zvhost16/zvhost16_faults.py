@@ -24,6 +24,7 @@ CASES = [
     (["print TWICE()"], 3, "int 2\n", "library fault: result set twice"),
     (['t = "abc"', "GROW(t)"], 3, "str \n", "line 2: library fault: a text argument changed its length: argument 1"),
     (["BADSLOT(1)"], 3, "int 1\n", "library fault: argument request for an address that is no argument slot"),
+    (["OWNBYTE()"], 3, "int 1\n", "library fault: the library wrote the call block's bytes of the host's own"),
     (["NOSUCH(1)"], 2, "", "line 1: unknown function"),
     (['x = "unterminated'], 2, "", "line 1: unterminated text"),
 ]
