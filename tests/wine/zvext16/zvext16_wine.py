@@ -166,6 +166,13 @@ def win16only(h):
         ("GETFILENAME(NULLTEXT)", 'GETFILENAME("")'),
         ('READINIDATA("S", "k", NULLTEXT, "C:\\none.ini")', 'READINIDATA("S", "k", "", "C:\\none.ini")'),
         ("SETWINDOWTEXT(0, NULLTEXT)", 'SETWINDOWTEXT(0, "")'),
+        ("FULLPATH(NULLTEXT)", 'FULLPATH("")'),
+        ("GETFILEDRIVE(NULLTEXT)", 'GETFILEDRIVE("")'),
+        ("GETFILEDIR(NULLTEXT)", 'GETFILEDIR("")'),
+        ("GETFILEPATH(NULLTEXT)", 'GETFILEPATH("")'),
+        ("ISKEYDOWN(NULLTEXT)", 'ISKEYDOWN("")'),
+        ("ISKEYSHIFTED(NULLTEXT)", 'ISKEYSHIFTED("")'),
+        ('READINIDATA(NULLTEXT, NULLTEXT, NULLTEXT, NULLTEXT)', 'READINIDATA("", "", "", "")'),
     ]
     code, out16, err = h.windows([a for c in cases for a in ("-e", "print " + c[0])], h.drive_c)
     code_l, out_l, err_l = h.linux([a for c in cases for a in ("-e", "print " + c[1])], h.drive_c)
