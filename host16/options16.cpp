@@ -14,6 +14,7 @@ const char *const kUsage[] = {
     "  --own-window TITLE      open a window of the host's own and pass it as the host window",
     "  --refuse NAME=ERROR     refuse the library's registration of NAME with that error number",
     "  --short-entry           call the functions through ZVLIBSFUNC instead of ZVLIBFUNC",
+    "  --nested                at each argument request, call VAL and ZVGETVERSION from inside the call",
     "  --trace-registrations   print each registration request",
     "  --help-listing          print the library's help listing",
     "  --errstr N [--size S]   print the library's message for error N (buffer of S bytes)",
@@ -97,6 +98,8 @@ bool ParseOptions(const char *commandLine, Options &opt, const char *&error) {
             opt.version = true;
         else if (SameText(name, "--short-entry"))
             opt.shortEntry = true;
+        else if (SameText(name, "--nested"))
+            opt.nested = true;
         else if (SameText(name, "--help") || SameText(name, "-h"))
             opt.help = true;
         else

@@ -23,7 +23,7 @@ struct Options {
     char ownWindow[kMaxPath];  // a title: open a window of the host's own
     Refusal refusals[kMaxRefusals];
     uint8_t refusalCount;
-    bool traceRegistrations, helpListing, errstr, version, shortEntry, help;
+    bool traceRegistrations, helpListing, errstr, version, shortEntry, nested, help;
     uint16_t errstrNumber, errstrSize;
     char script[kMaxPath];
     char answers[kMaxPath];  // the answers file

@@ -107,8 +107,8 @@ bool Resolve(const Operand &op, Argument &arg, const char *&error) {
 
 // One call of the library's function at index, through the entry the
 // options name.
-void CallLibrary(uint16_t index, uint8_t count, uint16_t itemCount, Value &out) {
-    BeginCall(args, count, itemCount);
+void CallLibrary(Argument *callArgs, uint16_t index, uint8_t count, uint16_t itemCount, Value &out) {
+    BeginCall(callArgs, count, itemCount);
     uint16_t status;
     bool shortEntry = runSettings.options->shortEntry;
     if (shortEntry)
@@ -135,6 +135,31 @@ void CallLibrary(uint16_t index, uint8_t count, uint16_t itemCount, Value &out) 
     }
 }
 
+// --nested: VAL("A") and ZVGETVERSION into the library while it waits in
+// another call for an argument; each must answer as it does on its own, and
+// the outer call goes on as if nothing had come between.
+void NestedCall() {
+    static char text[2];
+    static Argument arg;
+    static Value value;
+    Registered *val = FindRegistered("VAL", TYPE_FUNCTION);
+    if (!val) return;
+    SaveCall();
+    text[0] = 'A';
+    text[1] = '\0';
+    arg.kind = Argument::Text;
+    arg.text = text;
+    CallLibrary(&arg, static_cast<uint16_t>(val->value), 1, 2, value);
+    if (value.kind != Value::Int || value.number != 65)
+        Fault("a nested call of VAL(\"A\") did not answer 65");
+    uint16_t version = 0;
+    char name[8] = "";
+    CallGetVersion(*runSettings.library, &version, name, sizeof name);
+    if (version != 10 || !SameText(name, "ZVEXT"))
+        Fault("a nested call of ZVGETVERSION did not answer 10 ZVEXT");
+    RestoreCall();
+}
+
 bool ResolveAll(const Expr &expr, uint8_t from, const char *&error) {
     for (uint8_t i = from; i < expr.argCount; ++i)
         if (!Resolve(expr.args[i], args[i - from], error)) return false;
@@ -148,8 +173,8 @@ bool Call(const Expr &expr, Value &out, const char *&error) {
     // The library's functions first, so that one of its names always reaches it.
     if (Registered *fn = FindRegistered(upper, TYPE_FUNCTION)) {
         if (!ResolveAll(expr, 0, error)) return false;
-        CallLibrary(static_cast<uint16_t>(fn->value), expr.argCount, static_cast<uint16_t>(expr.argCount + 1),
-                    out);
+        CallLibrary(args, static_cast<uint16_t>(fn->value), expr.argCount,
+                    static_cast<uint16_t>(expr.argCount + 1), out);
         return true;
     }
     // CALLINDEX(index, itemCount, arg...): a call of any index with any
@@ -160,7 +185,7 @@ bool Call(const Expr &expr, Value &out, const char *&error) {
             return false;
         }
         if (!ResolveAll(expr, 2, error)) return false;
-        CallLibrary(static_cast<uint16_t>(expr.args[0].number), static_cast<uint8_t>(expr.argCount - 2),
+        CallLibrary(args, static_cast<uint16_t>(expr.args[0].number), static_cast<uint8_t>(expr.argCount - 2),
                     static_cast<uint16_t>(expr.args[1].number), out);
         return true;
     }
@@ -224,6 +249,8 @@ uint16_t OnRegister(const char *name, uint8_t type, uint32_t value) {
     entry->value = type == TYPE_FUNCTION ? static_cast<int32_t>(value & 0xFFFF) : static_cast<int32_t>(value);
     return 0;
 }
+
+void EnableNestedCalls() { hostSettings.nestedCall = NestedCall; }
 
 bool WasOffered(const char *name) {
     for (uint8_t i = 0; i < offeredCount; ++i)

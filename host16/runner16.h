@@ -21,6 +21,10 @@ extern RunSettings runSettings;
 bool WasOffered(const char *name);
 extern bool refusedOne;
 
+// From now on the host calls back into the library at each argument
+// request (--nested).
+void EnableNestedCalls();
+
 // Runs one line; false, with the reason in the answers, when it is no
 // statement or names what is not known.
 bool RunLine(const char *line, uint16_t length);

@@ -3,7 +3,7 @@
 #include "answers16.h"
 #include "text16.h"
 
-HostSettings hostSettings = {12, false};
+HostSettings hostSettings = {12, false, nullptr};
 CallResult callResult;
 uint16_t callLine;
 bool protocolFault;
@@ -19,6 +19,19 @@ Argument *callArgs;
 uint8_t callCount;
 uint16_t callItemCount;
 bool inCall;
+bool nested;
+
+// The call kept aside by SaveCall: one level, since only the outer call
+// nests one.
+struct SavedCall {
+    CallBlock block;
+    uint8_t argStack[kSlotSize * (kMaxArgs + 1)];
+    Argument *args;
+    uint8_t count;
+    uint16_t itemCount;
+    bool inCall;
+    CallResult result;
+} saved;
 
 bool SameFar(FarPointer a, FarPointer b) { return a.selector == b.selector && a.offset == b.offset; }
 
@@ -158,6 +171,26 @@ void BeginCall(Argument *args, uint8_t count, uint16_t itemCount) {
     inCall = true;
 }
 
+void SaveCall() {
+    saved.block = block;
+    for (uint16_t i = 0; i < sizeof argStack; ++i) saved.argStack[i] = argStack[i];
+    saved.args = callArgs;
+    saved.count = callCount;
+    saved.itemCount = callItemCount;
+    saved.inCall = inCall;
+    saved.result = callResult;
+}
+
+void RestoreCall() {
+    block = saved.block;
+    for (uint16_t i = 0; i < sizeof argStack; ++i) argStack[i] = saved.argStack[i];
+    callArgs = saved.args;
+    callCount = saved.count;
+    callItemCount = saved.itemCount;
+    inCall = saved.inCall;
+    callResult = saved.result;
+}
+
 FarPointer CallBlockPointer() { return Win16NearToFar(&block); }
 uint8_t CallResultType() { return block.resultType; }
 
@@ -188,6 +221,11 @@ extern "C" uint32_t HostService(uint16_t op, FarPointer target, FarPointer name,
     case HSVC_REGISTER: return Register(name, type, value);
     case HSVC_GET_INT_ARG:
     case HSVC_GET_STRING_ARG: {
+        if (hostSettings.nestedCall && inCall && !nested) {
+            nested = true;
+            hostSettings.nestedCall();
+            nested = false;
+        }
         Argument *arg = ArgAt(target);
         if (!arg) return 0;
         return op == HSVC_GET_INT_ARG ? IntAnswer(*arg) : TextAnswer(*arg);

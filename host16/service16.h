@@ -52,6 +52,9 @@ struct CallResult {
 struct HostSettings {
     int16_t version;
     bool traceRegistrations;
+    // Called at each argument request of a call, while the library waits
+    // for the answer: calls of the host's back into the library (null: none).
+    void (*nestedCall)();
 };
 extern HostSettings hostSettings;
 extern CallResult callResult;
@@ -70,6 +73,11 @@ uint8_t CallResultType();
 void EndCall();
 
 void Fault(const char *text, const char *more = "");
+
+// Keeps the call in progress aside and brings it back, around a call made
+// while it is open.
+void SaveCall();
+void RestoreCall();
 
 extern "C" uint32_t HostService(uint16_t op, FarPointer target, FarPointer name, uint16_t type, uint16_t aux,
                                 uint32_t value);

@@ -129,6 +129,7 @@ uint16_t Run() {
     hostSettings.version = options.hostVersion;
     hostSettings.traceRegistrations = options.traceRegistrations;
 
+    if (options.nested) EnableNestedCalls();
     CallLoad(library, 0, options.errorBase);
     uint16_t reset = CallReset(library, options.tag, service);
     if (reset != 0) {

@@ -155,7 +155,8 @@ def badinput(h):
 
 def win16only(h):
     """What no script of zvhost can ask: a null far pointer for a text, an
-    index past the table, an item count of 0, and the short entry."""
+    index past the table, an item count of 0, the short entry, and calls
+    into the library while it is inside a call."""
     cases = [
         # A null text reads as the empty text does in every build.
         ("VAL(NULLTEXT)", 'VAL("")'),
@@ -197,10 +198,13 @@ def win16only(h):
     with open(os.path.join(path, "case.zv"), "w", newline="\n") as f:
         f.write(strings)
     long_entry = h.windows(["case.zv"], path)
-    short_entry = h.windows(["--short-entry", "case.zv"], path)
-    h.check("ZVLIBSFUNC answers as ZVLIBFUNC (win16)", long_entry == short_entry and long_entry[0] == 0
-            and long_entry[1] == "int 6\nstr HELLO WORLD\nstr cba\nint 65\nerror 0xFEFE\nstr TXT\n",
-            f"{long_entry!r} {short_entry!r}")
+    h.check("the strings (win16)", long_entry == (0, "int 6\nstr HELLO WORLD\nstr cba\nint 65\nerror 0xFEFE\nstr TXT\n", ""),
+            repr(long_entry))
+    # The same through ZVLIBSFUNC, and with calls into the library from
+    # inside each call (VAL and ZVGETVERSION at every argument request).
+    for options in (["--short-entry"], ["--nested"], ["--nested", "--short-entry"]):
+        got = h.windows(options + ["case.zv"], path)
+        h.check(f"{' '.join(options)} answers as ZVLIBFUNC alone (win16)", got == long_entry, f"{got!r}")
     shutil.rmtree(path)
 
 
