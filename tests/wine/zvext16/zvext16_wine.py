@@ -54,6 +54,17 @@ class Hosts16(Hosts):
         # A crash, or a run stopped by its timeout, shows Wine's log.
         return (99 if status is None else status), out, err
 
+    def script(self, what, text, cwd, expected=None):
+        """The 32-bit suite's script run, but never in C:\\ itself, where that
+        suite's cases write their scripts at the same time."""
+        if os.path.abspath(cwd) != os.path.abspath(self.drive_c):
+            return super().script(what, text, cwd, expected)
+        path, _ = self.folder()
+        try:
+            return super().script(what, text, path, expected)
+        finally:
+            shutil.rmtree(path)
+
     def folder(self):
         """A fresh folder on C: with an 8.3 name, which Win16 gives as it is."""
         while True:
