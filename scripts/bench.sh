@@ -2,8 +2,10 @@
 # The side-by-side benchmark: builds both trees in Release (build-bench/,
 # build-bench-win/), then runs the benchmarks natively and the Windows builds
 # under Wine in turn, on an Xvfb of its own at 96 dpi, for several rounds with
-# the order alternating, and prints one table, then the memory of first INI
-# reads (ini-bench --memory). Not part of the test command.
+# the order alternating, and prints one table, the INI goals (each figure
+# beside its floor, which ini-bench measures in turn with it), then the
+# memory of first INI reads (ini-bench --memory). Not part of the test
+# command.
 #   bash scripts/bench.sh [ROUNDS]     (default 5; PAINTS=N paints a page, default 1000;
 #                                       STARTS=N start-ups of each program a round, default 10)
 #   WINEPREFIX: the Wine prefix to use (default build-bench-win/prefix, made
@@ -124,6 +126,8 @@ def read(side):
                     order.append(key)
                 mean = float(f[5]) if len(f) == 6 else 1e6 / float(f[3])
                 times[key].append((float(f[4]), mean))
+                if side == "linux":
+                    ini_rounds.setdefault(key, []).append(float(f[4]))
     stats = {}
     for key, values in times.items():
         if values and isinstance(values[0], tuple):
@@ -133,6 +137,7 @@ def read(side):
     return info, stats, order
 
 rows = []
+ini_rounds = {}  # Linux: ("ini read", "100x100") -> each round's median microseconds
 
 def add_row(figure, what, linux, wine, note=""):
     """One row of the table. linux, wine: (median, mean) of the per-call
@@ -189,6 +194,41 @@ for key in order:
             note += f"; {lin[key][0] / floor[0]:.2f}x the empty GTK window"
     add_row(key[0], key[1], lin[key], win.get(key), note)
 print_table()
+
+# The INI goals: each figure beside its floor, which ini-bench times in
+# turn with it in every round, their ratio and the goal; in brackets the
+# lowest and highest of the rounds' medians (the ratio's from each round's
+# pair).
+def span(values, form):
+    return f" ({form(min(values))}-{form(max(values))})" if len(values) > 1 else ""
+
+goals = []
+for key in order:
+    figure, what = key
+    if figure not in ("ini write", "ini read") or (f"{figure} floor", what) not in ini_rounds:
+        continue
+    got, floor = ini_rounds[key], ini_rounds[(f"{figure} floor", what)]
+    if figure == "ini write":
+        ms = lambda us: f"{us / 1000:.3f}"
+        ratios = [g / b for g, b in zip(got, floor)]
+        ratio = statistics.median(got) / statistics.median(floor)
+        goals.append((f"{figure} {what}", f"{ms(statistics.median(got))} ms{span(got, ms)}",
+                      f"{ms(statistics.median(floor))} ms{span(floor, ms)} two-flush replace",
+                      f"{ratio:.2f}x{span(ratios, lambda r: f'{r:.2f}')}", "<= 1.15x the floor", ratio <= 1.15))
+    else:
+        us = lambda v: f"{v:.2f}"
+        value = statistics.median(got)
+        ratio = value / statistics.median(floor)
+        goals.append((f"{figure} {what}", f"{us(value)} us{span(got, us)}",
+                      f"{us(statistics.median(floor))} us{span(floor, us)} one stat", f"{ratio:.2f}x",
+                      "<= 1.00 us", value <= 1.0))
+if goals:
+    print()
+    print("INI goals on Linux: the figure and its floor (medians of the rounds; in brackets the lowest and"
+          " highest round), their ratio, the goal")
+    print(f"{'goal':<20}{'figure':<26}{'floor':<44}{'ratio':<20}goal")
+    for name, figure, floor, ratio, goal, met in goals:
+        print(f"{name:<20}{figure:<26}{floor:<44}{ratio:<20}{goal}: {'met' if met else 'NOT met'}")
 PY
 
 # The 16-bit library against the 32-bit one, both under Wine.
