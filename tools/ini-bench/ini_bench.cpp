@@ -133,7 +133,6 @@ bool ReplaceFloor(const std::string &file, const std::string &text) {
     ok = fsync(folder) == 0;
     return close(folder) == 0 && ok;
 }
-#endif
 
 // The whole of a file; empty when it cannot be read.
 std::string Contents(const char *file) {
@@ -145,6 +144,7 @@ std::string Contents(const char *file) {
     }
     return text;
 }
+#endif
 
 struct Layout {
     const char *name;  // as printed
@@ -159,7 +159,12 @@ const Layout Layouts[] = {{"100x100", "bench100x100.ini", 100, 100},
 // write (a full disk) among the ways.
 struct Scratch {
     std::string file;
-    ~Scratch() { remove(file.c_str()); }
+    // errno stays the failure's, for the message (a file not there is none).
+    ~Scratch() {
+        int saved = errno;
+        remove(file.c_str());
+        errno = saved;
+    }
 };
 
 bool MakeFile(const Layout &layout) {
