@@ -196,7 +196,6 @@ def filenames(h):
     ]))
     shutil.rmtree(path)
     shutil.rmtree(os.path.join(d, "sub"))
-    no_current_drive(h)
 
 
 def no_current_drive(h):
@@ -674,7 +673,7 @@ class Skip(Exception):
 
 
 CASES = {"desktop": desktop, "strings": strings, "registration": registration, "datetime": datetime,
-         "filenames": filenames, "inidata": inidata, "inilineends": inilineends, "iniformat": iniformat,
+         "filenames": filenames, "nocurrentdrive": no_current_drive, "inidata": inidata, "inilineends": inilineends, "iniformat": iniformat,
          "ininames": ininames}
 
 

@@ -131,10 +131,21 @@ def registration(h):
 
 
 # Where Windows 3.1's profile functions under Wine answer otherwise than
-# Win32's: the key list of a section that holds no keys is the default
-# given, where Win32 gives the empty list (the README's table).
+# the Windows build's mapping of Win32's (the README's table): the key list
+# of a section that holds no keys, or of the lines before the first header,
+# is the default given; a delete takes the first copy only; section names
+# are taken with their blanks.
 WIN16_INI_LINE_ENDS = {5: "str dflt", 6: "str dflt"}
-WIN16_INI_FORMAT = {"';' at a key's start, listed": "str d"}
+WIN16_INI_FORMAT = {
+    "';' at a key's start, listed": "str d",
+    "entries before the first header, listed": "str d",
+    "a section without keys, listed": "str d",
+    "[ ], listed": "str d",
+    "a key twice, deleted": ("int 1", b"[S]\r\nk=2\r\n"),
+    "a section twice, deleted": ("int 1", b"[T]\r\nx=1\r\n[S]\r\nk=2\r\n"),
+    "section ' ' deleted": ("int 1", b"; c\r\nk=0\r\n[A]\r\nx=1\r\n"),
+    "section ' ', a key deleted": ("int 1", b"k=0\r\nj=1\r\n[A]\r\n"),
+}
 
 
 def inilineends(h):
