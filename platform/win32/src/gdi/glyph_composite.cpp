@@ -145,6 +145,60 @@ __attribute__((target("avx2"))) inline void Avx2Span(uint32_t *dst, const uint8_
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), r);
     if (tailInked) _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + last), tail);
 }
+
+// Sixteen pixels a group where the processor has AVX-512 (byte and word
+// lanes, 128- and 256-bit forms): the group's pixels past a run's end are
+// masked off in the loads and stores, so a run of any length, at any edge
+// of the bitmap, is whole groups and reads and writes nothing beyond itself.
+#define SP_AVX512 "avx512f,avx512bw,avx512vl"
+
+__attribute__((target(SP_AVX512))) inline __m512i Mul16x32(__m512i a, __m512i b) {
+    __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(a, b), _mm512_set1_epi16(0x80));
+    return _mm512_mulhi_epu16(t, _mm512_set1_epi16(0x101));
+}
+
+// Up to sixteen pixels of `dst` through the coverages of `cover`, the
+// pixels of `keep` alone. No branch on the coverage: a glyph's rows mix 0,
+// 255 and the edge between at random, and the formula gives each its pixel.
+__attribute__((target(SP_AVX512))) inline void Group16(uint32_t *dst, const uint8_t *cover, __mmask16 keep,
+                                                       __m512i src, bool solidIsBlack) {
+    // Each coverage on its pixel's four bytes: the sixteen in every 128-bit
+    // lane, the lane's four pixels picked out.
+    const __m512i spread = _mm512_set_epi8(15, 15, 15, 15, 14, 14, 14, 14, 13, 13, 13, 13, 12, 12, 12, 12,  //
+                                           11, 11, 11, 11, 10, 10, 10, 10, 9, 9, 9, 9, 8, 8, 8, 8,          //
+                                           7, 7, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 4, 4,                  //
+                                           3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
+    const __m512i white = _mm512_set1_epi32(-1);
+    __m512i m =
+        _mm512_shuffle_epi8(_mm512_maskz_broadcast_i32x4(0xffff, _mm_maskz_loadu_epi8(keep, cover)), spread);
+    __m512i d = _mm512_maskz_loadu_epi32(keep, dst);
+    __m512i r;
+    if (solidIsBlack && _mm512_mask_cmpneq_epi32_mask(keep, d, white) == 0) {
+        // Black over white, as most text is drawn: each channel is
+        // 0 + 255 - m exactly, the unused byte 255 + 0.
+        r = _mm512_or_si512(_mm512_xor_si512(m, white), _mm512_set1_epi32(static_cast<int>(0xff000000u)));
+    } else {
+        const __m512i zero = _mm512_setzero_si512();
+        const __m512i mask255 = _mm512_set1_epi16(0xff);
+        __m512i mLo = _mm512_unpacklo_epi8(m, zero), mHi = _mm512_unpackhi_epi8(m, zero);
+        __m512i dLo = _mm512_unpacklo_epi8(d, zero), dHi = _mm512_unpackhi_epi8(d, zero);
+        __m512i rLo = _mm512_add_epi16(Mul16x32(src, mLo), Mul16x32(dLo, _mm512_xor_si512(mLo, mask255)));
+        __m512i rHi = _mm512_add_epi16(Mul16x32(src, mHi), Mul16x32(dHi, _mm512_xor_si512(mHi, mask255)));
+        r = _mm512_packus_epi16(rLo, rHi);
+    }
+    _mm512_mask_storeu_epi32(dst, keep, r);
+}
+
+__attribute__((target(SP_AVX512))) void Avx512Span(uint32_t *dst, const uint8_t *cover, long count,
+                                                   uint32_t solid) {
+    const __m512i solid16 = _mm512_set1_epi32(static_cast<int>(solid));
+    const __m512i src = _mm512_unpacklo_epi8(solid16, _mm512_setzero_si512());
+    const bool black = solid == 0xff000000u;
+    for (long i = 0; i < count; i += 16) {
+        long n = count - i < 16 ? count - i : 16;
+        Group16(dst + i, cover + i, static_cast<__mmask16>((1u << n) - 1), src, black);
+    }
+}
 #endif
 
 // A glyph's rows, one span each: `rows` rows of `count` pixels, the bitmap's
@@ -205,9 +259,32 @@ __attribute__((target("avx2"))) void Avx2Rows(unsigned char *row, long stride, c
         }
     }
 }
+
+__attribute__((target(SP_AVX512))) void Avx512Rows(unsigned char *row, long stride, const uint8_t *cover,
+                                                   long coverStride, long rows, long count, uint32_t solid,
+                                                   long, const uint8_t *) {
+    const __m512i solid16 = _mm512_set1_epi32(static_cast<int>(solid));
+    const __m512i src = _mm512_unpacklo_epi8(solid16, _mm512_setzero_si512());
+    const bool black = solid == 0xff000000u;
+    long rest = count & 15, whole = count - rest;
+    const __mmask16 last = static_cast<__mmask16>((1u << rest) - 1);
+    for (; rows > 0; --rows, row += stride, cover += coverStride) {
+        uint32_t *dst = reinterpret_cast<uint32_t *>(row);
+        for (long i = 0; i < whole; i += 16) Group16(dst + i, cover + i, 0xffff, src, black);
+        if (rest) Group16(dst + whole, cover + whole, last, src, black);
+    }
+}
 #endif
 
 using SpanFunction = void (*)(uint32_t *, const uint8_t *, long, uint32_t);
+
+#if SP_COMPOSITE_X86
+bool Avx512Runs() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl");
+}
+#endif
 
 struct Compositor {
     SpanFunction span;
@@ -218,6 +295,7 @@ struct Compositor {
 Compositor Chosen() {
 #if SP_COMPOSITE_X86
     __builtin_cpu_init();
+    if (Avx512Runs()) return Compositor{Avx512Span, Avx512Rows};
     if (__builtin_cpu_supports("avx2")) return Compositor{Avx2Span, Avx2Rows};
     return Compositor{Sse2Span, Sse2Rows};  // every x86-64 processor has SSE2
 #endif
@@ -242,6 +320,10 @@ bool CompositeSpanAs(SpanForm form, uint32_t *dst, const uint8_t *cover, long co
     case SpanForm::Avx2:
         if (!__builtin_cpu_supports("avx2")) return false;
         Avx2Span(dst, cover, count, solid);
+        return true;
+    case SpanForm::Avx512:
+        if (!Avx512Runs()) return false;
+        Avx512Span(dst, cover, count, solid);
         return true;
 #endif
     default: return false;
