@@ -97,9 +97,8 @@ FontGlyphs::FontGlyphs(cairo_scaled_font_t *scaled) : scaled_(cairo_scaled_font_
 
 FontGlyphs::~FontGlyphs() { cairo_scaled_font_destroy(scaled_); }
 
-const CachedGlyph &FontGlyphs::Glyph(unsigned char c) {
+const CachedGlyph &FontGlyphs::Look(unsigned char c) {
     CachedGlyph &g = glyphs_[c];
-    if (known_[c]) return g;
     std::string utf8;
     core::cp1252::AppendUtf8(utf8, c == 0 ? U' ' : core::cp1252::ToUnicode(c));
     cairo_glyph_t *glyphs = nullptr;
@@ -117,7 +116,7 @@ const CachedGlyph &FontGlyphs::Glyph(unsigned char c) {
     return g;
 }
 
-const CachedGlyph &FontGlyphs::ImagedGlyph(unsigned char c) {
+const CachedGlyph &FontGlyphs::Image(unsigned char c) {
     Glyph(c);
     CachedGlyph &g = glyphs_[c];
     if (!g.imaged) {

@@ -189,6 +189,31 @@ __attribute__((target(SP_AVX512))) inline void Group16(uint32_t *dst, const uint
     _mm512_mask_storeu_epi32(dst, keep, r);
 }
 
+// The same for a run of up to eight pixels, in 256-bit registers: a narrow
+// glyph's row costs half the work of a group of sixteen.
+__attribute__((target(SP_AVX512))) inline void Group8Masked(uint32_t *dst, const uint8_t *cover,
+                                                            __mmask8 keep, __m256i src, bool solidIsBlack) {
+    const __m256i spread = _mm256_set_epi8(7, 7, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5, 4, 4, 4, 4,  //
+                                           3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0);
+    const __m256i white = _mm256_set1_epi32(-1);
+    __m128i c = _mm_maskz_loadu_epi8(keep, cover);
+    __m256i m = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(c), spread);
+    __m256i d = _mm256_maskz_loadu_epi32(keep, dst);
+    __m256i r;
+    if (solidIsBlack && _mm256_mask_cmpneq_epi32_mask(keep, d, white) == 0) {
+        r = _mm256_or_si256(_mm256_xor_si256(m, white), _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+    } else {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i mask255 = _mm256_set1_epi16(0xff);
+        __m256i mLo = _mm256_unpacklo_epi8(m, zero), mHi = _mm256_unpackhi_epi8(m, zero);
+        __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+        __m256i rLo = _mm256_add_epi16(Mul16x16(src, mLo), Mul16x16(dLo, _mm256_xor_si256(mLo, mask255)));
+        __m256i rHi = _mm256_add_epi16(Mul16x16(src, mHi), Mul16x16(dHi, _mm256_xor_si256(mHi, mask255)));
+        r = _mm256_packus_epi16(rLo, rHi);
+    }
+    _mm256_mask_storeu_epi32(dst, keep, r);
+}
+
 __attribute__((target(SP_AVX512))) void Avx512Span(uint32_t *dst, const uint8_t *cover, long count,
                                                    uint32_t solid) {
     const __m512i solid16 = _mm512_set1_epi32(static_cast<int>(solid));
@@ -266,6 +291,14 @@ __attribute__((target(SP_AVX512))) void Avx512Rows(unsigned char *row, long stri
     const __m512i solid16 = _mm512_set1_epi32(static_cast<int>(solid));
     const __m512i src = _mm512_unpacklo_epi8(solid16, _mm512_setzero_si512());
     const bool black = solid == 0xff000000u;
+    if (count <= 8) {
+        const __m256i src8 =
+            _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(solid)), _mm256_setzero_si256());
+        const __mmask8 keep = static_cast<__mmask8>((1u << count) - 1);
+        for (; rows > 0; --rows, row += stride, cover += coverStride)
+            Group8Masked(reinterpret_cast<uint32_t *>(row), cover, keep, src8, black);
+        return;
+    }
     long rest = count & 15, whole = count - rest;
     const __mmask16 last = static_cast<__mmask16>((1u << rest) - 1);
     for (; rows > 0; --rows, row += stride, cover += coverStride) {
@@ -330,6 +363,36 @@ bool CompositeSpanAs(SpanForm form, uint32_t *dst, const uint8_t *cover, long co
     }
 }
 
+namespace {
+
+// A glyph's part inside the clip, ready to composite.
+struct Placed {
+    unsigned char *row;
+    const uint8_t *cover, *coverEnd;
+    long coverStride, rows, count, room, x0, x1;
+};
+
+// Composites a batch of placed glyphs. Where the boxes of a run of
+// neighbours stand apart across the line, no pixel has two of them, and the
+// run is drawn every other glyph, then the ones between: a glyph's rows are
+// then not read while the writes of the glyph just before, whose groups of
+// pixels reach into the same bytes, are still on their way to the cache.
+// Boxes that touch keep the line's order.
+void CompositeBatch(const Placed *placed, int n, long stride, uint32_t solid) {
+    auto draw = [&](const Placed &p) {
+        chosen.rows(p.row, stride, p.cover, p.coverStride, p.rows, p.count, solid, p.room, p.coverEnd);
+    };
+    for (int start = 0; start < n;) {
+        int end = start + 1;
+        while (end < n && placed[end - 1].x1 <= placed[end].x0) ++end;
+        for (int i = start; i < end; i += 2) draw(placed[i]);
+        for (int i = start + 1; i < end; i += 2) draw(placed[i]);
+        start = end;
+    }
+}
+
+}  // namespace
+
 void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text, int length, double x,
                      double y, COLORREF color, const DeviceBox &clip) {
     if (observer) observer(glyphs, text, length, x, y, color, clip);
@@ -342,6 +405,9 @@ void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text,
     const long oy0 = Whole(y);
     double pen = x;
     DeviceBox word{};
+    constexpr int kBatch = 64;
+    Placed placed[kBatch];
+    int n = 0;
     for (int i = 0; i < length; ++i) {
         const CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
         const GlyphImage &im = g.image;
@@ -353,14 +419,32 @@ void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text,
             word = DeviceBox{};
             continue;
         }
-        IncludeBox(&word, DeviceBox{ox, oy, ox + im.width, oy + im.height});
+        if (word.left >= word.right) {
+            word = DeviceBox{ox, oy, ox + im.width, oy + im.height};
+        } else {
+            word.left = std::min(word.left, ox);
+            word.top = std::min(word.top, oy);
+            word.right = std::max(word.right, ox + im.width);
+            word.bottom = std::max(word.bottom, oy + im.height);
+        }
         long x0 = std::max(within.left, ox), x1 = std::min(within.right, ox + im.width);
         long y0 = std::max(within.top, oy), y1 = std::min(within.bottom, oy + im.height);
         if (x0 >= x1 || y0 >= y1) continue;
-        const uint8_t *cover = im.alpha.data() + static_cast<size_t>(y0 - oy) * im.width + (x0 - ox);
-        chosen.rows(top + y0 * stride + x0 * 4, stride, cover, im.width, y1 - y0, x1 - x0, solid,
-                    bitmap.width - x0, im.alpha.data() + im.alpha.size());
+        if (n == kBatch) {
+            CompositeBatch(placed, n, stride, solid);
+            n = 0;
+        }
+        placed[n++] = Placed{top + y0 * stride + x0 * 4,
+                             im.alpha.data() + static_cast<size_t>(y0 - oy) * im.width + (x0 - ox),
+                             im.alpha.data() + im.alpha.size(),
+                             im.width,
+                             y1 - y0,
+                             x1 - x0,
+                             bitmap.width - x0,
+                             x0,
+                             x1};
     }
+    CompositeBatch(placed, n, stride, solid);
     NoteDrawn(bitmap, Intersect(word, within));
 }
 
