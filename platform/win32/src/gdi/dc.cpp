@@ -193,7 +193,9 @@ BOOL WINAPI RestoreDC(HDC handle, int which) {
     // back from the most recent one.
     long long index = which > 0 ? which - 1LL : depth + which;
     if (which == 0 || index < 0 || index >= depth) return FALSE;
-    DcState state = dc->saved[static_cast<size_t>(index)];
+    // Moved out, not copied: the states after it go, and no selection's
+    // count is taken only to be dropped.
+    DcState state = std::move(dc->saved[static_cast<size_t>(index)]);
     dc->saved.resize(static_cast<size_t>(index));
     ReplaceState(handle, *dc, std::move(state));
     return TRUE;

@@ -114,6 +114,31 @@ bool RealizeFont(const DeviceContext &dc, RealizedFont *out) {
     const FontMatch *match = font->match;
     if (!match || !match->face) return false;
 
+    // The last realisation's own inputs, as the context holds them: a line
+    // of text asks for its font's metrics, then draws it, on a state that
+    // has not changed between.
+    struct Last {
+        bool used = false;
+        const FontMatch *match;
+        LONG height, width;
+        bool deviceSized;
+        int graphicsMode, logPixelsX, logPixelsY;
+        PageMapping mapping;
+        XFORM world;
+        RealizedFont font;
+    };
+    static Last last;
+    const DcState &st = dc.state;
+    const LOGFONTA &lf = font->logFont;
+    if (last.used && last.match == match && last.height == lf.lfHeight && last.width == lf.lfWidth &&
+        last.deviceSized == font->deviceSized && last.graphicsMode == st.graphicsMode &&
+        last.logPixelsX == dc.info.logPixelsX && last.logPixelsY == dc.info.logPixelsY &&
+        std::memcmp(&last.mapping, &st.mapping, sizeof last.mapping) == 0 &&
+        std::memcmp(&last.world, &st.world, sizeof last.world) == 0) {
+        *out = last.font;
+        return true;
+    }
+
     FontScaleRequest request;
     request.graphicsMode = dc.state.graphicsMode;
     request.mapMode = dc.state.mapping.mapMode;
@@ -150,6 +175,17 @@ bool RealizeFont(const DeviceContext &dc, RealizedFont *out) {
         slot.used = true;
     }
     *out = slot.font;
+    last = Last{true,
+                match,
+                lf.lfHeight,
+                lf.lfWidth,
+                font->deviceSized,
+                st.graphicsMode,
+                dc.info.logPixelsX,
+                dc.info.logPixelsY,
+                st.mapping,
+                st.world,
+                slot.font};
     return true;
 }
 

@@ -216,9 +216,15 @@ __attribute__((target(SP_AVX512))) inline void Group8Masked(uint32_t *dst, const
 
 __attribute__((target(SP_AVX512))) void Avx512Span(uint32_t *dst, const uint8_t *cover, long count,
                                                    uint32_t solid) {
-    const __m512i solid16 = _mm512_set1_epi32(static_cast<int>(solid));
-    const __m512i src = _mm512_unpacklo_epi8(solid16, _mm512_setzero_si512());
     const bool black = solid == 0xff000000u;
+    if (count <= 8) {
+        const __m256i src8 =
+            _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(solid)), _mm256_setzero_si256());
+        Group8Masked(dst, cover, static_cast<__mmask8>((1u << count) - 1), src8, black);
+        return;
+    }
+    const __m512i src =
+        _mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int>(solid)), _mm512_setzero_si512());
     for (long i = 0; i < count; i += 16) {
         long n = count - i < 16 ? count - i : 16;
         Group16(dst + i, cover + i, static_cast<__mmask16>((1u << n) - 1), src, black);
