@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <fontconfig/fontconfig.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "display_screen.h"
 
@@ -31,10 +33,18 @@ std::string DisplayFailure() {
 }
 
 int RunWinMain(int argc, char **argv) {
+    // The font configuration is read on a thread of its own while GTK opens
+    // the display: the menu bar's text and the page's fonts both need it,
+    // and it takes milliseconds that would otherwise come before the first
+    // frame. Whoever asks first waits for it or builds it; fontconfig makes
+    // either safe.
+    std::thread fonts([] { FcInit(); });
     if (!gtk_init_check(&argc, &argv)) {
+        fonts.join();
         std::fprintf(stderr, "%s: %s\n", ProgramName(argc, argv), DisplayFailure().c_str());
         return 1;
     }
+    fonts.detach();
     UseDisplayScreen();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
