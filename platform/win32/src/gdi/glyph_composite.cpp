@@ -41,6 +41,25 @@ inline long Whole(double v) {
 
 CompositeObserver observer = nullptr;
 
+// A glyph's part inside the clip, ready to composite.
+struct Placed {
+    unsigned char *row;
+    const uint8_t *cover, *coverEnd;
+    long coverStride, rows, count, room, x0, x1;
+};
+
+// Where the boxes of a run of neighbours stand apart across the line, no
+// pixel has two of them, and the run is drawn every other glyph, then the
+// ones between: a glyph's rows are then not read while the writes of the
+// glyph just before, whose groups of pixels reach into the same bytes, are
+// still on their way to the cache. Boxes that touch keep the line's order.
+// The end of the run that starts at `start`.
+inline int RunEnd(const Placed *placed, int start, int n) {
+    int end = start + 1;
+    while (end < n && placed[end - 1].x1 <= placed[end].x0) ++end;
+    return end;
+}
+
 inline void ScalarSpan(uint32_t *dst, const uint8_t *cover, long count, uint32_t solid) {
     for (long i = 0; i < count; ++i)
         if (uint32_t m = cover[i]) dst[i] = m == 255 ? solid : Over(dst[i], solid, m);
@@ -291,9 +310,11 @@ __attribute__((target("avx2"))) void Avx2Rows(unsigned char *row, long stride, c
     }
 }
 
-__attribute__((target(SP_AVX512))) void Avx512Rows(unsigned char *row, long stride, const uint8_t *cover,
-                                                   long coverStride, long rows, long count, uint32_t solid,
-                                                   long, const uint8_t *) {
+// A glyph's rows, inlined where a batch of glyphs is drawn.
+__attribute__((target(SP_AVX512), always_inline)) inline void Avx512GlyphRows(unsigned char *row, long stride,
+                                                                              const uint8_t *cover,
+                                                                              long coverStride, long rows,
+                                                                              long count, uint32_t solid) {
     const __m512i solid16 = _mm512_set1_epi32(static_cast<int>(solid));
     const __m512i src = _mm512_unpacklo_epi8(solid16, _mm512_setzero_si512());
     const bool black = solid == 0xff000000u;
@@ -313,6 +334,26 @@ __attribute__((target(SP_AVX512))) void Avx512Rows(unsigned char *row, long stri
         if (rest) Group16(dst + whole, cover + whole, last, src, black);
     }
 }
+
+__attribute__((target(SP_AVX512))) void Avx512Rows(unsigned char *row, long stride, const uint8_t *cover,
+                                                   long coverStride, long rows, long count, uint32_t solid,
+                                                   long, const uint8_t *) {
+    Avx512GlyphRows(row, stride, cover, coverStride, rows, count, solid);
+}
+
+// A batch of glyphs, in the order RunEnd's runs allow, without a call a glyph.
+__attribute__((target(SP_AVX512))) void Avx512Batch(const Placed *placed, int n, long stride,
+                                                    uint32_t solid) {
+    for (int start = 0; start < n;) {
+        int end = RunEnd(placed, start, n);
+        for (int first = start; first < start + 2 && first < end; ++first)
+            for (int i = first; i < end; i += 2) {
+                const Placed &p = placed[i];
+                Avx512GlyphRows(p.row, stride, p.cover, p.coverStride, p.rows, p.count, solid);
+            }
+        start = end;
+    }
+}
 #endif
 
 using SpanFunction = void (*)(uint32_t *, const uint8_t *, long, uint32_t);
@@ -325,20 +366,23 @@ bool Avx512Runs() {
 }
 #endif
 
+using BatchFunction = void (*)(const Placed *placed, int n, long stride, uint32_t solid);
+
 struct Compositor {
     SpanFunction span;
     RowsFunction rows;
+    BatchFunction batch;  // null: the rows a glyph at a time
 };
 
 // The widest form this processor runs, chosen once.
 Compositor Chosen() {
 #if SP_COMPOSITE_X86
     __builtin_cpu_init();
-    if (Avx512Runs()) return Compositor{Avx512Span, Avx512Rows};
-    if (__builtin_cpu_supports("avx2")) return Compositor{Avx2Span, Avx2Rows};
-    return Compositor{Sse2Span, Sse2Rows};  // every x86-64 processor has SSE2
+    if (Avx512Runs()) return Compositor{Avx512Span, Avx512Rows, Avx512Batch};
+    if (__builtin_cpu_supports("avx2")) return Compositor{Avx2Span, Avx2Rows, nullptr};
+    return Compositor{Sse2Span, Sse2Rows, nullptr};  // every x86-64 processor has SSE2
 #endif
-    return Compositor{ScalarSpan, ScalarRows};
+    return Compositor{ScalarSpan, ScalarRows, nullptr};
 }
 
 const Compositor chosen = Chosen();
@@ -371,28 +415,16 @@ bool CompositeSpanAs(SpanForm form, uint32_t *dst, const uint8_t *cover, long co
 
 namespace {
 
-// A glyph's part inside the clip, ready to composite.
-struct Placed {
-    unsigned char *row;
-    const uint8_t *cover, *coverEnd;
-    long coverStride, rows, count, room, x0, x1;
-};
-
-// Composites a batch of placed glyphs. Where the boxes of a run of
-// neighbours stand apart across the line, no pixel has two of them, and the
-// run is drawn every other glyph, then the ones between: a glyph's rows are
-// then not read while the writes of the glyph just before, whose groups of
-// pixels reach into the same bytes, are still on their way to the cache.
-// Boxes that touch keep the line's order.
 void CompositeBatch(const Placed *placed, int n, long stride, uint32_t solid) {
-    auto draw = [&](const Placed &p) {
-        chosen.rows(p.row, stride, p.cover, p.coverStride, p.rows, p.count, solid, p.room, p.coverEnd);
-    };
+    if (chosen.batch) return chosen.batch(placed, n, stride, solid);
     for (int start = 0; start < n;) {
-        int end = start + 1;
-        while (end < n && placed[end - 1].x1 <= placed[end].x0) ++end;
-        for (int i = start; i < end; i += 2) draw(placed[i]);
-        for (int i = start + 1; i < end; i += 2) draw(placed[i]);
+        int end = RunEnd(placed, start, n);
+        for (int first = start; first < start + 2 && first < end; ++first)
+            for (int i = first; i < end; i += 2) {
+                const Placed &p = placed[i];
+                chosen.rows(p.row, stride, p.cover, p.coverStride, p.rows, p.count, solid, p.room,
+                            p.coverEnd);
+            }
         start = end;
     }
 }
