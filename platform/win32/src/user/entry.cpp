@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "display_screen.h"
@@ -37,14 +38,18 @@ int RunWinMain(int argc, char **argv) {
     // the display: the menu bar's text and the page's fonts both need it,
     // and it takes milliseconds that would otherwise come before the first
     // frame. Whoever asks first waits for it or builds it; fontconfig makes
-    // either safe.
-    std::thread fonts([] { FcInit(); });
+    // either safe. A process that cannot start a thread reads it where GTK
+    // first asks.
+    std::thread fonts;
+    try {
+        fonts = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {}
     if (!gtk_init_check(&argc, &argv)) {
-        fonts.join();
+        if (fonts.joinable()) fonts.join();
         std::fprintf(stderr, "%s: %s\n", ProgramName(argc, argv), DisplayFailure().c_str());
         return 1;
     }
-    fonts.detach();
+    if (fonts.joinable()) fonts.detach();
     UseDisplayScreen();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
