@@ -235,18 +235,16 @@ services_start() {
 }
 
 services_stop() {
-  # Each step may find its process gone already: under `set -e` (the test
-  # command's) none of them may end the caller.
-  [ -n "$CUPSD_PID" ] && kill "$CUPSD_PID" 2>/dev/null && wait "$CUPSD_PID" 2>/dev/null || true
-  [ -n "$CUPS_PDF_CONF" ] && rm -f "$CUPS_PDF_CONF" || true
-  [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null || true
+  [ -n "$CUPSD_PID" ] && kill "$CUPSD_PID" 2>/dev/null && wait "$CUPSD_PID" 2>/dev/null
+  [ -n "$CUPS_PDF_CONF" ] && rm -f "$CUPS_PDF_CONF"
+  [ -n "$WESTON_PID" ] && kill "$WESTON_PID" 2>/dev/null
   local pid
   # A manager's own children first (a session bus and its daemon end with
   # the manager they run), then the manager and its server.
-  for pid in "${WM_PIDS[@]}"; do pkill -P "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  for pid in "${WM_PIDS[@]}"; do pkill -P "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; done
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   # Each server removes its sockets and locks as it ends.
-  for pid in "${WM_PIDS[@]}" $XVFB_PID $WESTON_PID; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${WM_PIDS[@]}" $XVFB_PID $WESTON_PID; do wait "$pid" 2>/dev/null; done
   [ -n "$SERVICES_DIR" ] && rm -rf "$SERVICES_DIR"
   CUPSD_PID="" CUPS_PDF_CONF="" WESTON_PID="" XVFB_PID="" SERVICES_DIR="" WM_PIDS=()
   return 0
