@@ -39,7 +39,8 @@ starts=${STARTS:-10}
 jobs=$(nproc)
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j "$jobs" --target paint-bench glyph-bench ini-bench zvext \
-  sizeprobe1 startup-bench startup-empty-window win16_ZVEXT win16_ZVHOST16 >/dev/null
+  sizeprobe1 sizeprobe2 sizeprobe3 sizeprobe4 sizeprobe5 sizeprobe6 startup-bench startup-empty-window \
+  startup-menu-window win16_ZVEXT win16_ZVHOST16 >/dev/null
 # The toolchain file counts only when the tree is first configured.
 toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 [ -f build-bench-win/CMakeCache.txt ] && toolchain=""
@@ -71,14 +72,16 @@ fi
 mkdir -p "$out/ini"
 
 # Start-up: from exec to the page's finished window on the screen (X
-# DAMAGE; tools/startup-bench), and the floor under it, an empty GTK window.
+# DAMAGE; tools/startup-bench), and the floors under it: an empty GTK
+# window, and a GTK window with the programs' menu bar.
 startup() { "$root/build-bench/bin/startup-bench" --runs="$starts" "$@"; }
 linux() {
   "$root/build-bench/bin/paint-bench" --paints="$paints"
   "$root/build-bench/bin/glyph-bench" "$paints"
   (cd "$out/ini" && "$root/build-bench/bin/ini-bench")
-  startup --what="page 1" -- "$root/build-bench/bin/sizeprobe1"
+  for n in 1 2 3 4 5 6; do startup --what="page $n" -- "$root/build-bench/bin/sizeprobe$n"; done
   startup --what="GTK floor" -- "$root/build-bench/bin/startup-empty-window"
+  startup --what="menu floor" -- "$root/build-bench/bin/startup-menu-window"
 }
 wine_run() {
   wine "$root/build-bench-win/bin/paint-bench.exe" --paints="$paints" | tr -d '\r'
@@ -106,6 +109,7 @@ def read(side):
     """The side's records pooled over the rounds: facts, and per figure the
     (median, mean) of its per-call microseconds, in the order first seen."""
     info, times, order = {}, {}, []
+    global per_round
     for r in range(1, rounds + 1):
         for line in open(f"{out}/{side}.{r}"):
             f = line.rstrip("\n").split("\t")
@@ -116,7 +120,10 @@ def read(side):
                 if key not in times:
                     times[key] = []
                     order.append(key)
-                times[key] += [float(t) for t in f[4].split()]
+                values = [float(t) for t in f[4].split()]
+                times[key] += values
+                if side == "linux":
+                    per_round.setdefault(key, []).append(statistics.median(values))
             elif f[0] == "ini" and len(f) in (5, 6):
                 # ini-bench's own line: calls a second, the median and the
                 # mean time a call (microseconds), per round.
@@ -127,7 +134,7 @@ def read(side):
                 mean = float(f[5]) if len(f) == 6 else 1e6 / float(f[3])
                 times[key].append((float(f[4]), mean))
                 if side == "linux":
-                    ini_rounds.setdefault(key, []).append(float(f[4]))
+                    per_round.setdefault(key, []).append(float(f[4]))
     stats = {}
     for key, values in times.items():
         if values and isinstance(values[0], tuple):
@@ -137,7 +144,7 @@ def read(side):
     return info, stats, order
 
 rows = []
-ini_rounds = {}  # Linux: ("ini read", "100x100") -> each round's median microseconds
+per_round = {}  # Linux: (figure, what) -> each round's median microseconds
 
 def add_row(figure, what, linux, wine, note=""):
     """One row of the table. linux, wine: (median, mean) of the per-call
@@ -187,48 +194,59 @@ for key in order:
         note += f"; {differs[key[1]]} px differ from the layer's"
     if key[0] == "start-up to ink":
         # Start-ups a second is an odd figure: the note gives milliseconds,
-        # and the native program against the empty GTK window.
-        floor = lin.get((key[0], "GTK floor"))
+        # and each program against the GTK window with the same menu bar.
+        floor = lin.get((key[0], "menu floor"))
         note = f"{lin[key][0] / 1000:.1f} ms" + (f", Wine {win[key][0] / 1000:.1f} ms" if key in win else "")
-        if floor and key[1] != "GTK floor":
-            note += f"; {lin[key][0] / floor[0]:.2f}x the empty GTK window"
+        if floor and key[1] not in ("GTK floor", "menu floor"):
+            note += f"; {lin[key][0] / floor[0]:.2f}x the menu-bar window"
     add_row(key[0], key[1], lin[key], win.get(key), note)
 print_table()
 
-# The INI goals: each figure beside its floor, which ini-bench times in
-# turn with it in every round, their ratio and the goal; in brackets the
-# lowest and highest of the rounds' medians (the ratio's from each round's
-# pair).
-def span(values, form):
-    return f" ({form(min(values))}-{form(max(values))})" if len(values) > 1 else ""
+# The goals: each figure against its floor (measured in this run) or its
+# target, with its spread, the lowest and highest of the rounds' medians.
+def spread(key, scale, digits):
+    values = per_round.get(key, [])
+    if len(values) < 2:
+        return ""
+    lo, hi = min(values) * scale, max(values) * scale
+    return f" ({lo:.{digits}f}-{hi:.{digits}f})"
+
+def rate_spread(key):
+    values = [1e6 / v for v in per_round.get(key, []) if v > 0]
+    return f" ({min(values):.0f}-{max(values):.0f})" if len(values) > 1 else ""
 
 goals = []
+floor_key = ("start-up to ink", "menu floor")
 for key in order:
     figure, what = key
-    if figure not in ("ini write", "ini read") or (f"{figure} floor", what) not in ini_rounds:
-        continue
-    got, floor = ini_rounds[key], ini_rounds[(f"{figure} floor", what)]
-    if figure == "ini write":
-        ms = lambda us: f"{us / 1000:.3f}"
-        ratios = [g / b for g, b in zip(got, floor)]
-        ratio = statistics.median(got) / statistics.median(floor)
-        goals.append((f"{figure} {what}", f"{ms(statistics.median(got))} ms{span(got, ms)}",
-                      f"{ms(statistics.median(floor))} ms{span(floor, ms)} two-flush replace",
-                      f"{ratio:.2f}x{span(ratios, lambda r: f'{r:.2f}')}", "<= 1.15x the floor", ratio <= 1.15))
-    else:
-        us = lambda v: f"{v:.2f}"
-        value = statistics.median(got)
-        ratio = value / statistics.median(floor)
-        goals.append((f"{figure} {what}", f"{us(value)} us{span(got, us)}",
-                      f"{us(statistics.median(floor))} us{span(floor, us)} one stat", f"{ratio:.2f}x",
-                      "<= 1.00 us", value <= 1.0))
+    if figure == "start-up to ink" and what.startswith("page") and floor_key in lin:
+        f, b = lin[key][0], lin[floor_key][0]
+        goals.append((f"start-up to ink, {what}", f"{f / 1000:.1f} ms{spread(key, 1e-3, 1)}",
+                      f"{b / 1000:.1f} ms{spread(floor_key, 1e-3, 1)} (menu-bar window)", f / b, "<= 1.05x"))
+    elif figure in ("paint memory", "paint window"):
+        target = 40000 if figure == "paint memory" else 35000
+        rate = 1e6 / lin[key][0]
+        goals.append((f"{figure}, {what}", f"{rate:.0f}/s{rate_spread(key)}", f"{target}/s (target)",
+                      rate / target, ">= 1.00x"))
+    elif figure == "ini write":
+        fk = ("ini write floor", what)
+        if fk in lin:
+            f, b = lin[key][0], lin[fk][0]
+            goals.append((f"ini write, {what}", f"{f / 1000:.3f} ms{spread(key, 1e-3, 3)}",
+                          f"{b / 1000:.3f} ms{spread(fk, 1e-3, 3)} (two flushes)", f / b, "<= 1.15x"))
+    elif figure == "ini read":
+        f = lin[key][0]
+        goals.append((f"ini read, {what}", f"{f:.2f} us{spread(key, 1, 2)}", "1.00 us (target)", f / 1.0,
+                      "<= 1.00x"))
 if goals:
     print()
-    print("INI goals on Linux: the figure and its floor (medians of the rounds; in brackets the lowest and"
-          " highest round), their ratio, the goal")
-    print(f"{'goal':<20}{'figure':<26}{'floor':<44}{'ratio':<20}goal")
-    for name, figure, floor, ratio, goal, met in goals:
-        print(f"{name:<20}{figure:<26}{floor:<44}{ratio:<20}{goal}: {'met' if met else 'NOT met'}")
+    print("goals: the Linux figure, its floor in this run or its target, their ratio, the goal;"
+          " in brackets the lowest and highest of the rounds' medians")
+    print(f"{'goal':<26}{'figure':<28}{'floor':<44}{'ratio':>7}  goal")
+    for name, figure, floor, ratio, goal in goals:
+        limit = float(goal.split()[1].rstrip("x"))
+        met = ratio <= limit if goal.startswith("<=") else ratio >= limit
+        print(f"{name:<26}{figure:<28}{floor:<44}{ratio:>6.2f}x  {goal}  {'met' if met else 'not met'}")
 PY
 
 # The 16-bit library against the 32-bit one, both under Wine.
