@@ -79,7 +79,9 @@ fuzz() {
 tmp_before=$(ls -A /tmp | sort)
 tmp_left() {
   local left
-  left=$(comm -13 <(printf '%s\n' "$tmp_before") <(ls -A /tmp | sort))
+  # The X servers' socket folders are the system's, made by the first
+  # server (on a machine that has run none yet) and kept as the system keeps them.
+  left=$(comm -13 <(printf '%s\n' "$tmp_before") <(ls -A /tmp | sort) | grep -v -x -E '\.(X11|ICE|XIM|font|Test)-unix' || true)
   [ -z "$left" ] && return 0
   echo "the tests left these in /tmp:"
   printf '%s\n' "$left" | sed 's|^|  /tmp/|'

@@ -273,13 +273,44 @@ def other_workspace(window, h):
 
 # How the tests start each manager on a server of a case's own.
 MANAGER_COMMANDS = {"openbox": ["openbox", "--sm-disable"], "fluxbox": ["fluxbox"],
-                    "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--sm-disable"]}
+                    "mutter": ["dbus-run-session", "--config-file", "{bus}", "--", "mutter", "--x11",
+                               "--sm-disable"]}
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={folder}</listen>
+  <auth>EXTERNAL</auth>
+  <standard_session_servicedirs/>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def bus_config():
+    """A session bus's configuration whose socket lies in a folder of the
+    test's own: a manager killed with its bus leaves the socket there, and
+    the folder goes when the test ends, not into /tmp."""
+    folder = tempfile.mkdtemp(prefix="zvbus-")
+    atexit.register(shutil.rmtree, folder, True)
+    path = os.path.join(folder, "bus.conf")
+    with open(path, "w") as f:
+        f.write(BUS_CONFIG.format(folder=folder))
+    return path
 
 
 def start_manager():
     """MANAGER on the case's server, in a session of its own (so that it dies
     whole), once it names a check window."""
-    process = subprocess.Popen(MANAGER_COMMANDS[MANAGER], env=dict(ENV, NO_AT_BRIDGE="1"), start_new_session=True,
+    command = MANAGER_COMMANDS[MANAGER]
+    if "{bus}" in command:
+        command = [bus_config() if part == "{bus}" else part for part in command]
+    process = subprocess.Popen(command, env=dict(ENV, NO_AT_BRIDGE="1"), start_new_session=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for(f"{MANAGER}'s check window", check_window_alive, 20)
     return process
