@@ -6,5 +6,6 @@
 #include <cstdio>
 #include <string>
 
-// The event as one JSON line on `file`; false when the write failed.
-bool WriteDrawEvent(const win32::DrawEvent &e, FILE *file);
+// The event as one JSON line on `file`, a text's with the advance read from
+// its ink where `inkAdvance` is given; false when the write failed.
+bool WriteDrawEvent(const win32::DrawEvent &e, FILE *file, const int *inkAdvance = nullptr);

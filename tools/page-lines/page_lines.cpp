@@ -6,11 +6,13 @@
 //   face<TAB>name<TAB>weight     (what the pages' face is served by)
 //   metrics<TAB>program<TAB>text index<TAB>lfHeight<TAB>lfWidth<TAB>tmHeight<TAB>tmAscent
 //     <TAB>tmDescent<TAB>tmInternalLeading<TAB>tmAveCharWidth<TAB>advance<TAB>sx<TAB>sy
-//     <TAB>origin x<TAB>origin y
+//     <TAB>origin x<TAB>origin y<TAB>drawn advance
 //     (after each page's texts: the font each text was drawn in as the page
 //     selected it, its metrics and advance in the page's logical units, the
 //     device pixels per logical unit on each axis, and where the run's left
-//     edge and baseline fall in device pixels)
+//     edge and baseline fall in device pixels; and the pen's travel across
+//     the text as drawn, in device pixels, read from its ink on a bitmap of
+//     the page's size at the page's transform, -1 where it cannot be read)
 //   em<TAB>program<TAB>text index<TAB>vertical<TAB>horizontal
 //     (the pixels per em the font is drawn at on each axis, measured from
 //     the unhinted outline of a glyph against its design coordinates; -1
@@ -31,6 +33,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "drawn_pen.h"
 #include "page_face.h"
 #include "program_table.h"
 
@@ -42,7 +45,7 @@ static int programNumber;
 typedef BOOL(WINAPI *TextOutProc)(HDC, int, int, LPCSTR, int);
 extern "C" TextOutProc textOutImport __asm__("__imp__TextOutA@20");
 static TextOutProc realTextOut;
-static char metricLines[64][160];
+static char metricLines[64][192];
 static char emLines[64][96];
 static int metricCount;
 
@@ -119,7 +122,10 @@ static void MeasureEm(HDC dc, const LOGFONTA *font, double *emY, double *emX) {
     *emX = otm.otmEMSquare * w / dw;
 }
 
+static BOOL measuring;  // the texts drawn meanwhile are the measure's own
+
 static BOOL WINAPI MetricsTextOut(HDC dc, int x, int y, LPCSTR text, int length) {
+    if (measuring) return realTextOut(dc, x, y, text, length);
     TEXTMETRICA tm;
     memset(&tm, 0, sizeof tm);
     LOGFONTA font;
@@ -142,11 +148,15 @@ static BOOL WINAPI MetricsTextOut(HDC dc, int x, int y, LPCSTR text, int length)
         baseline = (align & TA_BOTTOM) ? p[0].y - (long)(tm.tmDescent * sy + 0.5)
                                        : p[0].y + (long)(tm.tmAscent * sy + 0.5);
     if (metricCount < (int)(sizeof metricLines / sizeof metricLines[0])) {
+        int drawn = -1;
+        measuring = TRUE;
+        if (!DrawnPenAdvance(dc, x, y, text, length, &drawn)) drawn = -1;
+        measuring = FALSE;
         snprintf(metricLines[metricCount], sizeof metricLines[0],
-                 "metrics\t%d\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%.8f\t%.8f\t%ld\t%ld",
+                 "metrics\t%d\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%.8f\t%.8f\t%ld\t%ld\t%d",
                  programNumber, metricCount, (long)font.lfHeight, (long)font.lfWidth, (long)tm.tmHeight,
                  (long)tm.tmAscent, (long)tm.tmDescent, (long)tm.tmInternalLeading, (long)tm.tmAveCharWidth,
-                 (long)extent.cx, sx, sy, (long)p[0].x, baseline);
+                 (long)extent.cx, sx, sy, (long)p[0].x, baseline, drawn);
         double emY, emX;
         MeasureEm(dc, &font, &emY, &emX);
         snprintf(emLines[metricCount], sizeof emLines[0], "em\t%d\t%d\t%.4f\t%.4f", programNumber,
@@ -272,10 +282,11 @@ int main(int argc, char **argv) {
     printf("screen\t%d\t%d\t%d\t%d\t%d\t%d\n", width, height, GetDeviceCaps(screen, HORZSIZE),
            GetDeviceCaps(screen, VERTSIZE), dpiX, dpiY);
     fflush(stdout);
+    int failures = 0;
     PrintFace(screen);
+    DrawnPenBegin(screen);
     // The frame in hundredths of a millimetre.
     RECT frame = {0, 0, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, VERTSIZE) * 100};
-    int failures = 0;
     for (int i = 0; i < ProgramCount; ++i) {
         const ProgramEntry *program = &ProgramTable[i];
         HDC dc = CreateEnhMetaFileA(screen, NULL, &frame, NULL);
@@ -295,6 +306,7 @@ int main(int argc, char **argv) {
         for (int m = 0; m < metricCount; ++m) printf("%s\n%s\n", metricLines[m], emLines[m]);
         if (folder != NULL && !WritePage(screen, program, width, height, folder)) ++failures;
     }
+    DrawnPenEnd();
     ReleaseDC(NULL, screen);
     return failures ? 1 : 0;
 }
