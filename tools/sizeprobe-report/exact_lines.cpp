@@ -46,6 +46,9 @@ void Advance(ExactLine *l, const FaceTables &face, const HintedAdvances &hinted)
     l->idealAdvance = ideal;
     l->advance = hinted.Valid() ? Nearest(hinted.Advance(l->text, l->ppem, l->xScale)) : whole;
     l->advanceScaledUp = l->advance;
+    l->grey = hinted.Grey(l->ppem);
+    l->advanceMono = l->advance;
+    if (!l->grey) l->advanceMono = hinted.MonoAdvance(l->text, l->ppem, l->xScale);
     if (hinted.Valid() && l->xScale != l->ppem) {
         long up = 0;
         for (char c : l->text)

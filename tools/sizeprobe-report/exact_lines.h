@@ -38,6 +38,10 @@ struct ExactLine {
     // the width and rounded up (another rasteriser's way, for telling causes
     // apart); the advance itself on other lines.
     long advanceScaledUp = 0;
+    // Where the face's gasp table turns greyscale off at the em: the
+    // advance hinted for monochrome (the advance itself elsewhere).
+    bool grey = true;
+    long advanceMono = 0;
 };
 
 // Every line of the program's page on the device, its advances from

@@ -122,7 +122,7 @@ def linux_page(tools, a, dpi, program, work):
     base = os.path.join(work, f"linux-{program}-{dpi}")
     cmd = [tools.tool("sizeprobe-render"), "--program", str(program), "--width", str(w), "--height", str(h),
            "--dpi", str(dpi), "--physical-mm", f"{whole_mm(w, dpi)}x{whole_mm(h, dpi)}", "--face", a.face,
-           "--png", base + ".png", "--trace", base + ".jsonl"]
+           "--png", base + ".png", "--trace", base + ".jsonl", "--ink-advance"]
     out = subprocess.run(cmd, capture_output=True, text=True)
     if out.returncode != 0:
         raise Failed(f"sizeprobe-render: {out.stderr.strip()}")
@@ -134,6 +134,9 @@ def linux_page(tools, a, dpi, program, work):
                 lines.append({"text": t["text"], "y": t["y"], "em": t["ppem"], "ascent": t["ascent"],
                               "descent": t["descent"], "internal_leading": t["internal_leading"],
                               "ave_width": t["ave_width"], "advance": t["advance"], "origin": t["origin"]})
+                # The pen as the ink shows it, which must be the pen drawn.
+                if t.get("ink_advance") != t["advance"]:
+                    lines[-1]["ink_advance"] = t.get("ink_advance")
     fill_stated(lines)
     return {"png": base + ".png", "lines": lines, "faces": faces}
 
@@ -149,10 +152,15 @@ def wine_lines(page):
         r = {"text": t["text"], "y": t["y"]}
         if m:
             sx, sy = m["sx"], m["sy"]
+            # The advance is what the build draws; the extent it reports is
+            # kept beside it where the two differ.
+            extent = round(m["advance_logical"] * sx)
             r.update({"ascent": round(m["tm_ascent"] * sy), "descent": round(m["tm_descent"] * sy),
                       "internal_leading": round(m["tm_internal_leading"] * sy),
-                      "ave_width": round(m["tm_ave_width"] * sx), "advance": round(m["advance_logical"] * sx),
+                      "ave_width": round(m["tm_ave_width"] * sx), "advance": m.get("drawn_advance", extent),
                       "origin": m["origin"], "height": m["tm_height"] - m["tm_internal_leading"], "tm": m})
+            if r["advance"] != extent:
+                r["advance_extent"] = extent
         if em and em[0] > 0:
             r["em"] = round(em[0])
             r["em_measured"] = [round(em[0], 3), round(em[1], 3)]

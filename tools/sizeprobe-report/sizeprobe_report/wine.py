@@ -130,11 +130,14 @@ def parse_lines(text):
             screen = [int(v) for v in f[1:]]
         elif f[0] == "face":
             face = f"{f[1]}, weight {f[2]}"
-        elif f[0] == "metrics" and len(f) == 15:
+        elif f[0] == "metrics" and len(f) in (15, 16):
             m = dict(zip(["lf_height", "lf_width", "tm_height", "tm_ascent", "tm_descent", "tm_internal_leading",
                           "tm_ave_width", "advance_logical"], map(int, f[3:11])))
             m["sx"], m["sy"] = float(f[11]), float(f[12])
             m["origin"] = [int(f[13]), int(f[14])]
+            # The pen's travel as drawn, read from the ink (device pixels).
+            if len(f) == 16 and int(f[15]) >= 0:
+                m["drawn_advance"] = int(f[15])
             metrics.setdefault(int(f[1]), []).append(m)
         elif f[0] == "em" and len(f) == 5:
             ems.setdefault(int(f[1]), []).append((float(f[3]), float(f[4])))
