@@ -6,17 +6,18 @@
 //   face<TAB>name<TAB>weight     (what the pages' face is served by)
 //   metrics<TAB>program<TAB>text index<TAB>lfHeight<TAB>lfWidth<TAB>tmHeight<TAB>tmAscent
 //     <TAB>tmDescent<TAB>tmInternalLeading<TAB>tmAveCharWidth<TAB>advance<TAB>sx<TAB>sy
-//     <TAB>origin x<TAB>origin y<TAB>drawn advance
-//     (after each page's texts: the font each text was drawn in as the page
+//     <TAB>origin x<TAB>origin y
+//     (after each page's texts, from its drawing on the page's bitmap: the
+//     font each text was drawn in as the page
 //     selected it, its metrics and advance in the page's logical units, the
 //     device pixels per logical unit on each axis, and where the run's left
-//     edge and baseline fall in device pixels; and the pen's travel across
-//     the text as drawn, in device pixels, read from its ink on a bitmap of
-//     the page's size at the page's transform, -1 where it cannot be read)
-//   em<TAB>program<TAB>text index<TAB>vertical<TAB>horizontal
-//     (the pixels per em the font is drawn at on each axis, measured from
-//     the unhinted outline of a glyph against its design coordinates; -1
-//     where the outline cannot be had)
+//     edge and baseline fall in device pixels)
+//   em<TAB>program<TAB>text index<TAB>vertical<TAB>horizontal<TAB>drawn advance
+//     (as the page is drawn on its bitmap: the pixels per em the font is
+//     drawn at on each axis, measured from the unhinted outline of a glyph
+//     against its design coordinates, -1 where the outline cannot be had;
+//     and the pen's travel across the text in device pixels, read from its
+//     ink at the page's transform, -1 where it cannot be read)
 // The Windows build's counterpart of sizeprobe-render's trace, so that the
 // heights each platform reports can be compared line by line. Given a
 // folder, it also draws each page into a memory context of the same size and
@@ -41,12 +42,13 @@ static int programNumber;
 
 /* The metrics of every text a page draws, found by standing between the
    pages and TextOutA: the import's slot in this program's import table is
-   pointed at MetricsTextOut while the pages draw into the metafile. */
+   pointed at DrawnTextOut while the page draws on its bitmap, so that each
+   figure is of the font as drawn there. */
 typedef BOOL(WINAPI *TextOutProc)(HDC, int, int, LPCSTR, int);
 extern "C" TextOutProc textOutImport __asm__("__imp__TextOutA@20");
 static TextOutProc realTextOut;
 static char metricLines[64][192];
-static char emLines[64][96];
+static char emLines[64][112];
 static int metricCount;
 
 /* A glyph's unhinted outline box in 16.16 device pixels; false when the
@@ -122,10 +124,7 @@ static void MeasureEm(HDC dc, const LOGFONTA *font, double *emY, double *emX) {
     *emX = otm.otmEMSquare * w / dw;
 }
 
-static BOOL measuring;  // the texts drawn meanwhile are the measure's own
-
-static BOOL WINAPI MetricsTextOut(HDC dc, int x, int y, LPCSTR text, int length) {
-    if (measuring) return realTextOut(dc, x, y, text, length);
+static void RecordMetrics(HDC dc, int x, int y, LPCSTR text, int length) {
     TEXTMETRICA tm;
     memset(&tm, 0, sizeof tm);
     LOGFONTA font;
@@ -148,20 +147,36 @@ static BOOL WINAPI MetricsTextOut(HDC dc, int x, int y, LPCSTR text, int length)
         baseline = (align & TA_BOTTOM) ? p[0].y - (long)(tm.tmDescent * sy + 0.5)
                                        : p[0].y + (long)(tm.tmAscent * sy + 0.5);
     if (metricCount < (int)(sizeof metricLines / sizeof metricLines[0])) {
+        snprintf(metricLines[metricCount], sizeof metricLines[0],
+                 "metrics\t%d\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%.8f\t%.8f\t%ld\t%ld",
+                 programNumber, metricCount, (long)font.lfHeight, (long)font.lfWidth, (long)tm.tmHeight,
+                 (long)tm.tmAscent, (long)tm.tmDescent, (long)tm.tmInternalLeading, (long)tm.tmAveCharWidth,
+                 (long)extent.cx, sx, sy, (long)p[0].x, baseline);
+        ++metricCount;
+    }
+}
+
+/* On the page's bitmap: the em each text is drawn at and the pen's travel
+   across it, read from its ink. */
+static int drawnCount;
+static BOOL measuring;  // the texts drawn meanwhile are the measure's own
+
+static BOOL WINAPI DrawnTextOut(HDC dc, int x, int y, LPCSTR text, int length) {
+    if (measuring) return realTextOut(dc, x, y, text, length);
+    RecordMetrics(dc, x, y, text, length);
+    if (drawnCount < (int)(sizeof emLines / sizeof emLines[0])) {
         int drawn = -1;
         measuring = TRUE;
         if (!DrawnPenAdvance(dc, x, y, text, length, &drawn)) drawn = -1;
         measuring = FALSE;
-        snprintf(metricLines[metricCount], sizeof metricLines[0],
-                 "metrics\t%d\t%d\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\t%.8f\t%.8f\t%ld\t%ld\t%d",
-                 programNumber, metricCount, (long)font.lfHeight, (long)font.lfWidth, (long)tm.tmHeight,
-                 (long)tm.tmAscent, (long)tm.tmDescent, (long)tm.tmInternalLeading, (long)tm.tmAveCharWidth,
-                 (long)extent.cx, sx, sy, (long)p[0].x, baseline, drawn);
+        LOGFONTA font;
+        memset(&font, 0, sizeof font);
+        GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font);
         double emY, emX;
         MeasureEm(dc, &font, &emY, &emX);
-        snprintf(emLines[metricCount], sizeof emLines[0], "em\t%d\t%d\t%.4f\t%.4f", programNumber,
-                 metricCount, emY, emX);
-        ++metricCount;
+        snprintf(emLines[drawnCount], sizeof emLines[0], "em\t%d\t%d\t%.4f\t%.4f\t%d", programNumber,
+                 drawnCount, emY, emX, drawn);
+        ++drawnCount;
     }
     return realTextOut(dc, x, y, text, length);
 }
@@ -212,8 +227,17 @@ static BOOL WritePage(HDC screen, const ProgramEntry *program, int width, int he
     if (dc == NULL || bitmap == NULL) return FALSE;
     HGDIOBJ old = SelectObject(dc, bitmap);
     PatBlt(dc, 0, 0, width, height, WHITENESS);
+    drawnCount = metricCount = 0;
+    BOOL watched = SetTextOutImport(DrawnTextOut);
     PaintProgramPage(program, NULL, dc, width, height);
+    if (watched) SetTextOutImport(realTextOut);
     GdiFlush();
+    if (folder == NULL) {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return watched;
+    }
     DWORD rowBytes = ((DWORD)width * 3 + 3) & ~3u, imageBytes = rowBytes * (DWORD)height;
     BITMAPFILEHEADER file;
     memset(&file, 0, sizeof file);
@@ -295,16 +319,13 @@ int main(int argc, char **argv) {
             continue;
         }
         programNumber = program->number;
-        metricCount = 0;
-        BOOL watched = SetTextOutImport(MetricsTextOut);
         PaintProgramPage(program, NULL, dc, width, height);
-        if (watched) SetTextOutImport(realTextOut);
         HENHMETAFILE metafile = CloseEnhMetaFile(dc);
         if (metafile == NULL || !EnumEnhMetaFile(NULL, metafile, TextRecord, NULL, NULL)) ++failures;
         DeleteEnhMetaFile(metafile);
-        if (!watched) ++failures;
-        for (int m = 0; m < metricCount; ++m) printf("%s\n%s\n", metricLines[m], emLines[m]);
-        if (folder != NULL && !WritePage(screen, program, width, height, folder)) ++failures;
+        if (!WritePage(screen, program, width, height, folder)) ++failures;
+        for (int m = 0; m < metricCount; ++m)
+            printf("%s\n%s\n", metricLines[m], m < drawnCount ? emLines[m] : "");
     }
     DrawnPenEnd();
     ReleaseDC(NULL, screen);

@@ -157,7 +157,7 @@ def wine_lines(page):
             extent = round(m["advance_logical"] * sx)
             r.update({"ascent": round(m["tm_ascent"] * sy), "descent": round(m["tm_descent"] * sy),
                       "internal_leading": round(m["tm_internal_leading"] * sy),
-                      "ave_width": round(m["tm_ave_width"] * sx), "advance": m.get("drawn_advance", extent),
+                      "ave_width": round(m["tm_ave_width"] * sx), "advance": em[2] if em and em[2] is not None else extent,
                       "origin": m["origin"], "height": m["tm_height"] - m["tm_internal_leading"], "tm": m})
             if r["advance"] != extent:
                 r["advance_extent"] = extent

@@ -52,6 +52,9 @@ def wine_cause(what, e, v, face, parted):
             return (f"internal leading from the font's own leading: {tm['tm_internal_leading']} where the cell "
                     f"less the em ({drawn_em} pixels) is {rule_leading} (page units)")
         return None
+    if what == "advance" and not e.get("grey", True) and v.get("advance") == e.get("advance_mono"):
+        return (f"the face's gasp table turns greyscale off at {e['ppem']} pixels per em: drawn with monochrome "
+                f"hinting, whose advances sum to {e['advance_mono']}, where greyscale hinting gives {e['advance']}")
     if what == "advance" and e["advance_scaled_up"] != e["advance"] and v.get("advance") == e["advance_scaled_up"]:
         return (f"each glyph's hinted advance at the em, scaled to the width and rounded up ({e['advance_scaled_up']}), "
                 f"where the rule hints the glyphs at the stretched size ({e['advance']})")

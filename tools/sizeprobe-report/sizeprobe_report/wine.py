@@ -130,17 +130,17 @@ def parse_lines(text):
             screen = [int(v) for v in f[1:]]
         elif f[0] == "face":
             face = f"{f[1]}, weight {f[2]}"
-        elif f[0] == "metrics" and len(f) in (15, 16):
+        elif f[0] == "metrics" and len(f) == 15:
             m = dict(zip(["lf_height", "lf_width", "tm_height", "tm_ascent", "tm_descent", "tm_internal_leading",
                           "tm_ave_width", "advance_logical"], map(int, f[3:11])))
             m["sx"], m["sy"] = float(f[11]), float(f[12])
             m["origin"] = [int(f[13]), int(f[14])]
-            # The pen's travel as drawn, read from the ink (device pixels).
-            if len(f) == 16 and int(f[15]) >= 0:
-                m["drawn_advance"] = int(f[15])
             metrics.setdefault(int(f[1]), []).append(m)
-        elif f[0] == "em" and len(f) == 5:
-            ems.setdefault(int(f[1]), []).append((float(f[3]), float(f[4])))
+        elif f[0] == "em" and len(f) in (5, 6):
+            # On the page's bitmap: the em drawn, and the pen's travel
+            # across the text read from its ink (device pixels; -1: none).
+            drawn = int(f[5]) if len(f) == 6 and int(f[5]) >= 0 else None
+            ems.setdefault(int(f[1]), []).append((float(f[3]), float(f[4]), drawn))
         elif len(f) == 4 and f[0].isdigit():
             texts.setdefault(int(f[0]), []).append({"x": int(f[1]), "y": int(f[2]), "text": f[3]})
     return screen, face, texts, metrics, ems
