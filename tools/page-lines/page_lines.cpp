@@ -17,11 +17,12 @@
 //     drawn at on each axis, measured from the unhinted outline of a glyph
 //     against its design coordinates, -1 where the outline cannot be had;
 //     and the pen's travel across the text in device pixels, read from its
-//     ink at the page's transform, -1 where it cannot be read)
+//     ink on the page's bitmap, -1 where it cannot be read)
 // The Windows build's counterpart of sizeprobe-render's trace, so that the
-// heights each platform reports can be compared line by line. Given a
-// folder, it also draws each page into a memory context of the same size and
-// writes it there as pageN.bmp, for pictures of both builds side by side.
+// heights each platform reports can be compared line by line. Each page is
+// also drawn into a memory context of the same size, where its figures are
+// read; given a folder, that bitmap is written there as pageN.bmp, for
+// pictures of both builds side by side.
 //   SizeprobeLines.exe [--face NAME] [--then-logpixels N] [FOLDER]
 //     --face: the pages' face; --then-logpixels: once this run has its
 //     resolution, set the user's LogPixels (the desktop's and Wine's font
@@ -159,16 +160,13 @@ static void RecordMetrics(HDC dc, int x, int y, LPCSTR text, int length) {
 /* On the page's bitmap: the em each text is drawn at and the pen's travel
    across it, read from its ink. */
 static int drawnCount;
-static BOOL measuring;  // the texts drawn meanwhile are the measure's own
 
 static BOOL WINAPI DrawnTextOut(HDC dc, int x, int y, LPCSTR text, int length) {
-    if (measuring) return realTextOut(dc, x, y, text, length);
+    if (DrawnPenMeasuring()) return realTextOut(dc, x, y, text, length);
     RecordMetrics(dc, x, y, text, length);
     if (drawnCount < (int)(sizeof emLines / sizeof emLines[0])) {
         int drawn = -1;
-        measuring = TRUE;
         if (!DrawnPenAdvance(dc, x, y, text, length, &drawn)) drawn = -1;
-        measuring = FALSE;
         LOGFONTA font;
         memset(&font, 0, sizeof font);
         GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font);
@@ -228,9 +226,13 @@ static BOOL WritePage(HDC screen, const ProgramEntry *program, int width, int he
     HGDIOBJ old = SelectObject(dc, bitmap);
     PatBlt(dc, 0, 0, width, height, WHITENESS);
     drawnCount = metricCount = 0;
+    DWORD rowBytes = ((DWORD)width * 3 + 3) & ~3u, imageBytes = rowBytes * (DWORD)height;
+    PagePixels pixels = {(unsigned char *)bits, width, height, (int)rowBytes, 3, FALSE};
+    DrawnPenBegin(&pixels);
     BOOL watched = SetTextOutImport(DrawnTextOut);
     PaintProgramPage(program, NULL, dc, width, height);
     if (watched) SetTextOutImport(realTextOut);
+    DrawnPenEnd();
     GdiFlush();
     if (folder == NULL) {
         SelectObject(dc, old);
@@ -238,7 +240,6 @@ static BOOL WritePage(HDC screen, const ProgramEntry *program, int width, int he
         DeleteDC(dc);
         return watched;
     }
-    DWORD rowBytes = ((DWORD)width * 3 + 3) & ~3u, imageBytes = rowBytes * (DWORD)height;
     BITMAPFILEHEADER file;
     memset(&file, 0, sizeof file);
     file.bfType = 0x4D42;  // "BM"
@@ -308,7 +309,6 @@ int main(int argc, char **argv) {
     fflush(stdout);
     int failures = 0;
     PrintFace(screen);
-    DrawnPenBegin(screen);
     // The frame in hundredths of a millimetre.
     RECT frame = {0, 0, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, VERTSIZE) * 100};
     for (int i = 0; i < ProgramCount; ++i) {
@@ -327,7 +327,6 @@ int main(int argc, char **argv) {
         for (int m = 0; m < metricCount; ++m)
             printf("%s\n%s\n", metricLines[m], m < drawnCount ? emLines[m] : "");
     }
-    DrawnPenEnd();
     ReleaseDC(NULL, screen);
     return failures ? 1 : 0;
 }

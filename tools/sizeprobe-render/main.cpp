@@ -51,7 +51,7 @@ const char kUsage[] =
     "  or the world transform has angle, its baseline's angle on the device in\n"
     "  degrees counter-clockwise. --ink-advance adds to each text's line\n"
     "  ink_advance, the pen's travel across it read from its ink (the text drawn\n"
-    "  again alone and followed by a marker at the page's transform).\n"
+    "  again on the page alone and followed by a marker, then put back).\n"
     "  --zoom LINE magnifies the page's text number LINE (from 0, in the order\n"
     "  drawn) K times (default 12, 2 to 64) on the pixel grid into --zoom-png,\n"
     "  with its ascent, em top, baseline, descent and advance drawn over it.\n"
@@ -283,7 +283,8 @@ int main(int argc, char **argv) {
     PatBlt(dc, 0, 0, width, height, WHITENESS);
 
     if (face) SetPageFaceName(face);
-    if (sink.inked) DrawnPenBegin(reference);
+    PagePixels pagePixels = {static_cast<unsigned char *>(bits), width, height, width * 4, 4, TRUE};
+    if (sink.inked) DrawnPenBegin(&pagePixels);
     if (tracePath || zoomPng) win32::SetDrawTraceHook(KeepEvent, &sink);
     PaintProgramPage(entry, NULL, dc, width, height);
     win32::SetDrawTraceHook(nullptr, nullptr);

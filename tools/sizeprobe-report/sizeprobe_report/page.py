@@ -45,7 +45,7 @@ function show(){var r=rows.filter(function(r){return r.p==p.value&&r.d==d.value&
  function row(n,e,li,wi){h+='<tr><th scope="row" class="l">'+n+'</th><td>'+esc(e)+'</td><td>'+esc(li)+'</td><td>'+esc(wi)+'</td></tr>';}
  row('ideal em (pixels)',r.ie,'','');row('em (pixels per em drawn)',r.e[0],r.e[1],r.e[2]);
  row('stated height ('+esc(r.u)+')',r.h[0],r.h[1],r.h[2]);row('position ('+esc(r.u)+')',r.y[0],r.y[1],r.y[2]);
- row('advance (pixels)',r.v[0],r.v[1],r.v[2]);
+ row('advance drawn (pixels; the extent reported, where it differs)',r.v[0],r.v[1],r.v[2]);
  h+='</table>';if(r.pa&&r.pa.length){h+='<table><caption>On paper (em in printer dots; the size in points the job gives)</caption>'+
  '<tr><th scope="col" class="l">printer</th><th scope="col">ideal em</th><th scope="col">exact em</th><th scope="col">Linux build</th><th scope="col">Wine</th></tr>';
  r.pa.forEach(function(q){h+='<tr><th scope="row" class="l">'+esc(q[0])+' dpi</th><td>'+esc(q[1])+'</td><td>'+esc(q[2])+'</td><td>'+esc(q[3])+'</td><td>'+esc(q[4])+'</td></tr>';});
@@ -74,6 +74,14 @@ def asked_text(row, page):
     if page == "WorldScalePage":
         text += f" × {e['scale']}"
     return text
+
+
+def drawn_advance(v):
+    """A build's advance as drawn, with the extent it reports where that differs."""
+    if not v or v.get("advance") is None:
+        return None
+    return f"{v['advance']} (reports {v['advance_extent']})" if v.get("advance_extent") is not None \
+        else v["advance"]
 
 
 def cause_text(parts):
@@ -150,7 +158,7 @@ def write_page(report, out):
                      "e": [e["ppem"], li.get("em", "–"), wi.get("em", "–")],
                      "h": [e["height"], li.get("height", "–"), wi.get("height", "–")],
                      "y": [e["y"], li.get("y", "–"), wi.get("y", "–")],
-                     "v": [e["advance"], li.get("advance", "–"), wi.get("advance", "–")],
+                     "v": [e["advance"], drawn_advance(li) or "–", drawn_advance(wi) or "–"],
                      "c": [cause_text(r["parts"].get(b, []) if r.get(b) else None) for b in BUILDS],
                      "pa": paper_lookup.get((r["program"], r["line"]), []), "pn": paper_none})
     blob = json.dumps(data, separators=(",", ":")).replace("</", "<\\/")
@@ -178,7 +186,16 @@ def write_page(report, out):
              f"TrueType interpreter version {esc(ef.get('truetype_interpreter', 40))}.</li>"
              "<li>A build's em is the pixels per em it draws: for the Linux build its realised size, for the "
              "Windows build a glyph's unhinted outline (GetGlyphOutline) against the same glyph at one pixel a "
-             "design unit.</li></ul>A build <i>parts</i> on a line where one of its figures differs: "
+             "design unit.</li>"
+             "<li>A build's advance is the pen's travel across the text as it draws it, read from the ink by one "
+             "method in both builds: the line drawn again at the page's transform alone and followed by a marker "
+             "glyph, the marker's ink matched against the marker drawn alone at the line's origin. The Linux "
+             "build's trace gives its drawn pen as well, which must be the ink's; where the Windows build's "
+             "reported extent (GetTextExtentPoint32) differs from what it draws, the tables give it beside the "
+             "drawn figure.</li>"
+             "<li>Where the face's gasp table turns greyscale off at the em, a rasteriser draws with monochrome "
+             "hinting, which moves advances: the column gives that advance too (FreeType, the mono target, "
+             "TrueType interpreter version 35).</li></ul>A build <i>parts</i> on a line where one of its figures differs: "
              + ", ".join(esc(v) for v in LABELS.values()) + ".</div></section>")
 
     # Summary.
@@ -279,7 +296,7 @@ def write_page(report, out):
                             f"<td>{num(wi.get('em'))}</td><td>{e['height']}</td><td>{num(li.get('height'))}</td>"
                             f"<td>{num(wi.get('height'))}</td><td>{e['y']}</td><td>{num(li.get('y'))}</td>"
                             f"<td>{num(wi.get('y'))}</td><td>{e['advance']}</td><td>{num(li.get('advance'))}</td>"
-                            f"<td>{num(wi.get('advance'))}</td><td class='cause'>{causes}</td></tr>")
+                            f"<td>{num(drawn_advance(wi))}</td><td class='cause'>{causes}</td></tr>")
             head = ["asked", "ideal em", "exact em", "Linux em", "Wine em", "exact height", "Linux height",
                     "Wine height", "exact y", "Linux y", "Wine y", "exact adv", "Linux adv", "Wine adv", "cause"]
             p.append(f"<div id='p{n}-{dpi}'>" + table(f"Sizeprobe{n} at {dpi} dpi", head, body) + "</div>")
