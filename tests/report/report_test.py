@@ -106,7 +106,7 @@ def traces(render, row_device, program, dpi, work):
     trace = os.path.join(work, f"t{program}-{dpi}.jsonl")
     subprocess.run([render, "--program", str(program), "--width", str(d["width"]), "--height", str(d["height"]),
                     "--dpi", str(dpi), "--physical-mm", "%dx%d" % tuple(d["mm"]), "--png",
-                    os.path.join(work, "t.png"), "--trace", trace], check=True)
+                    os.path.join(work, "t.png"), "--trace", trace, "--ink-advance"], check=True)
     with open(trace) as f:
         return [e for e in map(json.loads, f) if e["op"] == "text"]
 
@@ -117,7 +117,8 @@ def check_small_report(exe, render, work):
                  "--zoom", "5:last", "--zoom", "1:0")
     with open(os.path.join(out_dir, "report.json")) as f:
         r = json.load(f)
-    # Every line of the Linux build is the trace's, field for field.
+    # Every line of the Linux build is the trace's, field for field, and its
+    # drawn pen the ink's.
     checked = 0
     for dpi in (96, 120):
         for program in range(1, 7):
@@ -131,6 +132,9 @@ def check_small_report(exe, render, work):
                         "descent": t["descent"], "internal_leading": t["internal_leading"],
                         "ave_width": t["ave_width"], "advance": t["advance"], "origin": t["origin"]}
                 wrong = {k: (got.get(k), v) for k, v in want.items() if got.get(k) != v}
+                # The pen the layer drew is where its ink shows it.
+                if t.get("ink_advance") != t["advance"] or "ink_advance" in got:
+                    wrong["ink_advance"] = (t.get("ink_advance"), t["advance"])
                 if wrong:
                     raise Failure(f"program {program} at {dpi} dpi line {row['line']}: report, trace {wrong}")
                 checked += 1

@@ -42,7 +42,7 @@ def main():
         dpis = (72, 96, 101, 120, 144, 192, 300, 600)
         out = subprocess.run([a.report, "--out", out_dir, "--builds", "linux,wine", "--windows-build",
                               a.windows_build, "--wine-prefix", a.prefix, "--dpi", ",".join(map(str, dpis)),
-                              "--programs", "1,2,5", "--paper", "none"], capture_output=True, text=True, timeout=240)
+                              "--programs", "1,2,5,6", "--paper", "none"], capture_output=True, text=True, timeout=240)
         print(out.stdout + out.stderr)
         if out.returncode not in (0, 1):
             raise Failure(f"sizeprobe-report ended with {out.returncode}")
@@ -55,7 +55,7 @@ def main():
             screen = d["wine_screen"]
             if screen != [d["width"], d["height"], d["mm"][0], d["mm"][1], dpi, dpi]:
                 raise Failure(f"at {dpi} dpi Wine's screen is {screen}, the Linux side's {d}")
-            for program in (1, 2, 5):
+            for program in (1, 2, 5, 6):
                 pic = r["pictures"].get(f"{program}-{dpi}", {})
                 if "wine" not in pic or not os.path.getsize(os.path.join(out_dir, pic["wine"]["full"])):
                     raise Failure(f"no Wine picture of program {program} at {dpi} dpi")
@@ -89,6 +89,28 @@ def main():
         if any(p["what"] == "advance" for ps in line["parts"].values() for p in ps) or \
                 line["exact"]["advance"] != 163:
             raise Failure(f"Sizeprobe5 Width: 9.0 at 101 dpi: {line}")
+        # What Wine draws, read from its ink: under a world scale of 6 the
+        # exact figure where it reports the extent in world units times 6;
+        # at 72 dpi, where the face's gasp table turns greyscale off, the
+        # advances of monochrome hinting where it reports greyscale's. Each
+        # is (program, dpi, line): (drawn, reported extent or None).
+        drawn = {(6, 96, 5): (961, 960), (6, 144, 5): (1444, 1446), (1, 72, 0): (190, 185),
+                 (1, 72, 10): (199, 202), (2, 72, 0): (190, 178)}
+        for key, (ink, extent) in drawn.items():
+            line = next(x for x in r["rows"] if (x["program"], x["dpi"], x["line"]) == key)
+            w, e = line["wine"], line["exact"]
+            if (w["advance"], w.get("advance_extent")) != (ink, extent):
+                raise Failure(f"program {key[0]} line {key[2]} at {key[1]} dpi: Wine draws {w['advance']} "
+                              f"(reports {w.get('advance_extent')}), want {ink} ({extent})")
+            advance = [p for p in line["parts"].get("wine", []) if p["what"] == "advance"]
+            if key[1] == 72 and key[0] == 1 and (not advance or "monochrome" not in advance[0]["cause"]
+                                                 or e["advance_mono"] != ink or e["grey"]):
+                raise Failure(f"program {key[0]} line {key[2]} at 72 dpi: {advance}, exact {e}")
+            if key[0] == 6 and advance:
+                raise Failure(f"program 6 line 5 at {key[1]} dpi: Wine draws the exact figure, yet {advance}")
+        linux_ink = [(x["program"], x["dpi"], x["line"]) for x in r["rows"] if "ink_advance" in (x["linux"] or {})]
+        if linux_ink:
+            raise Failure(f"the Linux build's drawn pen is not its ink on {linux_ink[:5]}")
         if logpixels(a.prefix) != before:
             raise Failure(f"the prefix's LogPixels was {before}, is {logpixels(a.prefix)}")
         z = [z for z in r["zoom"] if z.get("wine") and z.get("linux")]
