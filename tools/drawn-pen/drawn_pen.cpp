@@ -18,6 +18,8 @@ const int kSearch = 4;
 
 PagePixels pixels;
 BOOL measuring;
+// The columns a measure reads, [left, right): where its ink can be.
+int left, right;
 
 void Flush() {
 #ifdef _WIN32
@@ -29,21 +31,22 @@ unsigned char *Row(int y) {
     return pixels.bits + (size_t)(pixels.topDown ? y : pixels.height - 1 - y) * (size_t)pixels.stride;
 }
 
-size_t RowBytes() { return (size_t)pixels.width * (size_t)pixels.bytesPerPixel; }
-
 void Clear(int top, int bottom) {
-    for (int y = top; y < bottom; ++y) memset(Row(y), 0xFF, RowBytes());
+    size_t from = (size_t)left * (size_t)pixels.bytesPerPixel,
+           bytes = (size_t)(right - left) * pixels.bytesPerPixel;
+    for (int y = top; y < bottom; ++y) memset(Row(y) + from, 0xFF, bytes);
 }
 
 // The darkness of rows [top, bottom), a byte a pixel (255 is black); the
 // rows white again after.
 void Read(int top, int bottom, std::vector<unsigned char> *out) {
     Flush();
-    out->resize((size_t)(bottom - top) * (size_t)pixels.width);
+    const int width = right - left;
+    out->resize((size_t)(bottom - top) * (size_t)width);
     for (int y = top; y < bottom; ++y) {
-        const unsigned char *row = Row(y);
-        unsigned char *to = out->data() + (size_t)(y - top) * (size_t)pixels.width;
-        for (int x = 0; x < pixels.width; ++x) {
+        const unsigned char *row = Row(y) + (size_t)left * (size_t)pixels.bytesPerPixel;
+        unsigned char *to = out->data() + (size_t)(y - top) * (size_t)width;
+        for (int x = 0; x < width; ++x) {
             const unsigned char *p = row + (size_t)x * (size_t)pixels.bytesPerPixel;
             int lightest = p[0] > p[1] ? p[0] : p[1];
             lightest = lightest > p[2] ? lightest : p[2];
@@ -54,8 +57,9 @@ void Read(int top, int bottom, std::vector<unsigned char> *out) {
 }
 
 std::vector<long> Columns(const std::vector<unsigned char> &image) {
-    std::vector<long> sums((size_t)pixels.width, 0);
-    for (size_t i = 0; i < image.size(); ++i) sums[i % (size_t)pixels.width] += image[i];
+    const size_t width = (size_t)(right - left);
+    std::vector<long> sums(width, 0);
+    for (size_t i = 0; i < image.size(); ++i) sums[i % width] += image[i];
     return sums;
 }
 
@@ -103,8 +107,9 @@ BOOL DrawnPenAdvance(HDC dc, int x, int y, const char *text, int length, int *ad
     LPtoDP(dc, p, 3);
     long cell = labs(p[1].y - p[0].y) + 2, across = labs(p[1].x - p[0].x), widest = labs(p[2].x - p[0].x);
     long margin = 2 * widest + 16;
-    // The rows the line can reach: its cell on either side of the origin.
-    long top = p[0].y - 2 * cell, bottom = p[0].y + 2 * cell;
+    // The rows the line can reach: its cell on either side of the origin,
+    // whichever way it is aligned down.
+    long top = p[0].y - cell - 2, bottom = p[0].y + cell + 2;
     if (top < 0) top = 0;
     if (bottom > pixels.height) bottom = pixels.height;
     if (top >= bottom) return FALSE;
@@ -112,10 +117,16 @@ BOOL DrawnPenAdvance(HDC dc, int x, int y, const char *text, int length, int *ad
     // pixels; the marker alone stands a margin from the left edge.
     long end = p[0].x + across + across / 4 + margin;
     long shiftText = end > pixels.width ? pixels.width - end : 0, shiftMarker = margin - p[0].x;
+    // The columns: from the page's left edge, where the marker alone
+    // stands, to a margin past the line's end.
+    left = 0;
+    long reach = end + shiftText > 2 * margin ? end + shiftText : 2 * margin;
+    right = (int)(reach < pixels.width ? reach : pixels.width);
+    if (right <= left) return FALSE;
+    const size_t bytes = (size_t)right * (size_t)pixels.bytesPerPixel;
     Flush();
-    std::vector<unsigned char> saved((size_t)(bottom - top) * RowBytes());
-    for (long r = top; r < bottom; ++r)
-        memcpy(&saved[(size_t)(r - top) * RowBytes()], Row((int)r), RowBytes());
+    std::vector<unsigned char> saved((size_t)(bottom - top) * bytes);
+    for (long r = top; r < bottom; ++r) memcpy(&saved[(size_t)(r - top) * bytes], Row((int)r), bytes);
     Clear((int)top, (int)bottom);
     std::string marked(text, (size_t)length);
     marked += kMarker;
@@ -126,8 +137,7 @@ BOOL DrawnPenAdvance(HDC dc, int x, int y, const char *text, int length, int *ad
     Read((int)top, (int)bottom, &followed);
     Draw(dc, x, y, &kMarker, 1, (int)shiftMarker);
     Read((int)top, (int)bottom, &marker);
-    for (long r = top; r < bottom; ++r)
-        memcpy(Row((int)r), &saved[(size_t)(r - top) * RowBytes()], RowBytes());
+    for (long r = top; r < bottom; ++r) memcpy(Row((int)r), &saved[(size_t)(r - top) * bytes], bytes);
     for (size_t i = 0; i < followed.size(); ++i)
         followed[i] = followed[i] > alone[i] ? (unsigned char)(followed[i] - alone[i]) : 0;
     std::vector<long> added = Columns(followed), own = Columns(marker);
@@ -138,9 +148,9 @@ BOOL DrawnPenAdvance(HDC dc, int x, int y, const char *text, int length, int *ad
     long bestMiss = -1;
     for (int s = guess - kSearch; s <= guess + kSearch; ++s) {
         long miss = 0;
-        for (int c = 0; c < pixels.width; ++c) {
+        for (int c = 0; c < right; ++c) {
             int from = c - s;
-            long want = from >= 0 && from < pixels.width ? own[(size_t)from] : 0;
+            long want = from >= 0 && from < right ? own[(size_t)from] : 0;
             miss += labs(added[(size_t)c] - want);
         }
         if (bestMiss < 0 || miss < bestMiss || (miss == bestMiss && abs(s - guess) < abs(best - guess))) {
