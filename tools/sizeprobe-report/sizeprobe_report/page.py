@@ -45,7 +45,7 @@ function show(){var r=rows.filter(function(r){return r.p==p.value&&r.d==d.value&
  function row(n,e,li,wi){h+='<tr><th scope="row" class="l">'+n+'</th><td>'+esc(e)+'</td><td>'+esc(li)+'</td><td>'+esc(wi)+'</td></tr>';}
  row('ideal em (pixels)',r.ie,'','');row('em (pixels per em drawn)',r.e[0],r.e[1],r.e[2]);
  row('stated height ('+esc(r.u)+')',r.h[0],r.h[1],r.h[2]);row('position ('+esc(r.u)+')',r.y[0],r.y[1],r.y[2]);
- row('advance drawn (pixels; the extent reported, where it differs)',r.v[0],r.v[1],r.v[2]);
+ row('advance drawn (pixels)',r.v[0],r.v[1],r.v[2]);
  h+='</table>';if(r.pa&&r.pa.length){h+='<table><caption>On paper (em in printer dots; the size in points the job gives)</caption>'+
  '<tr><th scope="col" class="l">printer</th><th scope="col">ideal em</th><th scope="col">exact em</th><th scope="col">Linux build</th><th scope="col">Wine</th></tr>';
  r.pa.forEach(function(q){h+='<tr><th scope="row" class="l">'+esc(q[0])+' dpi</th><td>'+esc(q[1])+'</td><td>'+esc(q[2])+'</td><td>'+esc(q[3])+'</td><td>'+esc(q[4])+'</td></tr>';});
