@@ -6,7 +6,7 @@
 #include "page_face.h"
 #include "page_plans.h"
 
-void PaintTransformPage(HDC dc) {
+void PaintWorldScalePage(HDC dc) {
     const WorldScalePagePlan &plan = WorldScalePage_Plan;
     char buffer[64];
     TEXTMETRICA metrics;

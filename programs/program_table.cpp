@@ -12,7 +12,7 @@ static void GridPage(const ProgramEntry *, HDC dc, int areaHeight) { PaintGridPa
 
 static void WidthPage(const ProgramEntry *, HDC dc, int) { PaintWidthPage(dc); }
 
-static void WorldScalePage(const ProgramEntry *, HDC dc, int) { PaintTransformPage(dc); }
+static void WorldScalePage(const ProgramEntry *, HDC dc, int) { PaintWorldScalePage(dc); }
 
 const ProgramEntry ProgramTable[] = {
 #include "program_rows.h"

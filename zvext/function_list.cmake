@@ -54,7 +54,7 @@ foreach(line IN LISTS lines)
   endif()
 
   string(APPEND rows "    {TYPE_FUNCTION, \"${name}\", ${handler}, ${needs}},\n")
-  string(APPEND declarations "uint16_t ${handler}(CallBlock *call, char *argTop); /* ${index} ${name} */\n")
+  string(APPEND declarations "uint16_t ${handler}(LPCALLBLOCK call, LPSTR argTop); /* ${index} ${name} */\n")
   if(arguments STREQUAL "-")
     set(arguments "")
   endif()

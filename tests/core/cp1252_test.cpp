@@ -89,6 +89,36 @@ TEST(Windows1252, FromUtf8AndUtf16) {
     }
 }
 
+// Names that must stay the same name: the same conversion, and nothing
+// wherever it had to put in a '?' of its own.
+TEST(Windows1252, FromUtf8Exact) {
+    struct Case {
+        std::string utf8;
+        std::string ansi;  // what FromUtf8 gives
+        bool exact;
+    } cases[] = {
+        {"plain.txt", "plain.txt", true},
+        {"caf\xc3\xa9 \xe2\x82\xac.txt", "caf\xe9 \x80.txt", true},  // e acute, euro sign
+        {"why?.txt", "why?.txt", true},                              // its own '?' is kept
+        {"\xc2\x81", "\x81", true},                                  // a C1 control the code page maps
+        {"", "", true},
+        {"\xe6\x97\xa5\xe6\x9c\xac.txt", "??.txt", false},  // no ANSI form
+        {"\xf0\x9f\x98\x80", "??", false},                  // above U+FFFF
+        {"cut\xc3", "cut?", false},                         // not UTF-8
+        {"bad\xff", "bad?", false},
+        {"\xc0\xaf", "??", false},       // overlong
+        {"\xed\xa0\x80", "???", false},  // a surrogate
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(FromUtf8(c.utf8), c.ansi) << c.utf8;
+        EXPECT_EQ(FromUtf8Exact(c.utf8), c.exact ? std::optional<std::string>(c.ansi) : std::nullopt)
+            << c.utf8;
+    }
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    EXPECT_EQ(FromUtf8Exact(ToUtf8(all)), all);
+}
+
 TEST(Windows1252, EveryByteRoundTripsThroughUtf8AndUtf16) {
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);

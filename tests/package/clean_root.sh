@@ -209,7 +209,7 @@ rm -rf "$out/report" && cp -r "$root/tmp/report" "$out/report"
 echo "clean root: a program printed on the report's own paper queue (with the recommended print server)"
 # No service starts in the root: the report's server is its own.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d" && chmod 755 "$root/usr/sbin/policy-rc.d"
-in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends cups-daemon cups-client \
+apt_in_root apt-get install -y -q --no-install-recommends cups-daemon cups-client \
   ghostscript poppler-utils >"$work/cups.log" 2>&1 || { tail -20 "$work/cups.log"; fail "apt cannot install cups"; }
 in_root sizeprobe-report --out /tmp/paper --builds linux --dpi 96 --programs 1 --paper 300 >"$work/paper.log" 2>&1 ||
   { tail -20 "$work/paper.log"; fail "sizeprobe-report --paper 300"; }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "recording_host.h"
 #include "frame.h"
@@ -155,6 +156,59 @@ TEST_F(Frame, DispatchKeepsTheLatestServiceAndWindow) {
     EXPECT_TRUE(host.requests.empty());
     EXPECT_EQ(hostService, OtherService);
     EXPECT_EQ(hostWindow, 0x0042);
+}
+
+// A host whose service, asked for the first argument of INSTR, first calls
+// VAL through OtherService (a callback of the host calling in again).
+struct NestingHost {
+    CallBlock block{};
+    char stack[40] = {};
+    int requests = 0;
+    int nestedAnswer = -1;
+} nesting;
+
+intptr_t CALLBACK NestingService(uint16_t op, void *target, const char *, uint16_t, uint16_t, intptr_t) {
+    ++nesting.requests;
+    static char texts[][4] = {"abc", "c"};
+    if (op != HSVC_GET_STRING_ARG) return 0;
+    if (target == nesting.block.argTop - ZV_SLOT_SIZE) {
+        CallBlock inner{};
+        inner.itemCount = 2;
+        inner.argTop = nesting.stack + 10;
+        nesting.nestedAnswer = ZVLIBFUNC(0, &inner, 1, OtherService, 0x0077);
+        return reinterpret_cast<intptr_t>(texts[0]);
+    }
+    return reinterpret_cast<intptr_t>(texts[1]);
+}
+
+TEST_F(Frame, NestedCallLeavesTheOpenCallItsOwnServiceAndWindow) {
+    nesting.block.itemCount = 3;
+    nesting.block.argTop = nesting.stack + 30;
+    otherRequests = 0;
+    EXPECT_EQ(ZVLIBFUNC(0, &nesting.block, 3, NestingService, 0x0055), 0);
+    EXPECT_EQ(nesting.nestedAnswer, 0);
+    EXPECT_EQ(otherRequests, 2);     // the nested VAL's argument and result
+    EXPECT_EQ(nesting.requests, 3);  // both of INSTR's arguments and its result
+    EXPECT_EQ(hostService, NestingService);
+    EXPECT_EQ(hostWindow, 0x0055);
+}
+
+intptr_t CALLBACK ThrowingService(uint16_t op, void *, const char *, uint16_t, uint16_t, intptr_t) {
+    if (op == HSVC_GET_VERSION) return 12;
+    throw std::runtime_error("the service failed");
+}
+
+TEST_F(Frame, NoExceptionLeavesAnEntry) {
+    CallBlock block{};
+    char stack[20] = {};
+    block.itemCount = 2;
+    block.argTop = stack + 10;
+    EXPECT_EQ(ZVLIBFUNC(0, &block, 1, ThrowingService, 0), ERR_BAD_CALL);
+    EXPECT_EQ(ZVLIBSFUNC(&block, 0, 4, ThrowingService, 0), ERR_BAD_CALL);
+    EXPECT_EQ(ZVLIBRESET(1, ThrowingService), 0xFFFF);
+    // The calls ended: the next one is no nested call of theirs.
+    host.Call(1, {Arg::Text("A")});
+    EXPECT_EQ(hostService, host.Service());
 }
 
 TEST_F(Frame, ShortFunctionEntryUsesThePointerAsTheCallBlock) {

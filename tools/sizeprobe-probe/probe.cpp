@@ -71,8 +71,19 @@ static void ReadOptions(int argc, char **argv) {
 int main(int argc, char **argv) {
     ReadOptions(argc, argv);
     const int width = 800, height = 600;
+    // A colour bitmap: one compatible with the fresh memory context would
+    // have one bit a pixel, as that context's own stock bitmap has.
     HDC dc = CreateCompatibleDC(NULL);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    BITMAPINFO info;
+    memset(&info, 0, sizeof info);
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
     printf("screen: LOGPIXELSY %d, VERTRES %d, VERTSIZE %d mm\n", GetDeviceCaps(dc, LOGPIXELSY),
            GetDeviceCaps(dc, VERTRES), GetDeviceCaps(dc, VERTSIZE));

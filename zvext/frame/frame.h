@@ -10,7 +10,7 @@
 
 /* A handler takes the call's block and its argument-stack top and returns
    the result of the whole call. */
-typedef uint16_t (*FunctionHandler)(CallBlock *call, char *argTop);
+typedef uint16_t (*FunctionHandler)(LPCALLBLOCK call, LPSTR argTop);
 
 typedef struct FunctionEntry {
     uint16_t kind;    /* TYPE_FUNCTION */
@@ -38,9 +38,17 @@ extern char FilterBuffer[ZV_BUFFER_SIZE];
 extern const char ModuleName[];        /* "ZVEXT" */
 extern const char ModuleDescription[]; /* the module description, as its version resource has it */
 
-/* Argument k (1 = the script's first) of the call whose stack top is argTop. */
-int16_t GetIntArg(char *argTop, int k);
-char *GetStringArg(char *argTop, int k);
-/* One HSVC_SET_RESULT request; returns the host's status. For TYPE_INT the
-   value is the integer, for TYPE_STRING the pointer to the text. */
-uint16_t SetResult(CallBlock *call, uint16_t type, intptr_t value);
+/* One request of the host's service in hostService; its answer. */
+intptr_t ServiceRequest(uint16_t op, LPVOID target, LPCSTR name, uint16_t type, intptr_t value);
+
+/* Argument k (1 = the script's first) of the call whose stack top is argTop.
+   A text lies in the host's storage. */
+int16_t GetIntArg(LPSTR argTop, int16_t k);
+LPSTR GetStringArg(LPSTR argTop, int16_t k);
+/* One HSVC_SET_RESULT request; returns the host's status. SetResult hands
+   an integer (TYPE_INT), SetTextResult a text (TYPE_STRING). */
+uint16_t SetResult(LPCALLBLOCK call, uint16_t type, int32_t value);
+uint16_t SetTextResult(LPCALLBLOCK call, LPCSTR text);
+
+/* The call block's itemCount, read where the host keeps it. */
+uint16_t CallItemCount(LPCALLBLOCK call);

@@ -29,16 +29,16 @@ void FormatTime(unsigned hours, unsigned minutes, unsigned seconds, char out[9])
     FormatFields(hours, minutes, seconds, ':', out);
 }
 
-uint16_t GetDateHandler(CallBlock *call, char *) {
+uint16_t GetDateHandler(LPCALLBLOCK call, LPSTR) {
     struct dosdate_t date;
     _dos_getdate(&date);
     FormatDate(date.month, date.day, date.year, ResultBuffer);
-    return SetResult(call, TYPE_STRING, reinterpret_cast<intptr_t>(ResultBuffer));
+    return SetTextResult(call, ZvNearToFar(ResultBuffer));
 }
 
-uint16_t GetTimeHandler(CallBlock *call, char *) {
+uint16_t GetTimeHandler(LPCALLBLOCK call, LPSTR) {
     struct dostime_t time;
     _dos_gettime(&time);
     FormatTime(time.hour, time.minute, time.second, ResultBuffer);
-    return SetResult(call, TYPE_STRING, reinterpret_cast<intptr_t>(ResultBuffer));
+    return SetTextResult(call, ZvNearToFar(ResultBuffer));
 }

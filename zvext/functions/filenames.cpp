@@ -106,11 +106,11 @@ int ExpandPath(const char *s, char *out, const DriveQueries *drives) {
     return 1;
 }
 
-char *MakeFullPath(const char *name) { return MakeFullPathWith(name, &PlatformDrives); }
+char *MakeFullPath(LPCSTR name) { return MakeFullPathWith(name, &PlatformDrives); }
 
-char *MakeFullPathWith(const char *name, const DriveQueries *drives) {
+char *MakeFullPathWith(LPCSTR name, const DriveQueries *drives) {
     PathInputBuffer[0] = '\0';
-    if (name) lstrcpyn(PathInputBuffer, name, ZV_BUFFER_SIZE);
+    if (name) lstrcpyn(ZvNearToFar(PathInputBuffer), name, ZV_BUFFER_SIZE);
     // Only a to z: letters above 127 stay as they are.
     for (char *p = PathInputBuffer; *p; ++p)
         if (*p >= 'a' && *p <= 'z') *p = (char)(*p - 'a' + 'A');
@@ -160,17 +160,17 @@ char *CutFileExt(char *path) {
 
 // Every function expands its one argument; a failed expansion is answered
 // with its text as it is, since cutting it would make it look like a piece.
-static uint16_t AnswerPiece(CallBlock *call, char *argTop, char *(*cut)(char *)) {
+static uint16_t AnswerPiece(LPCALLBLOCK call, LPSTR argTop, char *(*cut)(char *)) {
     char *full = MakeFullPath(GetStringArg(argTop, 1));
     char *result = strcmp(full, ExpansionFailedText) == 0 || !cut ? full : cut(full);
-    return SetResult(call, TYPE_STRING, (intptr_t)result);
+    return SetTextResult(call, ZvNearToFar(result));
 }
 
-uint16_t FullPathHandler(CallBlock *call, char *argTop) { return AnswerPiece(call, argTop, 0); }
-uint16_t GetFileDriveHandler(CallBlock *call, char *argTop) {
+uint16_t FullPathHandler(LPCALLBLOCK call, LPSTR argTop) { return AnswerPiece(call, argTop, 0); }
+uint16_t GetFileDriveHandler(LPCALLBLOCK call, LPSTR argTop) {
     return AnswerPiece(call, argTop, CutFileDrive);
 }
-uint16_t GetFileDirHandler(CallBlock *call, char *argTop) { return AnswerPiece(call, argTop, CutFileDir); }
-uint16_t GetFilePathHandler(CallBlock *call, char *argTop) { return AnswerPiece(call, argTop, CutFilePath); }
-uint16_t GetFileNameHandler(CallBlock *call, char *argTop) { return AnswerPiece(call, argTop, CutFileName); }
-uint16_t GetFileExtHandler(CallBlock *call, char *argTop) { return AnswerPiece(call, argTop, CutFileExt); }
+uint16_t GetFileDirHandler(LPCALLBLOCK call, LPSTR argTop) { return AnswerPiece(call, argTop, CutFileDir); }
+uint16_t GetFilePathHandler(LPCALLBLOCK call, LPSTR argTop) { return AnswerPiece(call, argTop, CutFilePath); }
+uint16_t GetFileNameHandler(LPCALLBLOCK call, LPSTR argTop) { return AnswerPiece(call, argTop, CutFileName); }
+uint16_t GetFileExtHandler(LPCALLBLOCK call, LPSTR argTop) { return AnswerPiece(call, argTop, CutFileExt); }

@@ -24,12 +24,12 @@ extern const char ExpansionFailedText[];
    no current directory. Returns non-zero on success. */
 int ExpandPath(const char *name, char *out, const DriveQueries *drives);
 
-/* Copies at most 255 characters of name into PathInputBuffer, upper-cases a
-   to z there, expands it into ResultBuffer with the platform's drives and
-   returns ResultBuffer. */
-char *MakeFullPath(const char *name);
+/* Copies at most 255 characters of name (the host's text) into
+   PathInputBuffer, upper-cases a to z there, expands it into ResultBuffer
+   with the platform's drives and returns ResultBuffer. */
+char *MakeFullPath(LPCSTR name);
 /* The same with the drives given. */
-char *MakeFullPathWith(const char *name, const DriveQueries *drives);
+char *MakeFullPathWith(LPCSTR name, const DriveQueries *drives);
 
 /* The cutting rules, each in place on a full path; each returns the piece. */
 char *CutFileDrive(char *path);

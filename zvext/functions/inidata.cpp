@@ -13,27 +13,29 @@ void JoinKeyList(char *buffer) {
     }
 }
 
-uint16_t ReadIniDataHandler(CallBlock *call, char *argTop) {
-    char *section = GetStringArg(argTop, 1);
-    char *key = GetStringArg(argTop, 2);
-    char *defaultValue = GetStringArg(argTop, 3);
-    char *fileName = GetStringArg(argTop, 4);
+// The text, or null for the empty text.
+static LPCSTR NullWhenEmpty(LPCSTR text) { return lstrlen(text) ? text : LPCSTR(); }
+
+uint16_t ReadIniDataHandler(LPCALLBLOCK call, LPSTR argTop) {
+    LPCSTR section = GetStringArg(argTop, 1);
+    LPCSTR key = GetStringArg(argTop, 2);
+    LPCSTR defaultValue = GetStringArg(argTop, 3);
+    LPCSTR fileName = GetStringArg(argTop, 4);
     // An empty key asks for the section's key names.
-    int keyList = lstrlen(key) == 0;
-    GetPrivateProfileString(section, keyList ? NULL : key, defaultValue, ResultBuffer, ZV_BUFFER_SIZE,
-                            fileName);
+    int16_t keyList = lstrlen(key) == 0;
+    GetPrivateProfileString(section, keyList ? LPCSTR() : key, defaultValue, ZvNearToFar(ResultBuffer),
+                            ZV_BUFFER_SIZE, fileName);
     if (keyList) JoinKeyList(ResultBuffer);
-    return SetResult(call, TYPE_STRING, (intptr_t)ResultBuffer);
+    return SetTextResult(call, ZvNearToFar(ResultBuffer));
 }
 
-uint16_t WriteIniDataHandler(CallBlock *call, char *argTop) {
-    char *section = GetStringArg(argTop, 1);
-    char *key = GetStringArg(argTop, 2);
-    char *value = GetStringArg(argTop, 3);
-    char *fileName = GetStringArg(argTop, 4);
+uint16_t WriteIniDataHandler(LPCALLBLOCK call, LPSTR argTop) {
+    LPCSTR section = GetStringArg(argTop, 1);
+    LPCSTR key = GetStringArg(argTop, 2);
+    LPCSTR value = GetStringArg(argTop, 3);
+    LPCSTR fileName = GetStringArg(argTop, 4);
     // Empty texts stand for null: no value deletes the key, no key the section.
-    int16_t written =
-        (int16_t)WritePrivateProfileString(lstrlen(section) ? section : NULL, lstrlen(key) ? key : NULL,
-                                           lstrlen(value) ? value : NULL, fileName);
-    return SetResult(call, TYPE_INT, (int32_t)written);
+    int16_t written = static_cast<int16_t>(WritePrivateProfileString(
+        NullWhenEmpty(section), NullWhenEmpty(key), NullWhenEmpty(value), fileName));
+    return SetResult(call, TYPE_INT, written);
 }

@@ -25,31 +25,37 @@ static uint8_t KeyOfCharacter(char c) {
     return static_cast<uint8_t>(VkKeyScan(static_cast<unsigned char>(c)) & 0xFF);
 }
 
-uint8_t ParseKeyName(const char *text) {
-    if (text[0] == '\0') return 0;
-    if (text[0] != '{') return KeyOfCharacter(text[0]);
-    const char *inner = text + 1;
-    if (inner[0] != '\0' && inner[1] == '}') return KeyOfCharacter(inner[0]);
-    int n = 0;
-    while (inner[n] != '\0' && inner[n] != '}') ++n;
-    if (inner[n] != '}' || n >= KEY_NAME_ROOM) return 0;
-    // A copy, so that the script's text is never changed.
+uint8_t ParseKeyName(LPCSTR text) {
+    char first = ZvFarGet(text, 0);
+    if (first == '\0') return 0;
+    if (first != '{') return KeyOfCharacter(first);
+    LPCSTR inner = ZvFarAdd(text, 1);
+    if (ZvFarGet(inner, 0) != '\0' && ZvFarGet(inner, 1) == '}') return KeyOfCharacter(ZvFarGet(inner, 0));
+    // A copy, so that the script's text is never changed; a name that does
+    // not fit is longer than every name in the table.
     char name[KEY_NAME_ROOM];
-    for (int i = 0; i < n; ++i) name[i] = inner[i];
+    int16_t n = 0;
+    char c;
+    while ((c = ZvFarGet(inner, n)) != '\0' && c != '}') {
+        if (n + 1 >= KEY_NAME_ROOM) return 0;
+        name[n++] = c;
+    }
+    if (c != '}') return 0;
     name[n] = '\0';
-    for (int k = 0; k < KEY_NAME_COUNT; ++k)
-        if (lstrcmpi(name, KeyNameTable[k].name) == 0) return KeyNameTable[k].virtualKey;
+    for (int16_t k = 0; k < KEY_NAME_COUNT; ++k)
+        if (lstrcmpi(ZvNearToFar(name), ZvNearToFar(KeyNameTable[k].name)) == 0)
+            return KeyNameTable[k].virtualKey;
     return 0;
 }
 
 // mask: the bit of GetKeyState's answer that the function reports.
-static uint16_t KeyStateHandler(CallBlock *call, char *argTop, uint16_t mask) {
+static uint16_t KeyStateHandler(LPCALLBLOCK call, LPSTR argTop, uint16_t mask) {
     uint8_t key = ParseKeyName(GetStringArg(argTop, 1));
     if (key == 0) return ERR_BAD_KEY_NAME;
     uint16_t state = static_cast<uint16_t>(GetKeyState(key)) & mask;
     return SetResult(call, TYPE_INT, state);
 }
 
-uint16_t IsKeyDownHandler(CallBlock *call, char *argTop) { return KeyStateHandler(call, argTop, 0x8000); }
+uint16_t IsKeyDownHandler(LPCALLBLOCK call, LPSTR argTop) { return KeyStateHandler(call, argTop, 0x8000); }
 
-uint16_t IsKeyShiftedHandler(CallBlock *call, char *argTop) { return KeyStateHandler(call, argTop, 0x0001); }
+uint16_t IsKeyShiftedHandler(LPCALLBLOCK call, LPSTR argTop) { return KeyStateHandler(call, argTop, 0x0001); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <windows.h>
 
 #define KEY_NAME_COUNT 50
 
@@ -17,4 +18,4 @@ extern const KeyName KeyNameTable[KEY_NAME_COUNT];
    character (or one in braces) is the key that types it, through
    VkKeyScan; other names in braces are looked up in KeyNameTable without
    regard to case. The text is only read. */
-uint8_t ParseKeyName(const char *text);
+uint8_t ParseKeyName(LPCSTR text);

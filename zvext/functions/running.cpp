@@ -11,26 +11,35 @@
 
 static char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-int WildcardMatch(const char *pattern, const char *name) {
-    const char *p = pattern;
+int16_t WildcardMatch(LPCSTR pattern, const char *name) {
+    int32_t p = 0;
     const char *n = name;
-    while (*p != '\0') {
-        if (*p == '?') {
+    char c;
+    while ((c = ZvFarGet(pattern, p)) != '\0') {
+        if (c == '?') {
             ++p;
             if (*n != '\0') ++n;
-        } else if (*p == '*') {
-            char c = p[1];
-            if (c == '\0') return 1;
-            while (*n != '\0' && Fold(*n) != Fold(c)) ++n;
+        } else if (c == '*') {
+            char after = ZvFarGet(pattern, p + 1);
+            if (after == '\0') return 1;
+            while (*n != '\0' && Fold(*n) != Fold(after)) ++n;
             p += 2;
             if (*n != '\0') ++n;
         } else {
-            if (*n == '\0' || Fold(*p) != Fold(*n)) return 0;
+            if (*n == '\0' || Fold(c) != Fold(*n)) return 0;
             ++p;
             ++n;
         }
     }
     return 1;
+}
+
+// Whether the text holds the byte.
+static int16_t HoldsByte(LPCSTR text, char wanted) {
+    char c;
+    for (int32_t i = 0; (c = ZvFarGet(text, i)) != '\0'; ++i)
+        if (c == wanted) return 1;
+    return 0;
 }
 
 // The file name of the window's program, in ResultBuffer.
@@ -42,10 +51,10 @@ static void ProgramOfWindow(HWND window) {
     ResultBuffer[ZV_BUFFER_SIZE - 1] = '\0';
 }
 
-uint16_t IsRunningHandler(CallBlock *call, char *argTop) {
-    const char *pattern = GetStringArg(argTop, 1);
-    int wholePath = strchr(pattern, '\\') != NULL;
-    int found = 0;
+uint16_t IsRunningHandler(LPCALLBLOCK call, LPSTR argTop) {
+    LPCSTR pattern = GetStringArg(argTop, 1);
+    int16_t wholePath = HoldsByte(pattern, '\\');
+    int16_t found = 0;
     HWND window = GetWindow(GetDesktopWindow(), GW_CHILD);
     while (window && !found) {
         ProgramOfWindow(window);

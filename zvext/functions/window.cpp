@@ -5,9 +5,9 @@
 
 #include <windows.h>
 
-uint16_t SetWindowTextHandler(CallBlock *call, char *argTop) {
+uint16_t SetWindowTextHandler(LPCALLBLOCK call, LPSTR argTop) {
     HWND window = ZvWindowFromWord(static_cast<WORD>(GetIntArg(argTop, 1)));
-    const char *text = GetStringArg(argTop, 2);
+    LPCSTR text = GetStringArg(argTop, 2);
     int32_t value = 0;
     if (IsWindow(window)) {
         SetWindowText(window, text);
@@ -16,9 +16,9 @@ uint16_t SetWindowTextHandler(CallBlock *call, char *argTop) {
     return SetResult(call, TYPE_INT, value);
 }
 
-uint16_t ShowWindowHandler(CallBlock *call, char *argTop) {
+uint16_t ShowWindowHandler(LPCALLBLOCK call, LPSTR argTop) {
     HWND window = ZvWindowFromWord(static_cast<WORD>(GetIntArg(argTop, 1)));
-    int command = GetIntArg(argTop, 2);
+    int16_t command = GetIntArg(argTop, 2);
     int32_t value = 0;
     if (IsWindow(window)) value = static_cast<int16_t>(ShowWindow(window, command));
     return SetResult(call, TYPE_INT, value);

@@ -1,4 +1,5 @@
-// The Windows-1252 tables, written once for both layers.
+// The Windows-1252 tables and the one conversion between the code page
+// and Unicode (UTF-8, UTF-16), written once for both layers.
 #include "core/cp1252.h"
 
 namespace core::cp1252 {
@@ -110,26 +111,47 @@ size_t Utf8Sequence(std::string_view s, size_t pos, char32_t &c) {
 
 }  // namespace
 
-std::string FromUtf8(std::string_view utf8, std::vector<uint32_t> *from) {
+namespace {
+
+// FromUtf8, and whether every character had its own byte.
+std::string Utf8ToAnsi(std::string_view utf8, std::vector<uint32_t> *from, bool &exact) {
     std::string out;
     out.reserve(utf8.size());
     if (from) from->clear();
+    exact = true;
     for (size_t pos = 0; pos < utf8.size();) {
         char32_t c = 0;
         size_t n = Utf8Sequence(utf8, pos, c);
         if (n == 0) {
             c = '?';
             n = 1;
+            exact = false;
         }
         int units = c > 0xFFFF ? 2 : 1;
         for (int k = 0; k < units; ++k) {
-            out += static_cast<char>(units == 2 ? '?' : FromUnicode(c));
+            unsigned char b = units == 2 ? '?' : FromUnicode(c);
+            if (b == '?' && c != U'?') exact = false;
+            out += static_cast<char>(b);
             if (from) from->push_back(static_cast<uint32_t>(pos));
         }
         pos += n;
     }
     if (from) from->push_back(static_cast<uint32_t>(utf8.size()));
     return out;
+}
+
+}  // namespace
+
+std::string FromUtf8(std::string_view utf8, std::vector<uint32_t> *from) {
+    bool exact;
+    return Utf8ToAnsi(utf8, from, exact);
+}
+
+std::optional<std::string> FromUtf8Exact(std::string_view utf8) {
+    bool exact;
+    std::string ansi = Utf8ToAnsi(utf8, nullptr, exact);
+    if (!exact) return std::nullopt;
+    return ansi;
 }
 
 std::string FromUtf16(std::string_view bytes, bool bigEndian, std::vector<uint32_t> *from) {

@@ -1,4 +1,5 @@
-// INI text: parsing into lines and editing in place.
+// INI text: its lines, the readers' lookup and lists, and the edits, which
+// build the new text from the old with only the lines they are about changed.
 #include "core/inifile.h"
 
 #include "core/cp1252.h"
@@ -191,17 +192,26 @@ struct Splice {
 
 }  // namespace
 
-// Reading skips to the first section of the name and stops at its end, so
-// that a lookup in a large file costs one quick pass at most.
-std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
-                                          std::string_view key) {
-    key = Trim(key);
-    size_t header, pos;
-    if (!FirstSection(text, Trim(section), header, pos)) return std::nullopt;
+namespace {
+
+// The value of the first entry of key from pos, a line start, to the end of
+// its section.
+std::optional<std::string_view> FirstEntry(std::string_view text, size_t pos, std::string_view key) {
     Line line;
     while (NextLine(text, pos, line) && line.kind != LineKind::Section)
         if (line.kind == LineKind::Entry && SameName(line.name, key)) return line.value;
     return std::nullopt;
+}
+
+}  // namespace
+
+// Reading skips to the first section of the name and stops at its end, so
+// that a lookup in a large file costs one quick pass at most.
+std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
+                                          std::string_view key) {
+    size_t header, body;
+    if (!FirstSection(text, Trim(section), header, body)) return std::nullopt;
+    return FirstEntry(text, body, Trim(key));
 }
 
 std::vector<std::string_view> KeyNames(std::string_view text, std::string_view section) {
@@ -258,85 +268,115 @@ void TakeSection(std::string_view text, size_t pos, size_t from, std::vector<Spl
     if (from != std::string_view::npos) splices.push_back(Splice{from, cut, ""});
 }
 
-// What an edit changes, as splices in text order; false when nothing.
-bool Plan(std::string_view text, std::string_view section, const char *key, const char *value,
-          std::vector<Splice> &splices) {
-    std::string eol = LineEnd(text);
-    section = Trim(section);
+// Where an edit of key in the first section called section takes place.
+struct Place {
+    bool found = false;         // whether there is such a section
+    Line anchor;                // its last entry, else its header (the top of the text for "")
+    std::vector<Line> matches;  // the lines of the key: entries and the name alone
+};
+
+Place FindPlace(std::string_view text, std::string_view section, std::string_view key) {
+    Place place;
     size_t header = 0, body = 0;
-    bool found = FirstSection(text, section, header, body);
-    Line line;
-
-    if (!key) {  // delete every section of this name, keeping comments that trail it
-        if (section.empty()) TakeSection(text, 0, std::string_view::npos, splices);
-        for (size_t pos = 0; SkipToSection(text, pos, section);) {
-            size_t start = pos;
-            NextLine(text, pos, line);  // the header
-            TakeSection(text, pos, start, splices);
-        }
-        return !splices.empty();
-    }
-
-    std::string_view name = Trim(key);
-    if (!found) {  // a new section at the end
-        if (!value) return false;
-        std::string added;
-        if (!text.empty()) {
-            bool ended = text.back() == '\n' || (eol == "\r" && text.back() == '\r');
-            std::string_view body(text);
-            if (ended) body.remove_suffix(1);
-            if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-            size_t nl = body.find_last_of("\r\n");
-            std::string_view last = nl == std::string_view::npos ? body : body.substr(nl + 1);
-            if (!ended) added += EndOfLastLine(text, eol);
-            if (!Trim(last).empty()) added += eol;
-        }
-        added.append("[").append(section).append("]").append(eol);
-        added.append(name).append("=").append(value).append(eol);
-        splices.push_back(Splice{text.size(), text.size(), added});
-        return true;
-    }
-
-    // The first section of the name: its last entry, and the lines of the
-    // key: its entries and lines of the name alone (a key without "=").
-    size_t pos = body;
-    Line anchor;
-    if (header == std::string_view::npos) {  // the top of the text
-        anchor.ended = true;
+    place.found = FirstSection(text, section, header, body);
+    if (!place.found) return place;
+    if (header == std::string_view::npos) {
+        place.anchor.ended = true;
     } else {
         size_t at = header;
-        NextLine(text, at, anchor);
+        NextLine(text, at, place.anchor);
     }
-    std::vector<Line> matches;
-    while (NextLine(text, pos, line) && line.kind != LineKind::Section) {
-        if (line.kind == LineKind::Entry) anchor = line;
-        if (line.kind != LineKind::Other && SameName(line.name, name)) matches.push_back(line);
+    Line line;
+    for (size_t pos = body; NextLine(text, pos, line) && line.kind != LineKind::Section;) {
+        if (line.kind == LineKind::Entry) place.anchor = line;
+        if (line.kind != LineKind::Other && SameName(line.name, key)) place.matches.push_back(line);
     }
+    return place;
+}
 
-    if (!value) {  // delete the key
-        for (const Line &m : matches) splices.push_back(Splice{m.begin, m.next, ""});
-        return !matches.empty();
+// A new section at the end of the text, after a blank line unless the
+// last line is blank already.
+Splice NewSection(std::string_view text, std::string_view section, std::string_view key,
+                  std::string_view value, const std::string &eol) {
+    std::string added;
+    if (!text.empty()) {
+        bool ended = text.back() == '\n' || (eol == "\r" && text.back() == '\r');
+        std::string_view body(text);
+        if (ended) body.remove_suffix(1);
+        if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+        size_t nl = body.find_last_of("\r\n");
+        std::string_view last = nl == std::string_view::npos ? body : body.substr(nl + 1);
+        if (!ended) added += EndOfLastLine(text, eol);
+        if (!Trim(last).empty()) added += eol;
     }
+    added.append("[").append(section).append("]").append(eol);
+    added.append(key).append("=").append(value).append(eol);
+    return Splice{text.size(), text.size(), added};
+}
 
-    if (!matches.empty()) {  // the first line of the key takes the value
-        const Line &m = matches.front();
-        if (m.kind == LineKind::Entry && m.value == value) return false;
-        // The line keeps its indentation and the name as the file spells it.
-        size_t nameEnd = size_t(m.name.data() - text.data()) + m.name.size();
-        splices.push_back(Splice{nameEnd, m.end, std::string("=") + value});
-        return true;
-    }
-
-    // A new entry after the section's last entry (or its header).
-    std::string entry = std::string(name) + "=" + value;
+// A new entry after the section's last entry (or its header).
+Splice NewEntry(std::string_view text, const Line &anchor, std::string_view key, std::string_view value,
+                const std::string &eol) {
+    std::string entry = std::string(key) + "=" + std::string(value);
     // In a file of lone CRs, a CR at the end ends the last line too.
     if (anchor.ended || (eol == "\r" && anchor.next == text.size() && anchor.next > anchor.end)) {
         entry += eol;
     } else {  // the file's last line had no line end
         entry.insert(0, EndOfLastLine(text.substr(0, anchor.next), eol));
     }
-    splices.push_back(Splice{anchor.next, anchor.next, entry});
+    return Splice{anchor.next, anchor.next, entry};
+}
+
+// What each edit changes, as splices in text order; false when nothing.
+bool PlanSetKey(std::string_view text, std::string_view section, std::string_view key, std::string_view value,
+                std::vector<Splice> &splices) {
+    std::string eol = LineEnd(text);
+    section = Trim(section);
+    key = Trim(key);
+    Place place = FindPlace(text, section, key);
+    if (!place.found) {
+        splices.push_back(NewSection(text, section, key, value, eol));
+        return true;
+    }
+    if (place.matches.empty()) {
+        splices.push_back(NewEntry(text, place.anchor, key, value, eol));
+        return true;
+    }
+    // The first line of the key takes the value; it keeps its indentation
+    // and the name as the file spells it.
+    const Line &m = place.matches.front();
+    if (m.kind == LineKind::Entry && m.value == value) return false;
+    size_t nameEnd = size_t(m.name.data() - text.data()) + m.name.size();
+    splices.push_back(Splice{nameEnd, m.end, "=" + std::string(value)});
     return true;
+}
+
+bool PlanDeleteKey(std::string_view text, std::string_view section, std::string_view key,
+                   std::vector<Splice> &splices) {
+    Place place = FindPlace(text, Trim(section), Trim(key));
+    for (const Line &m : place.matches) splices.push_back(Splice{m.begin, m.next, ""});
+    return !splices.empty();
+}
+
+bool PlanDeleteSection(std::string_view text, std::string_view section, std::vector<Splice> &splices) {
+    section = Trim(section);
+    if (section.empty()) TakeSection(text, 0, std::string_view::npos, splices);
+    Line line;
+    for (size_t pos = 0; SkipToSection(text, pos, section);) {
+        size_t start = pos;
+        NextLine(text, pos, line);  // the header
+        TakeSection(text, pos, start, splices);
+    }
+    return !splices.empty();
+}
+
+// The edit the platform's null arguments choose: a delete of the section,
+// of the key, or a set.
+bool Plan(std::string_view text, std::string_view section, const char *key, const char *value,
+          std::vector<Splice> &splices) {
+    if (!key) return PlanDeleteSection(text, section, splices);
+    if (!value) return PlanDeleteKey(text, section, key, splices);
+    return PlanSetKey(text, section, key, value, splices);
 }
 
 // The text with the splices made; `from` maps positions of the text the

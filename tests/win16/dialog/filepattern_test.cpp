@@ -1,12 +1,11 @@
-// The file dialogs' patterns and names: what a filter pattern takes, how a
-// list splits, and which names have an ANSI form.
+// The file dialogs' patterns: what a filter pattern takes, how a list
+// splits, and which typed names are patterns.
 #include "dialog/filepattern.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using zv::dialogs::AnsiOf;
 using zv::dialogs::IsPattern;
 using zv::dialogs::PatternMatches;
 using zv::dialogs::SplitPatterns;
@@ -44,15 +43,6 @@ TEST(FilePattern, SplitsLists) {
     EXPECT_TRUE(IsPattern("*.png"));
     EXPECT_TRUE(IsPattern("a?"));
     EXPECT_FALSE(IsPattern("[a].txt"));
-}
-
-TEST(FilePattern, AnsiNames) {
-    EXPECT_EQ(AnsiOf("plain.txt"), "plain.txt");
-    EXPECT_EQ(AnsiOf("caf\xc3\xa9 \xe2\x82\xac.txt"), "caf\xe9 \x80.txt");  // e acute, euro sign
-    EXPECT_EQ(AnsiOf("why?.txt"), "why?.txt");
-    EXPECT_EQ(AnsiOf("\xe6\x97\xa5\xe6\x9c\xac.txt"), std::nullopt);  // no ANSI form
-    EXPECT_EQ(AnsiOf("cut\xc3"), std::nullopt);                       // not UTF-8
-    EXPECT_EQ(AnsiOf("bad\xff"), std::nullopt);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
-// The parsed copies of profile files kept between reads: the index answers
-// as the text reader does, and a file changed by another process, by our
-// own writer or by an editor in place is never answered from a stale copy,
-// not even after a rewrite of the same size right after a read.
+// The parsed copies of profile files kept between reads: a file changed by
+// another process, by our own writer or by an editor in place is never
+// answered from a stale copy, not even after a rewrite of the same size
+// right after a read.
 #include "profile_fixture.h"
 
-#include "core/inifile.h"
 #include "files/fileopen.h"
 #include "files/profile_cache.h"
 
@@ -34,61 +33,6 @@ void RewriteInPlace(const std::string &path, const std::string &text) {
 
 // Long enough for a file's change time to be safely in the past.
 void LetTheClockMove() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
-
-TEST(ParsedProfile, IndexAnswersAsTheTextReader) {
-    const std::string text =
-        "; comment=not a key\r\n"
-        "top=before any header\r\n"
-        "[First]\r\n"
-        "  Key = one  \r\n"
-        "key=second of the name\r\n"
-        "Quoted=\"  padded  \"\r\n"
-        "Empty=\r\n"
-        "[broken\r\n"
-        "After=still in First\r\n"
-        "[second]\n"
-        "a=1\n"
-        "[FIRST]\n"
-        "Key=later section\n"
-        "Only=in the later section\n"
-        "  [ Spaced ]  \n"
-        "\xE9t\xE9=\xC9T\xC9\n"
-        "=no name\n"
-        "[ ]\n"
-        "hidden=behind the first section \"\"\n"
-        "last=no line end";
-    zv::profiles::ParsedProfile parsed(text);
-    const char *queries[][2] = {
-        {"First", "Key"},        {"first", "KEY"},     {" First ", " key "}, {"First", "Quoted"},
-        {"First", "Empty"},      {"First", "After"},   {"First", "Only"},    {"second", "A"},
-        {"Spaced", "\xC9T\xC9"}, {"spaced", ""},       {"Spaced", "last"},   {"Missing", "a"},
-        {"second", "missing"},   {"[broken", "After"}, {"", "top"},          {" ", "hidden"},
-        {"", "comment"},
-    };
-    for (auto &q : queries) {
-        SCOPED_TRACE(std::string(q[0]) + "/" + q[1]);
-        EXPECT_EQ(parsed.Find(q[0], q[1]), core::ini::FindValue(text, q[0], q[1]));
-    }
-}
-
-TEST(ParsedProfile, LargeIndexAnswersAsTheTextReader) {
-    // Enough names for the tables to grow several times, sections given
-    // twice and keys given twice in other case, entries before any section.
-    std::string text = "before=none\n";
-    for (int s = 0; s < 300; ++s) {
-        text += "[Sec" + std::to_string(s % 200) + "]\n";  // 100 sections come twice
-        for (int k = 0; k < 60; ++k)
-            text += "key" + std::to_string(k) + "=" + std::to_string(s * 1000 + k) + "\n";
-        text += "KEY7=again\n";
-    }
-    zv::profiles::ParsedProfile parsed(text);
-    for (int s = 0; s < 210; ++s)
-        for (const std::string &k : {std::string("KEY7"), std::string("key59"), std::string("key60"),
-                                     std::string("before"), "key" + std::to_string(s % 60)}) {
-            std::string section = "sec" + std::to_string(s);
-            ASSERT_EQ(parsed.Find(section, k), core::ini::FindValue(text, section, k)) << section << "/" << k;
-        }
-}
 
 TEST_F(Profiles, CopiesOfFilesWithAByteOrderMarkAreTheirAnsiText) {
     std::string le("\xFF\xFE", 2);

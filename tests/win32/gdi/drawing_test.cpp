@@ -1,6 +1,7 @@
 // Where text and lines land on the device, read from the pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,180 @@ TEST(Lines, FollowTheMapping) {
     EXPECT_TRUE(m.Inked(0, m.height - 48));
     EXPECT_TRUE(m.Inked(191, m.height - 48));
     EXPECT_FALSE(m.Inked(192, m.height - 48));
+}
+
+// The pixels a line inks, as "left,top" and then its box's rows, '#' inked.
+std::string Drawn(const MemoryDc &m) {
+    int left = m.width, top = m.height, right = -1, bottom = -1;
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            if (m.Pixel(x, y) != 0xFFFFFF) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0) return "";
+    std::string out = std::to_string(left) + "," + std::to_string(top);
+    for (int y = top; y <= bottom; ++y) {
+        out += "/";
+        for (int x = left; x <= right; ++x) out += m.Pixel(x, y) != 0xFFFFFF ? '#' : '.';
+    }
+    return out;
+}
+
+struct PenCase {
+    const char *name;
+    int scale;  // device pixels a logical unit
+    int width;  // the pen's, logical
+    POINT from, to;
+    const char *pixels;  // gdi32's under Wine (tests/wine/programs/line_pixels.py)
+};
+
+class PenWidth : public ::testing::TestWithParam<PenCase> {};
+
+// A pen w device pixels wide covers w rows across the line, an even one
+// above the line's row as much as below; a one-pixel line leaves out its
+// last point; a wider pen ends in round caps over both points.
+TEST_P(PenWidth, CoversThePixelsGdiInks) {
+    const PenCase &c = GetParam();
+    MemoryDc m(64, 64);
+    SetMapMode(m.dc, MM_ANISOTROPIC);
+    SetViewportExtEx(m.dc, c.scale, c.scale, NULL);
+    HPEN pen = CreatePen(PS_SOLID, c.width, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(m.dc, pen);
+    MoveToEx(m.dc, c.from.x, c.from.y, NULL);
+    EXPECT_TRUE(LineTo(m.dc, c.to.x, c.to.y));
+    EXPECT_EQ(Drawn(m), c.pixels);
+    SelectObject(m.dc, old);
+    DeleteObject(pen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PenWidth,
+    ::testing::Values(
+        PenCase{"text_w1", 1, 1, {30, 30}, {39, 30}, "30,30/#########"},
+        PenCase{"text_w2", 1, 2, {30, 30}, {40, 30}, "29,29/############/############"},
+        PenCase{"text_w3", 1, 3, {30, 30}, {40, 30}, "29,29/.###########./#############/.###########."},
+        PenCase{"text_w4",
+                1,
+                4,
+                {30, 30},
+                {40, 30},
+                "28,28/.############./##############/##############/.############."},
+        PenCase{"text_w3_up",
+                1,
+                3,
+                {30, 30},
+                {30, 20},
+                "29,19/.#./###/###/###/###/###/###/###/###/###/###/###/.#."},
+        PenCase{"x2_w0", 2, 0, {15, 15}, {20, 15}, "30,30/##########"},
+        PenCase{"x2_w1", 2, 1, {15, 15}, {20, 15}, "29,29/############/############"},
+        PenCase{"x2_w2",
+                2,
+                2,
+                {15, 15},
+                {20, 15},
+                "28,28/.############./##############/##############/.############."},
+        PenCase{"x2_w3",
+                2,
+                3,
+                {15, 15},
+                {20, 15},
+                "27,27/..############../.##############./################/################/"
+                ".##############./..############.."},
+        PenCase{"x2_w4",
+                2,
+                4,
+                {15, 15},
+                {20, 15},
+                "26,26/..##############../.################./##################/##################/"
+                "##################/##################/.################./..##############.."},
+        PenCase{"x2_w2_down",
+                2,
+                2,
+                {15, 15},
+                {15, 20},
+                "28,28/.##./####/####/####/####/####/####/####/####/####/####/####/####/.##."},
+        // Halfway between two rows, a step takes the upper one.
+        PenCase{"text_w0_shallow", 1, 0, {30, 30}, {36, 32}, "30,30/##..../..###./.....#"},
+        PenCase{"text_w1_steep_back", 1, 1, {30, 30}, {28, 24}, "28,25/#../.#./.#./.#./..#/..#"},
+        PenCase{"x2_w0_diagonal",
+                2,
+                0,
+                {15, 15},
+                {19, 19},
+                "30,30/#......./.#....../..#...../...#..../....#.../.....#../......#./.......#"},
+        // Where the line has no length: nothing, or the pen's dot.
+        PenCase{"text_w1_point", 1, 1, {30, 30}, {30, 30}, ""},
+        PenCase{"text_w2_point", 1, 2, {30, 30}, {30, 30}, "29,29/##/##"},
+        PenCase{"text_w3_point", 1, 3, {30, 30}, {30, 30}, "29,29/.#./###/.#."}),
+    [](const ::testing::TestParamInfo<PenCase> &info) { return std::string(info.param.name); });
+
+// On a page (a vector target) the stroke is the same geometry: a pen of w
+// pixels fills w rows and leaves the rows beside them untouched, and a
+// one-pixel line stops before its last point.
+TEST(Lines, PrinterPagesStrokeTheSameRows) {
+    const int side = 64;
+    HDC page =
+        win32::CreateDeviceContext(win32::DeviceInfo{win32::DeviceKind::Printer, side, side, 300, 300, 5, 5});
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+    cairo_t *cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    win32::SetDeviceTarget(page, cr);
+    auto gray = [&](int x, int y) {
+        cairo_surface_flush(surface);
+        auto *row = reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(surface) +
+                                                 y * cairo_image_surface_get_stride(surface));
+        return row[x] & 0xFF;
+    };
+    for (int width : {2, 3, 4}) {
+        cairo_paint(cr);
+        HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 0, 0));
+        HGDIOBJ old = SelectObject(page, pen);
+        MoveToEx(page, 20, 30, NULL);
+        LineTo(page, 40, 30);
+        int top = 30 - width / 2;  // an even width lies on the rows above the pixel edge as below
+        for (int y = top - 1; y <= top + width; ++y) {
+            bool inside = y >= top && y < top + width;
+            EXPECT_EQ(gray(30, y), inside ? 0u : 255u) << "width " << width << " row " << y;
+        }
+        SelectObject(page, old);
+        DeleteObject(pen);
+    }
+    cairo_paint(cr);
+    MoveToEx(page, 10, 10, NULL);
+    LineTo(page, 20, 20);  // the stock one-pixel pen
+    EXPECT_LT(gray(10, 10), 128u);
+    EXPECT_LT(gray(19, 19), 128u);
+    EXPECT_EQ(gray(20, 20), 255u);
+    win32::SetDeviceTarget(page, nullptr);
+    DeleteDC(page);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+// Ends two thousand million pixels away: only the pixels over the bitmap
+// are visited, and they lie where the whole line puts them.
+TEST(Lines, FarEndsAreCutToTheBitmap) {
+    MemoryDc m(64, 64);
+    for (int width : {1, 3}) {
+        PatBlt(m.dc, 0, 0, 64, 64, WHITENESS);
+        HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 0, 0));
+        HGDIOBJ old = SelectObject(m.dc, pen);
+        MoveToEx(m.dc, -2000000000, 20, NULL);
+        EXPECT_TRUE(LineTo(m.dc, 2000000000, 20));
+        MoveToEx(m.dc, -2000000000, -2000000000, NULL);
+        EXPECT_TRUE(LineTo(m.dc, 2000000000, 2000000000));
+        int top, bottom;
+        ASSERT_TRUE(m.RowsWithInk(0, 64, &top, &bottom));
+        EXPECT_EQ(top, 0);
+        EXPECT_EQ(bottom, 64);
+        EXPECT_TRUE(m.Inked(0, 20) && m.Inked(63, 20));
+        EXPECT_TRUE(m.Inked(40, 40));
+        EXPECT_EQ(m.Inked(0, 21), width == 3);
+        SelectObject(m.dc, old);
+        DeleteObject(pen);
+    }
 }
 
 TEST(Lines, NullPenDrawsNothing) {

@@ -255,3 +255,47 @@ TEST(FontFaces, GetTextFaceCutsToTheBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StockFontCase {
+    int index;
+    const char *name;
+    LONG lfHeight;  // the record's
+    LONG tmHeight;  // realised at 96 dpi
+};
+
+class StockFont : public ::testing::TestWithParam<StockFontCase> {};
+
+// The records and heights of the platform's stock fonts at 96 dpi, as
+// Windows answers them (its bitmap fonts' cells: 13 pixels for a record
+// of 12, and for the GUI font's em of 11).
+TEST_P(StockFont, AnswersAsThePlatformAt96Dpi) {
+    const StockFontCase &c = GetParam();
+    MemoryDc m;
+    HGDIOBJ font = GetStockObject(c.index);
+    LOGFONTA lf;
+    ASSERT_EQ(GetObjectA(font, sizeof lf, &lf), int(sizeof lf));
+    EXPECT_EQ(lf.lfHeight, c.lfHeight);
+    SelectObject(m.dc, font);
+    TEXTMETRICA tm;
+    ASSERT_TRUE(GetTextMetricsA(m.dc, &tm));
+    EXPECT_EQ(tm.tmHeight, c.tmHeight);
+    SetMapMode(m.dc, MM_LOMETRIC);  // stock fonts keep their pixels in any mapping mode
+    ASSERT_TRUE(GetTextMetricsA(m.dc, &tm));
+    POINT p{0, tm.tmHeight};
+    LPtoDP(m.dc, &p, 1);
+    EXPECT_NEAR(std::abs(p.y), c.tmHeight, 1);
+    SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StockFont,
+                         ::testing::Values(StockFontCase{ANSI_FIXED_FONT, "ansi_fixed", 12, 13},
+                                           StockFontCase{ANSI_VAR_FONT, "ansi_var", 12, 13},
+                                           StockFontCase{DEFAULT_GUI_FONT, "default_gui", -11, 13},
+                                           StockFontCase{SYSTEM_FONT, "system", 16, 16}),
+                         [](const ::testing::TestParamInfo<StockFontCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

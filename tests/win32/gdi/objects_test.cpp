@@ -1,6 +1,8 @@
 // Handles: stock objects, selection, deletion, and what bad handles get.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "memory_dc.h"
 #include "objects.h"
 
@@ -169,13 +171,12 @@ TEST(Bitmaps, NewMemoryContextsHoldTheStockOneBitBitmap) {
     EXPECT_EQ(bm.bmBitsPixel, 1);
     EXPECT_EQ(bm.bmBits, nullptr);
 
-    // The layer's subset: a bitmap compatible with such a context has the
-    // device's 32 bits a pixel (the platform makes it one-bit).
+    // A bitmap compatible with such a context is one-bit too.
     HBITMAP bitmap = CreateCompatibleBitmap(first, 4, 4);
     ASSERT_NE(bitmap, nullptr);
     GetObjectA(bitmap, sizeof bm, &bm);
     EXPECT_EQ(bm.bmWidth, 4);
-    EXPECT_EQ(bm.bmBitsPixel, 32);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
 
     EXPECT_EQ(SelectObject(first, bitmap), stock);
     EXPECT_EQ(GetCurrentObject(first, OBJ_BITMAP), bitmap);
@@ -192,6 +193,149 @@ TEST(Bitmaps, NewMemoryContextsHoldTheStockOneBitBitmap) {
     EXPECT_TRUE(DeleteDC(second));
     MemoryDc m;  // a context that is no memory context takes no bitmap
     EXPECT_EQ(SelectObject(m.reference, stock), nullptr);
+}
+
+// What CreateCompatibleBitmap makes, as gdi32 under Wine answers: the kind
+// of bitmap the memory context holds, the screen's colour elsewhere, and
+// the 1 x 1 one-bit bitmap for a size without pixels. A memory context's
+// BITSPIXEL is the screen's whatever it holds.
+TEST(Bitmaps, CompatibleBitmapsTakeTheContextsKind) {
+    HDC screen =
+        win32::CreateDeviceContext(win32::DeviceInfo{win32::DeviceKind::Display, 64, 64, 96, 96, 17, 17});
+    HDC memory = CreateCompatibleDC(screen);
+    auto bits = [](HBITMAP b, LONG *widthBytes = nullptr) {
+        BITMAP bm{};
+        EXPECT_EQ(GetObjectA(b, sizeof bm, &bm), int(sizeof bm));
+        if (widthBytes) *widthBytes = bm.bmWidthBytes;
+        return int(bm.bmBitsPixel);
+    };
+    LONG widthBytes;
+    HBITMAP mono = CreateCompatibleBitmap(memory, 17, 3);
+    EXPECT_EQ(bits(mono, &widthBytes), 1);
+    EXPECT_EQ(widthBytes, 4);  // whole 16-bit words a row
+    HBITMAP colour = CreateCompatibleBitmap(screen, 8, 8);
+    EXPECT_EQ(bits(colour), 32);
+    EXPECT_EQ(GetDeviceCaps(memory, BITSPIXEL), 32);
+    HGDIOBJ stock = SelectObject(memory, mono);
+    HBITMAP again = CreateCompatibleBitmap(memory, 8, 8);
+    EXPECT_EQ(bits(again), 1);  // like the one-bit bitmap it holds
+    EXPECT_EQ(GetDeviceCaps(memory, BITSPIXEL), 32);
+    SelectObject(memory, colour);
+    HBITMAP coloured = CreateCompatibleBitmap(memory, 8, 8);
+    EXPECT_EQ(bits(coloured), 32);  // like the colour one it holds now
+    HBITMAP empty = CreateCompatibleBitmap(screen, 0, 5);
+    BITMAP bm{};
+    GetObjectA(empty, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 1);
+    EXPECT_EQ(bm.bmHeight, 1);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    EXPECT_EQ(CreateCompatibleBitmap(screen, -1, 5), nullptr);
+    SelectObject(memory, stock);
+    for (HBITMAP b : {mono, colour, again, coloured, empty}) EXPECT_TRUE(DeleteObject(b));
+    DeleteDC(memory);
+    DeleteDC(screen);
+}
+
+// A one-bit bitmap in a memory context, and its pixels.
+struct OneBit {
+    OneBit() {
+        dc = CreateCompatibleDC(NULL);
+        bitmap = CreateCompatibleBitmap(dc, 64, 48);
+        stock = SelectObject(dc, bitmap);
+        object = win32::FindAs<win32::BitmapObject>(bitmap, win32::ObjectKind::Bitmap);
+    }
+    ~OneBit() {
+        SelectObject(dc, stock);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    uint32_t Pixel(int x, int y) const {
+        cairo_surface_flush(object->surface);
+        return reinterpret_cast<uint32_t *>(object->bits + y * object->stride)[x] & 0xFFFFFF;
+    }
+    int Greys() const {
+        int n = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) n += Pixel(x, y) != 0 && Pixel(x, y) != 0xFFFFFF;
+        return n;
+    }
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ stock;
+    std::shared_ptr<win32::BitmapObject> object;
+};
+
+// On a one-bit bitmap a pen's and the text's colour are black or white,
+// the nearer in brightness, and text has no grey edges.
+TEST(Bitmaps, OneBitBitmapsDrawInBlackOrWhite) {
+    OneBit m;
+    struct {
+        COLORREF colour;
+        uint32_t drawn;
+    } cases[] = {{RGB(200, 200, 200), 0xFFFFFF}, {RGB(100, 100, 100), 0},
+                 {RGB(255, 255, 0), 0xFFFFFF},   {RGB(0, 0, 255), 0},
+                 {RGB(0, 255, 0), 0xFFFFFF},     {RGB(255, 0, 0), 0}};
+    for (const auto &c : cases) {
+        PatBlt(m.dc, 0, 0, 64, 48, c.drawn ? BLACKNESS : WHITENESS);
+        HPEN pen = CreatePen(PS_SOLID, 3, c.colour);
+        HGDIOBJ oldPen = SelectObject(m.dc, pen);
+        MoveToEx(m.dc, 10, 10, NULL);
+        LineTo(m.dc, 30, 20);
+        SetTextColor(m.dc, c.colour);
+        SetBkMode(m.dc, TRANSPARENT);
+        TextOutA(m.dc, 20, 20, "Wg", 2);
+        EXPECT_EQ(m.Pixel(20, 15), c.drawn) << std::hex << c.colour;
+        EXPECT_EQ(m.Greys(), 0) << std::hex << c.colour;
+        int text = 0;  // the glyphs are there, in the colour's black or white
+        for (int y = 20; y < 48; ++y)
+            for (int x = 35; x < 64; ++x) text += m.Pixel(x, y) == c.drawn;
+        EXPECT_GT(text, 20) << std::hex << c.colour;
+        SelectObject(m.dc, oldPen);
+        DeleteObject(pen);
+    }
+}
+
+// A solid brush of another colour than black or white is dithered there,
+// as gdi32 under Wine realises it: as many white pixels in 64 as its
+// brightness says (red 0.299, green 0.587, blue 0.114), in a pattern fixed
+// to the device's origin.
+TEST(Bitmaps, OneBitBitmapsDitherBrushes) {
+    OneBit m;
+    auto fill = [&](COLORREF colour, int x, int y) {
+        HBRUSH brush = CreateSolidBrush(colour);
+        HGDIOBJ old = SelectObject(m.dc, brush);
+        PatBlt(m.dc, 0, 0, 64, 48, WHITENESS);
+        PatBlt(m.dc, x, y, 8, 8, PATCOPY);
+        SelectObject(m.dc, old);
+        DeleteObject(brush);
+    };
+    auto rows = [&](int x, int y) {
+        std::string out;
+        for (int j = y; j < y + 8; ++j) {
+            for (int i = x; i < x + 8; ++i) out += m.Pixel(i, j) ? 'W' : 'k';
+            out += '/';
+        }
+        return out;
+    };
+    // Grey 100 at the origin and 3, 5 pixels from it, as Wine draws both.
+    fill(RGB(100, 100, 100), 0, 0);
+    EXPECT_EQ(rows(0, 0), "kkkWkkkW/WkWkWkWk/kWkkkWkk/WkWkWkWk/kkkWkkkW/WkWkWkWk/kWkWkWkk/WkWkWkWk/");
+    fill(RGB(100, 100, 100), 3, 5);
+    EXPECT_EQ(rows(3, 5), "kWkWkWkW/WkWkkkWk/kWkWkWkW/WkkkWkkk/kWkWkWkW/kkWkkkWk/kWkWkWkW/WkkkWkkk/");
+    EXPECT_EQ(m.Pixel(2, 5), 0xFFFFFFu);  // the fill stays in its box
+    struct {
+        COLORREF colour;
+        int white;
+    } counts[] = {{RGB(128, 128, 128), 32}, {RGB(0, 0, 255), 7}, {RGB(0, 255, 0), 38},
+                  {RGB(255, 0, 0), 19},     {RGB(1, 1, 1), 0},   {RGB(253, 253, 253), 63}};
+    for (const auto &c : counts) {
+        fill(c.colour, 0, 0);
+        int white = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) white += m.Pixel(x, y) != 0;
+        EXPECT_EQ(white, c.white) << std::hex << c.colour;
+    }
+    EXPECT_EQ(m.Greys(), 0);
 }
 
 TEST(Bitmaps, DibSectionsAcceptOnly32BitRgbOfASaneSize) {

@@ -48,6 +48,27 @@ TEST(Profile, ParsesWinIniText) {
     setenv("SIZEPROBE_WIN_INI", "", 1);
 }
 
+// A win.ini with a byte-order mark reads as its ANSI text, as the
+// library's profiles do.
+TEST(Profile, WinIniWithAByteOrderMark) {
+    std::string le("\xFF\xFE", 2);
+    for (char c : std::string("[windows]\r\ndevice=LE,DRV,PORT\r\n")) le += std::string{c, '\0'};
+    struct Case {
+        const char *file;
+        std::string bytes, value;
+    } cases[] = {
+        {"utf8.ini", "\xEF\xBB\xBF[windows]\ndevice=Caf\xC3\xA9,DRV,PORT\n", "Caf\xE9,DRV,PORT"},
+        {"utf16.ini", le, "LE,DRV,PORT"},
+    };
+    for (const Case &c : cases) {
+        setenv("SIZEPROBE_WIN_INI", WriteFile(c.file, c.bytes).c_str(), 1);
+        char v[80];
+        GetProfileStringA("windows", "device", "(missing)", v, sizeof v);
+        EXPECT_EQ(std::string(v), c.value) << c.file;
+    }
+    setenv("SIZEPROBE_WIN_INI", "", 1);
+}
+
 TEST(Profile, GetProfileStringFromTheConfiguredFile) {
     std::string entry = std::string(100, 'D') + ",DRV,PORT";
     std::string path = WriteFile("win.ini", "[windows]\ndevice=" + entry + "\n[ports]\nLPT1:=\nCOM1:=9600\n");

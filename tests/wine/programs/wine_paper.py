@@ -34,7 +34,11 @@ def main():
     if shutil.which("wine") is None or not shutil.which("cupsd", path=os.environ["PATH"] + ":/usr/sbin"):
         print("no wine or cupsd: skipped")
         return SKIP
-    env = dict(os.environ, WINEPREFIX=a.prefix, WINEDEBUG="-all")
+    # Wine's server folder goes beside the prefix, as the suite keeps it,
+    # not into /tmp.
+    tmp = a.prefix + "-tmp"
+    os.makedirs(tmp, exist_ok=True)
+    env = dict(os.environ, TMPDIR=tmp, WINEPREFIX=a.prefix, WINEDEBUG="-all")
     subprocess.run(["wineserver", "-w"], env=env, timeout=60)
     before = device(env)
     subprocess.run(["wineserver", "-w"], env=env, timeout=60)
@@ -42,7 +46,7 @@ def main():
     try:
         out = subprocess.run([a.report, "--out", out_dir, "--builds", "linux,wine", "--windows-build",
                               a.windows_build, "--wine-prefix", a.prefix, "--dpi", "96", "--programs", "1,2",
-                              "--paper", "300,600,600x300"], capture_output=True, text=True, timeout=280)
+                              "--paper", "300,600,600x300"], capture_output=True, env=dict(os.environ, TMPDIR=tmp), text=True, timeout=280)
         print(out.stdout + out.stderr)
         with open(os.path.join(out_dir, "report.json")) as f:
             r = json.load(f)

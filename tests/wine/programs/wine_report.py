@@ -34,7 +34,11 @@ def main():
     if shutil.which("wine") is None:
         print("no wine: skipped")
         return SKIP
-    env = dict(os.environ, WINEPREFIX=a.prefix)
+    # Wine's server folder goes beside the prefix, as the suite keeps it,
+    # not into /tmp.
+    tmp = a.prefix + "-tmp"
+    os.makedirs(tmp, exist_ok=True)
+    env = dict(os.environ, TMPDIR=tmp, WINEPREFIX=a.prefix)
     subprocess.run(["wineserver", "-w"], env=env, timeout=60)  # the suite's last session has ended
     before = logpixels(a.prefix)
     out_dir = tempfile.mkdtemp(prefix="wine-report-")
@@ -42,7 +46,8 @@ def main():
         dpis = (72, 96, 101, 120, 144, 192, 300, 600)
         out = subprocess.run([a.report, "--out", out_dir, "--builds", "linux,wine", "--windows-build",
                               a.windows_build, "--wine-prefix", a.prefix, "--dpi", ",".join(map(str, dpis)),
-                              "--programs", "1,2,5,6", "--paper", "none"], capture_output=True, text=True, timeout=240)
+                              "--programs", "1,2,5,6", "--paper", "none"], capture_output=True,
+                             env=dict(os.environ, TMPDIR=tmp), text=True, timeout=240)
         print(out.stdout + out.stderr)
         if out.returncode not in (0, 1):
             raise Failure(f"sizeprobe-report ended with {out.returncode}")

@@ -27,6 +27,7 @@
 #include "bitmap_fill.h"
 #include "dc.h"
 #include "glyph_composite.h"
+#include "screen.h"
 #include "program_table.h"
 
 namespace {
@@ -152,8 +153,11 @@ int main(int argc, char **argv) {
     if (rounds == -1) return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     if (rounds < 0) return 2;
     const int width = 1280, height = 1024;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+    // A screen's bitmap, as the programs' windows draw on: one compatible
+    // with a fresh memory context would have one bit a pixel.
+    HDC screen = win32::CreateDeviceContext(win32::GetScreenDeviceInfo());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     SelectObject(dc, bitmap);
     auto object = win32::FindAs<win32::BitmapObject>(bitmap, win32::ObjectKind::Bitmap);
     std::vector<double> times(static_cast<size_t>(rounds));
@@ -210,5 +214,6 @@ int main(int argc, char **argv) {
     }
     DeleteDC(dc);
     DeleteObject(bitmap);
+    DeleteDC(screen);
     return 0;
 }

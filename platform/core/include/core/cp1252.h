@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,5 +45,11 @@ std::string ToUtf16(std::string_view ansi, bool bigEndian);
 // odd length leaves its last byte out.
 std::string FromUtf8(std::string_view utf8, std::vector<uint32_t> *from = nullptr);
 std::string FromUtf16(std::string_view bytes, bool bigEndian, std::vector<uint32_t> *from = nullptr);
+
+// UTF-8 text as ANSI by the same rule, or nothing where the rule would put
+// in a '?' of its own: for a name that must still name the same thing (a
+// file on disk, a pattern typed in a dialog). A '?' of the text itself is
+// kept.
+std::optional<std::string> FromUtf8Exact(std::string_view utf8);
 
 }  // namespace core::cp1252

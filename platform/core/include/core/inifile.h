@@ -1,5 +1,5 @@
-// The text of an INI file: reading its entries and editing it so that every
-// line the edit is not about stays byte for byte as it was.
+// The text of an INI file: reading its entries, and the text after an edit,
+// in which every line the edit is not about stays byte for byte as it was.
 //
 // A line is a section header "[name]", an entry "key=value", a key without
 // a value (a name alone, no "="), or anything else (comments, blank lines,
@@ -57,8 +57,9 @@ uint32_t NameHash(std::string_view name);
 // takes them.
 std::string_view Trim(std::string_view s);
 
-// The value of key in the first section called section; nothing when either
-// is missing.
+// The one lookup of every reader: the value of the first entry of key in the
+// first section called section, names trimmed; nothing when either is
+// missing. core/ini_index.h gives the same lookup over an index of text.
 std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
                                           std::string_view key);
 
@@ -73,11 +74,14 @@ std::vector<std::string_view> SectionNames(std::string_view text);
 // that is not blank, has no "=" and does not look like a comment or section.
 bool CanWrite(const char *section, const char *key, const char *value);
 
-// The text after writing: value under key in section (both created as
-// needed), key deleted when value is null (every line of it in the first
-// section of the name), the whole section (every one of that name) deleted
-// when key is null. Returns false when the text would not change. Expects
-// CanWrite to hold.
+// The text after one of three edits, in out; false when the text would not
+// change. Expects CanWrite to hold.
+// - set a key (key and value given): value under key in the first section
+//   called section, both made as needed: in the first line of the key, else
+//   after the section's last entry;
+// - delete a key (value null): every line of key in the first section;
+// - delete a section (key null): every section of that name, keeping the
+//   blank lines and comments that trail each.
 bool Edit(const std::string &text, std::string_view section, const char *key, const char *value,
           std::string &out);
 

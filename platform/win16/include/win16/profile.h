@@ -4,7 +4,12 @@
    and directory lies in the Windows directory. */
 #pragma once
 
-#ifdef _WIN32
+#include <windows.h>
+
+#if defined(ZV_WIN31)
+/* KERNEL's own, declared by the 16-bit build's windows.h. */
+
+#elif defined(_WIN32)
 /* Win32's profile service, with these answers mapped: its key list of a
    section that is there but holds no keys is the default value, here the
    empty list, as for Windows 3.1; a delete takes every copy of the key or
@@ -12,7 +17,6 @@
    MAX_PATH answers 0 (the system answers success and writes nothing);
    section names are taken without blanks around them. Every other answer
    is Win32's. */
-#include <windows.h>
 
 #ifdef __cplusplus
 extern "C" {

@@ -27,13 +27,13 @@ HTASK WINAPI GetWindowTask(HWND window);
 BOOL WINAPI IsWinOldApTask(ZvTask task);
 
 /* The DOS-form path of the program a terminal task runs (its terminal's
-   foreground process), written with its NUL into at most size bytes; the
-   length written, 0 when there is none. */
-int WINAPI ZvTaskProgramName(ZvTask task, LPSTR buffer, int size);
+   foreground process), written with its NUL into at most size bytes of the
+   library's own buffer; the length written, 0 when there is none. */
+int WINAPI ZvTaskProgramName(ZvTask task, char *buffer, int size);
 /* The DOS-form path of the program that owns the window, as
    GetModuleFileName(GetWindowWord(window, GWW_HINSTANCE)) gives it under
    Windows 3.1; cut to size - 1 bytes. The length written, 0 when unknown. */
-int WINAPI ZvWindowModuleFileName(HWND window, LPSTR buffer, int size);
+int WINAPI ZvWindowModuleFileName(HWND window, char *buffer, int size);
 /* The window a script's 16-bit handle stands for (on Win32 the low word of
    a window handle, which the system accepts for the whole). A window
    operation, declared here because this is the one header both builds

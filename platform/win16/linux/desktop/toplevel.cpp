@@ -122,20 +122,6 @@ uint32_t SelectionOwner() {
     return owner == XCB_WINDOW_NONE ? kNoClient : ClientOf(owner);
 }
 
-std::string AnsiOfUtf8(const std::string &utf8) {
-    std::string ansi;
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-        char32_t u = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + static_cast<size_t>(k) < utf8.size(); ++k)
-            u = (u << 6) | (static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]) & 0x3F);
-        i += static_cast<size_t>(extra) + 1;
-        ansi += static_cast<char>(core::cp1252::FromUnicode(u));
-    }
-    return ansi;
-}
-
 // Text properties of many windows, asked at once; the absent ones false.
 std::vector<bool> TextProperties(const std::vector<xcb_window_t> &windows, xcb_atom_t name,
                                  std::vector<std::string> &out) {
@@ -282,7 +268,8 @@ std::vector<std::string> AnsiTitles(const std::vector<xcb_window_t> &windows) {
     std::vector<bool> hasUtf8 = TextProperties(windows, x11::Atom("_NET_WM_NAME"), utf8);
     TextProperties(windows, XCB_ATOM_WM_NAME, legacy);
     std::vector<std::string> titles(windows.size());
-    for (size_t k = 0; k < windows.size(); ++k) titles[k] = hasUtf8[k] ? AnsiOfUtf8(utf8[k]) : legacy[k];
+    for (size_t k = 0; k < windows.size(); ++k)
+        titles[k] = hasUtf8[k] ? core::cp1252::FromUtf8(utf8[k]) : legacy[k];
     return titles;
 }
 

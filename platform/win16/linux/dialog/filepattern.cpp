@@ -1,4 +1,4 @@
-// Filter patterns and ANSI names for the file dialogs.
+// Filter patterns for the file dialogs.
 #include "filepattern.h"
 
 #include "core/cp1252.h"
@@ -54,30 +54,5 @@ std::vector<std::string> SplitPatterns(std::string_view list) {
 }
 
 bool IsPattern(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
-
-std::optional<std::string> AnsiOf(std::string_view utf8) {
-    std::string ansi;
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int extra = c < 0x80             ? 0
-                    : (c & 0xE0) == 0xC0 ? 1
-                    : (c & 0xF0) == 0xE0 ? 2
-                    : (c & 0xF8) == 0xF0 ? 3
-                                         : -1;
-        if (extra < 0 || utf8.size() - i <= static_cast<size_t>(extra)) return std::nullopt;
-        char32_t u = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            u = (u << 6) | (next & 0x3F);
-        }
-        i += static_cast<size_t>(extra) + 1;
-        unsigned char b = core::cp1252::FromUnicode(u);
-        // '?' stands for every character the code page lacks.
-        if (b == '?' && u != U'?') return std::nullopt;
-        ansi += static_cast<char>(b);
-    }
-    return ansi;
-}
 
 }  // namespace zv::dialogs

@@ -1,8 +1,7 @@
-// The file dialogs' filter patterns and names, as pure functions: what a
-// pattern of the filter list takes, and the ANSI form of a name on disk.
+// The file dialogs' filter patterns, as pure functions: what a pattern of
+// the filter list takes, and how a list and a typed name are read.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +21,5 @@ std::vector<std::string> SplitPatterns(std::string_view list);
 // True when a typed name is a pattern (holds "*" or "?"): the dialog then
 // filters its list by it instead of choosing a file.
 bool IsPattern(std::string_view name);
-
-// The ANSI (Windows-1252) form of UTF-8 text; nothing when the text is no
-// valid UTF-8 or a character has no ANSI form.
-std::optional<std::string> AnsiOf(std::string_view utf8);
 
 }  // namespace zv::dialogs

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@
 
 namespace {
 
-using zv::dialogs::AnsiOf;
+using core::cp1252::FromUtf8Exact;
 using zv::dialogs::PatternMatches;
 
 struct Filter {
@@ -49,18 +50,7 @@ gboolean MatchesFilter(const GtkFileFilterInfo *info, gpointer data) {
     }
     // A name the code page cannot spell is matched as the platform shows it,
     // its missing characters as '?'.
-    std::string ansi;
-    std::optional<std::string> exact = AnsiOf(base);
-    if (exact) {
-        ansi = *exact;
-    } else {
-        for (const char *p = base.c_str(); *p;) {
-            gunichar u = g_utf8_get_char_validated(p, -1);
-            if (u == static_cast<gunichar>(-1) || u == static_cast<gunichar>(-2)) break;
-            ansi += static_cast<char>(core::cp1252::FromUnicode(u));
-            p = g_utf8_next_char(p);
-        }
-    }
+    std::string ansi = core::cp1252::FromUtf8(base);
     for (const std::string &pattern : filter->patterns)
         if (PatternMatches(pattern, ansi)) return TRUE;
     return FALSE;
@@ -176,7 +166,7 @@ int main(int argc, char **argv) {
             // A typed pattern filters the list, in the folder typed with it.
             std::string folder = path.substr(0, path.rfind('/') + 1);
             gtk_file_chooser_set_current_folder(chooser, folder.c_str());
-            std::optional<std::string> ansi = AnsiOf(base);
+            std::optional<std::string> ansi = FromUtf8Exact(base);
             typed.patterns = {ansi ? *ansi : base};
             if (!typedFilter) typedFilter = AddFilter(chooser, ansi ? *ansi : base, &typed);
             gtk_file_filter_set_name(typedFilter, base.c_str());
@@ -184,7 +174,7 @@ int main(int argc, char **argv) {
             if (save) gtk_file_chooser_set_current_name(chooser, "");
             continue;
         }
-        if (!AnsiOf(path)) {
+        if (!FromUtf8Exact(path)) {
             Refuse(dialog,
                    "The name has characters that Windows file names cannot hold here. Choose another.");
             continue;

@@ -20,31 +20,6 @@ bool Holds(const std::string &folder, const std::string &path) {
            (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
-// UTF-8 to ANSI; false for bad UTF-8 or a character ANSI lacks.
-bool ToAnsi(const std::string &utf8, std::string &out) {
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        char32_t u = c;
-        int extra = c < 0x80             ? 0
-                    : (c & 0xE0) == 0xC0 ? 1
-                    : (c & 0xF0) == 0xE0 ? 2
-                    : (c & 0xF8) == 0xF0 ? 3
-                                         : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size()) return false;
-        if (extra > 0) u = c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char d = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-            if ((d & 0xC0) != 0x80) return false;
-            u = (u << 6) | (d & 0x3F);
-        }
-        i += static_cast<size_t>(extra) + 1;
-        unsigned char b = core::cp1252::FromUnicode(u);
-        if (b == '?' && u != '?') return false;
-        out += static_cast<char>(b);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<std::string> PathToDosName(const DriveMap &map, const std::string &path) {
@@ -64,11 +39,11 @@ std::optional<std::string> PathToDosName(const DriveMap &map, const std::string 
         }
     }
     if (best == 0) return std::nullopt;
-    std::string rest;
-    if (!ToAnsi(path.substr(bestLength), rest)) return std::nullopt;
+    std::optional<std::string> rest = core::cp1252::FromUtf8Exact(path.substr(bestLength));
+    if (!rest) return std::nullopt;
     std::string dos(1, static_cast<char>('A' + best - 1));
     dos += ":";
-    for (char c : rest) dos += c == '/' ? '\\' : c;
+    for (char c : *rest) dos += c == '/' ? '\\' : c;
     if (dos.size() == 2) dos += '\\';
     return dos;
 }

@@ -9,6 +9,13 @@
 
 namespace zv::files {
 
+// A block of whole pages (null: a new one) grown or shrunk to newSize
+// bytes, keeping its first bytes, the new ones zero; null, the block as it
+// was, when the kernel has no room. A newSize of 0 gives the pages back.
+void *ResizePages(void *block, size_t oldSize, size_t newSize);
+// The memory a block of size bytes takes: whole pages.
+size_t PagesFootprint(size_t size);
+
 class MappedBytes {
 public:
     MappedBytes() = default;

@@ -52,15 +52,9 @@ int ReadEntry(const char *section, const char *key, const char *defaultValue, ch
     } catch (...) {
         file = nullptr;
     }
-    std::optional<size_t> n;
-    if (file && section && key) {
-        // One value: from the index.
-        if (std::optional<std::string_view> value = file->Find(section, key))
-            n = core::CopyText(*value, buffer, size_t(size));
-    } else {
-        n = core::ini::CopyProfileEntry(file ? std::string_view(file->text()) : std::string_view(), section,
-                                        key, buffer, size_t(size));
-    }
+    std::optional<size_t> n =
+        core::ini::CopyProfileEntry(file ? file->text() : std::string_view(), section, key, buffer,
+                                    size_t(size), file ? &file->index() : nullptr);
     if (n) return int(*n);
     return int(core::ini::CopyProfileDefault(defaultValue, buffer, size_t(size)));
 }

@@ -4,62 +4,29 @@
 
 #include "mappedbuffer.h"
 
-#include <cstdint>
+#include "core/ini_index.h"
+
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace zv::profiles {
 
 // A profile file's text (a file with a byte-order mark: the ANSI text it
-// reads as) and an index of it, for the first section of each name the
-// first entry of each key in it: what the text reader finds. The
-// index holds offsets into the text, never copies of it, so a copy takes
-// about as much memory again as the file at most (2.3 times the file in all
-// for a file of nothing but one-key sections).
+// reads as) and the core's index of it, its tables in whole pages.
 class ParsedProfile {
 public:
     // Keeps text and indexes it; std::bad_alloc when memory runs out.
     explicit ParsedProfile(files::MappedBytes text);
     explicit ParsedProfile(std::string_view text);
     std::string_view text() const { return {static_cast<const char *>(text_.data()), text_.size()}; }
-    std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+    const core::ini::Index &index() const { return index_; }
     // The memory the copy holds, text and index.
-    size_t Footprint() const;
+    size_t Footprint() const { return text_.Footprint() + index_.Footprint(); }
 
 private:
-    // Open addressing over names: a slot holds where a line starts, plus
-    // one (0 for a free slot), and the hash of its name. It grows as names
-    // come, so its size follows the names a file has, not its lines.
-    struct Slot {
-        uint32_t line, hash;
-    };
-    class Table {
-    public:
-        bool Start(size_t expected, size_t limit);
-        size_t First(uint32_t hash) const { return size_t((hash * 0x9E3779B1u) >> (32 - bits_)); }
-        size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
-        const Slot &operator[](size_t i) const { return slots_[i]; }
-        // Puts slot into the free slot i found by probing; false when the
-        // table ran out of memory to grow.
-        bool Put(size_t i, Slot slot);
-        const Slot *Address(uint32_t hash) const { return &slots_[First(hash)]; }
-        size_t Footprint() const { return slots_.Footprint(); }
-
-    private:
-        files::MappedArray<Slot> slots_;
-        unsigned bits_ = 0;
-        size_t used_ = 0;
-    };
-    void Index();
-    // The name of the section the line at `at` belongs to ("" before the first header).
-    std::string_view SectionOf(uint32_t at) const;
-
     files::MappedBytes text_;
-    files::MappedArray<uint32_t> headers_;  // the first header of each name, in file order
-    size_t headerCount_ = 0;
-    Table entries_;  // over (section, key)
+    core::ini::Index index_;
 };
 
 // The budget of the kept copies, all together; a larger copy is not kept.

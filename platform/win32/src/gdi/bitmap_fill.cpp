@@ -55,6 +55,72 @@ uint32_t SolidPixel(uint32_t colorref) {
     return 0xff000000u | (r << 16) | (g << 8) | b;
 }
 
+uint32_t MonochromeColor(uint32_t c) {
+    uint32_t r = c & 0xff, g = (c >> 8) & 0xff, b = (c >> 16) & 0xff;
+    // Brightness by the luma weights, against the middle of the range.
+    return 299 * r + 587 * g + 114 * b >= 127500 ? 0xffffffu : 0u;
+}
+
+uint32_t DrawnColor(const BitmapObject &bitmap, uint32_t colorref) {
+    return bitmap.bitsPixel == 1 ? MonochromeColor(colorref) : colorref & 0xffffffu;
+}
+
+uint32_t BitmapPixel(const BitmapObject &bitmap, uint32_t colorref) {
+    return SolidPixel(DrawnColor(bitmap, colorref));
+}
+
+void WriteSpan(BitmapObject &b, long y, long left, long right, uint32_t pixel) {
+    if (y < 0 || y >= b.height) return;
+    left = std::max(0L, left);
+    right = std::min(static_cast<long>(b.width), right);
+    if (left < right) FillRow(Row(b, y) + left, right - left, pixel);
+}
+
+namespace {
+
+// The level of brightness (0 to 255) from which each pixel of the 8 x 8
+// pattern is white: gdi32's dither, as measured under Wine.
+constexpr uint8_t kDither[8][8] = {
+    {254, 126, 222, 94, 246, 118, 214, 86}, {62, 190, 30, 158, 54, 182, 22, 150},
+    {206, 78, 238, 110, 198, 70, 230, 102}, {14, 142, 46, 174, 6, 134, 38, 166},
+    {242, 114, 210, 82, 250, 122, 218, 90}, {50, 178, 18, 146, 58, 186, 26, 154},
+    {194, 66, 226, 98, 202, 74, 234, 106},  {2, 130, 34, 162, 10, 138, 42, 170}};
+
+int Brightness(uint32_t c) {
+    uint32_t r = c & 0xff, g = (c >> 8) & 0xff, b = (c >> 16) & 0xff;
+    return static_cast<int>((299 * r + 587 * g + 114 * b + 500) / 1000);
+}
+
+}  // namespace
+
+void FillDithered(BitmapObject &b, const DeviceBox &box, uint32_t colorref) {
+    DeviceBox in;
+    if (!Clip(b, box, &in)) return;
+    cairo_surface_flush(b.surface);
+    const int level = Brightness(colorref);
+    const uint32_t black = SolidPixel(0), white = SolidPixel(0xffffff);
+    for (long y = in.top; y < in.bottom; ++y) {
+        uint32_t *row = Row(b, y);
+        const uint8_t *thresholds = kDither[y & 7];
+        for (long x = in.left; x < in.right; ++x) row[x] = level >= thresholds[x & 7] ? white : black;
+    }
+    cairo_surface_mark_dirty(b.surface);
+    NoteDrawn(b, in);
+}
+
+void SnapToMonochrome(BitmapObject &b, const DeviceBox &box) {
+    DeviceBox in;
+    if (!Clip(b, box, &in)) return;
+    for (long y = in.top; y < in.bottom; ++y) {
+        uint32_t *row = Row(b, y);
+        for (long x = in.left; x < in.right; ++x) {
+            uint32_t p = row[x];
+            uint32_t colorref = ((p >> 16) & 0xff) | (p & 0xff00) | ((p & 0xff) << 16);
+            row[x] = SolidPixel(MonochromeColor(colorref));
+        }
+    }
+}
+
 void IncludeBox(DeviceBox *box, const DeviceBox &more) {
     if (more.left >= more.right || more.top >= more.bottom) return;
     if (box->left >= box->right || box->top >= box->bottom) {

@@ -35,6 +35,28 @@ constexpr size_t kMaxDrawnBoxes = 1024;
 // The 32-bit pixel a solid fill of `rgb` (COLORREF order) writes.
 uint32_t SolidPixel(uint32_t colorref);
 
+// The colour a drawing in `colorref` leaves on the bitmap: the colour
+// itself, or on a one-bit bitmap black or white, whichever is nearer in
+// brightness. And the pixel that colour is.
+uint32_t DrawnColor(const BitmapObject &bitmap, uint32_t colorref);
+uint32_t BitmapPixel(const BitmapObject &bitmap, uint32_t colorref);
+// Black or white for `colorref`, as a one-bit bitmap takes it.
+uint32_t MonochromeColor(uint32_t colorref);
+
+// Writes `pixel` into row y, columns [left, right), cut to the bitmap,
+// without FillBitmap's bookkeeping: the caller flushes the surface before,
+// notes the box drawn and marks the surface dirty after.
+void WriteSpan(BitmapObject &bitmap, long y, long left, long right, uint32_t pixel);
+
+// Fills `box` (clipped to the bitmap) of a one-bit bitmap with a solid
+// brush of `colorref` as the platform realises it there: dithered black
+// and white in an 8 x 8 pattern fixed to the device's origin, as many
+// white pixels in each 64 as the colour's brightness says.
+void FillDithered(BitmapObject &bitmap, const DeviceBox &box, uint32_t colorref);
+
+// Takes every pixel in `box` to black or white, as MonochromeColor does.
+void SnapToMonochrome(BitmapObject &bitmap, const DeviceBox &box);
+
 // Records that the pixels in `box` may have changed.
 void NoteDrawn(BitmapObject &bitmap, const DeviceBox &box);
 // Records that any pixel may have changed.

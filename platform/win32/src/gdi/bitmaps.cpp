@@ -1,5 +1,6 @@
 // Bitmaps that memory contexts draw into: 32-bit pixels, blue in the lowest
-// byte, which is cairo's RGB24 layout on a little-endian machine.
+// byte, which is cairo's RGB24 layout on a little-endian machine. A one-bit
+// bitmap keeps the same pixels, black or white.
 #include <limits>
 #include <cstdlib>
 #include <cstring>
@@ -59,9 +60,35 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO *info, UINT usage, void **
     return static_cast<HBITMAP>(AddObject(std::move(b)));
 }
 
-HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
-    if (!FindDc(dc)) return nullptr;
+namespace {
+const cairo_user_data_key_t kMonochromeKey{};
+}  // namespace
+
+bool win32::IsMonochromeSurface(cairo_surface_t *surface) {
+    return surface && cairo_surface_get_user_data(surface, &kMonochromeKey) != nullptr;
+}
+
+HBITMAP WINAPI CreateCompatibleBitmap(HDC handle, int width, int height) {
+    auto dc = FindDc(handle);
+    if (!dc || width < 0 || height < 0) return nullptr;
+    // A memory context makes bitmaps of the kind it holds: one bit a pixel
+    // while it still has its stock 1 x 1 bitmap (or another one-bit one),
+    // else the device's colour; every other context makes colour ones.
+    bool monochrome = false;
+    if (dc->info.kind == DeviceKind::Memory) {
+        auto held = std::static_pointer_cast<BitmapObject>(dc->state.bitmap.object);
+        monochrome = held && held->bitsPixel == 1;
+    }
+    if (width == 0 || height == 0) {
+        width = height = 1;  // a bitmap without pixels is the 1 x 1 one-bit one
+        monochrome = true;
+    }
     auto b = MakeBitmap(width, height, false);
     if (!b) return nullptr;
+    if (monochrome) {
+        // Kept as 32-bit pixels that are only ever black or white.
+        b->bitsPixel = 1;
+        cairo_surface_set_user_data(b->surface, &kMonochromeKey, b.get(), nullptr);
+    }
     return static_cast<HBITMAP>(AddObject(std::move(b)));
 }

@@ -22,6 +22,8 @@ cairo_t *BeginDeviceWithin(DeviceContext &dc, const DeviceBox &drawn) {
     if (BitmapObject *b = TargetBitmap(dc)) NoteDrawn(*b, drawn);
     cairo_save(dc.target);
     cairo_set_matrix(dc.target, &dc.base);
+    if (IsMonochromeSurface(cairo_get_target(dc.target)))
+        cairo_set_antialias(dc.target, CAIRO_ANTIALIAS_NONE);
     return dc.target;
 }
 
@@ -110,6 +112,7 @@ void DevicePolygon(DeviceContext &dc, cairo_t *cr, const double (*points)[2], in
 }
 
 void SetSourceColor(cairo_t *cr, COLORREF c) {
+    if (IsMonochromeSurface(cairo_get_target(cr))) c = MonochromeColor(c);
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 

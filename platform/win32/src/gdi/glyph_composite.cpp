@@ -251,7 +251,7 @@ bool CompositeSpanAs(SpanForm form, uint32_t *dst, const uint8_t *cover, long co
 void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text, int length, double x,
                      double y, COLORREF color, const DeviceBox &clip) {
     if (observer) observer(glyphs, text, length, x, y, color, clip);
-    const uint32_t solid = SolidPixel(color);
+    const uint32_t solid = BitmapPixel(bitmap, color);
     DeviceBox within = Intersect(clip, DeviceBox{0, 0, bitmap.width, bitmap.height});
     if (within.left >= within.right) return;
     const long stride = bitmap.bottomUp ? -static_cast<long>(bitmap.stride) : bitmap.stride;
@@ -260,15 +260,21 @@ void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text,
     const long oy0 = Whole(y);
     double pen = x;
     DeviceBox word{};
+    // What the bitmap records is one box a word. On one bit a pixel, the
+    // blends at the glyphs' edges then go to black or white.
+    auto endWord = [&] {
+        DeviceBox drawn = Intersect(word, within);
+        if (bitmap.bitsPixel == 1) SnapToMonochrome(bitmap, drawn);
+        NoteDrawn(bitmap, drawn);
+        word = DeviceBox{};
+    };
     for (int i = 0; i < length; ++i) {
         const CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
         const GlyphImage &im = g.image;
         long ox = Whole(pen) + im.left, oy = oy0 + im.top;
         pen += g.advance;
-        if (im.width <= 0) {
-            // A blank ends a word: what the bitmap records is one box a word.
-            NoteDrawn(bitmap, Intersect(word, within));
-            word = DeviceBox{};
+        if (im.width <= 0) {  // a blank ends a word
+            endWord();
             continue;
         }
         IncludeBox(&word, DeviceBox{ox, oy, ox + im.width, oy + im.height});
@@ -279,7 +285,7 @@ void CompositeGlyphs(BitmapObject &bitmap, FontGlyphs &glyphs, const char *text,
         chosen.rows(top + y0 * stride + x0 * 4, stride, cover, im.width, y1 - y0, x1 - x0, solid,
                     bitmap.width - x0, im.alpha.data() + im.alpha.size());
     }
-    NoteDrawn(bitmap, Intersect(word, within));
+    endWord();
 }
 
 }  // namespace win32

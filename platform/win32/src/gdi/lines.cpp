@@ -3,8 +3,48 @@
 #include <cmath>
 
 #include "draw.h"
+#include "line_raster.h"
 
 using namespace win32;
+
+namespace {
+
+// Wider pens are drawn this wide: wider than any device.
+constexpr int kMaxPenWidth = 1 << 20;
+
+struct SpanWriter final : SpanSink {
+    SpanWriter(BitmapObject &b, uint32_t p) : bitmap(b), pixel(p) {}
+    void Span(long y, long left, long right) override { WriteSpan(bitmap, y, left, right, pixel); }
+    BitmapObject &bitmap;
+    uint32_t pixel;
+};
+
+// The line on a vector target (a printer's page, PDF): the same stroke as
+// the pixels, in cairo's path. What cairo sees is the part of the segment
+// over the device, so that no coordinate leaves the range of its fixed
+// point.
+void StrokeLine(DeviceContext &dc, const LineSpec &line, COLORREF color) {
+    StrokeGeometry g;
+    if (!VectorStroke(line, &g)) return;
+    double reach = std::ceil(g.width / 2) + 2;
+    if (!ClipSegment(DeviceArea(dc), reach, &g.x0, &g.y0, &g.x1, &g.y1)) return;
+    long r = static_cast<long>(reach);
+    DeviceBox drawn{static_cast<long>(std::floor(std::min(g.x0, g.x1))) - r,
+                    static_cast<long>(std::floor(std::min(g.y0, g.y1))) - r,
+                    static_cast<long>(std::ceil(std::max(g.x0, g.x1))) + r,
+                    static_cast<long>(std::ceil(std::max(g.y0, g.y1))) + r};
+    cairo_t *cr = BeginDeviceWithin(dc, drawn);
+    if (!cr) return;
+    SetSourceColor(cr, color);
+    cairo_set_line_width(cr, g.width);
+    cairo_set_line_cap(cr, g.roundCaps ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    cairo_move_to(cr, g.x0, g.y0);
+    cairo_line_to(cr, g.x1, g.y1);
+    cairo_stroke(cr);
+    EndDevice(cr);
+}
+
+}  // namespace
 
 BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
     auto dc = FindDc(handle);
@@ -34,44 +74,29 @@ BOOL WINAPI LineTo(HDC handle, int x, int y) {
 
     auto pen = std::static_pointer_cast<PenObject>(s.pen.object);
     if (pen && pen->style != PS_NULL) {
-        double width = 1;
-        if (pen->width > 0) width = std::max(1.0, std::round(pen->width * std::hypot(a.m11, a.m12)));
-        // The stroke stays within half its width of the segment, and
-        // antialiasing within a pixel more. What cairo sees is the part of
-        // the segment over the device, so that no coordinate leaves the
-        // range of its fixed point.
-        long reach = static_cast<long>(std::ceil(width / 2)) + 2;
-        double x0 = df.x + 0.5, y0 = df.y + 0.5, x1 = dt.x + 0.5, y1 = dt.y + 0.5;
-        if (ClipSegment(DeviceArea(*dc), reach, &x0, &y0, &x1, &y1)) {
-            DeviceBox drawn{static_cast<long>(std::floor(std::min(x0, x1))) - reach,
-                            static_cast<long>(std::floor(std::min(y0, y1))) - reach,
-                            static_cast<long>(std::ceil(std::max(x0, x1))) + reach,
-                            static_cast<long>(std::ceil(std::max(y0, y1))) + reach};
-            if (cairo_t *cr = BeginDeviceWithin(*dc, drawn)) {
-                SetSourceColor(cr, pen->color);
-                if (width == 1 && (df.x == dt.x || df.y == dt.y)) {
-                    // A one-pixel line along an axis covers the pixels from the
-                    // start up to, not including, the end point.
-                    double l = std::min(df.x, dt.x), t = std::min(df.y, dt.y);
-                    double w = std::abs(double(dt.x) - df.x), h = std::abs(double(dt.y) - df.y);
-                    if (df.x == dt.x) {
-                        if (dt.y < df.y) t += 1;
-                        w = 1;
-                    } else {
-                        if (dt.x < df.x) l += 1;
-                        h = 1;
-                    }
-                    DeviceRectangle(*dc, cr, l, t, w, h);
-                    cairo_fill(cr);
-                } else {
-                    cairo_set_line_width(cr, width);
-                    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-                    cairo_move_to(cr, x0, y0);
-                    cairo_line_to(cr, x1, y1);
-                    cairo_stroke(cr);
-                }
-                EndDevice(cr);
+        int width = 1;
+        if (pen->width > 0) {
+            double w = std::round(pen->width * std::hypot(a.m11, a.m12));
+            width = w < 1 ? 1 : w > kMaxPenWidth ? kMaxPenWidth : static_cast<int>(w);
+        }
+        LineSpec line{df.x, df.y, dt.x, dt.y, width};
+        const cairo_matrix_t &base = dc->base;
+        BitmapObject *bitmap = TargetBitmap(*dc);
+        if (bitmap && base.xx == 1 && base.yy == 1 && base.xy == 0 && base.yx == 0 && base.x0 == 0 &&
+            base.y0 == 0) {
+            // Straight into the pixels, as GDI rasterises it.
+            DeviceBox bounds = Intersect(LineBounds(line), DeviceBox{0, 0, bitmap->width, bitmap->height});
+            if (bounds.left < bounds.right) {
+                NoteDrawn(*bitmap, bounds);
+                cairo_surface_flush(bitmap->surface);
+                SpanWriter writer(*bitmap, BitmapPixel(*bitmap, pen->color));
+                ForEachClipBox(*dc, *bitmap, [&](const DeviceBox &clip) {
+                    RasterizeLine(line, Intersect(clip, bounds), writer);
+                });
+                cairo_surface_mark_dirty(bitmap->surface);
             }
+        } else {
+            StrokeLine(*dc, line, pen->color);
         }
     }
     s.position = to;
@@ -115,9 +140,16 @@ BOOL WINAPI PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
         // whole pixels.
         auto whole = [](double v) { return v > -1e9 ? (v < 1e9 ? long(v) : long(1e9)) : long(-1e9); };
         DeviceBox box{whole(l), whole(t), whole(r), whole(b)};
-        uint32_t pixel = SolidPixel(color);
-        ForEachClipBox(*dc, *bitmap,
-                       [&](const DeviceBox &clip) { FillBitmap(*bitmap, Intersect(box, clip), pixel); });
+        uint32_t pixel = BitmapPixel(*bitmap, color);
+        // A brush of another colour than black or white is dithered on one bit a pixel.
+        bool dither = rop == PATCOPY && bitmap->bitsPixel == 1 && (color & 0xffffff) != 0 &&
+                      (color & 0xffffff) != 0xffffff;
+        ForEachClipBox(*dc, *bitmap, [&](const DeviceBox &clip) {
+            if (dither)
+                FillDithered(*bitmap, Intersect(box, clip), color);
+            else
+                FillBitmap(*bitmap, Intersect(box, clip), pixel);
+        });
         return TRUE;
     }
     if (cairo_t *cr = BeginDevice(*dc)) {

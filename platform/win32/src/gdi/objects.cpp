@@ -3,7 +3,10 @@
 #include "objects.h"
 
 #include "dc.h"
+#include "font_face.h"
+#include "font_match.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -110,6 +113,28 @@ std::shared_ptr<GdiObject> MakeStockFont(const char *face, LONG height, LONG wei
     return f;
 }
 
+// The platform's bitmap fonts have cells of fixed heights: asked for a
+// record of 12, they answer with a cell of 13 pixels at 96 dpi. An outline
+// face fills such a cell with the largest em whose rounded ascent and
+// descent fit in it.
+std::shared_ptr<GdiObject> MakeBitmapStockFont(const char *face, LONG record, int cell, BYTE pitch) {
+    auto object = MakeStockFont(face, cell, FW_NORMAL, pitch);
+    auto &f = static_cast<FontObject &>(*object);
+    f.recordHeight = record;
+    const FontMatch *match = MatchFont(f.logFont, true);
+    if (!match || !match->face) return object;
+    const FontFace &outline = *match->face;
+    for (int em = cell; em >= 1; --em) {
+        double perUnit = double(em) / outline.unitsPerEm;
+        if (std::lround(outline.winAscent * perUnit) + std::lround(outline.winDescent * perUnit) <= cell) {
+            f.logFont.lfHeight = -em;
+            break;
+        }
+    }
+    f.match = match;
+    return object;
+}
+
 std::shared_ptr<GdiObject> MakeStock(int index) {
     auto brush = [](COLORREF c, bool hollow) {
         auto b = std::make_shared<BrushObject>();
@@ -137,9 +162,9 @@ std::shared_ptr<GdiObject> MakeStock(int index) {
     case SYSTEM_FONT: return MakeStockFont("System", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS);
     case DEVICE_DEFAULT_FONT: return MakeStockFont("System", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS);
     case DEFAULT_GUI_FONT: return MakeStockFont("MS Shell Dlg", -11, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
-    case ANSI_VAR_FONT: return MakeStockFont("MS Sans Serif", 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS);
+    case ANSI_VAR_FONT: return MakeBitmapStockFont("MS Sans Serif", 12, 13, VARIABLE_PITCH | FF_SWISS);
+    case ANSI_FIXED_FONT: return MakeBitmapStockFont("Courier", 12, 13, FIXED_PITCH | FF_MODERN);
     case OEM_FIXED_FONT:
-    case ANSI_FIXED_FONT:
     case SYSTEM_FIXED_FONT: return MakeStockFont("Courier", 13, FW_NORMAL, FIXED_PITCH | FF_MODERN);
     default: return nullptr;
     }
@@ -170,7 +195,6 @@ HBITMAP DefaultBitmap() {
         auto b = std::make_shared<BitmapObject>();
         b->width = 1;
         b->height = 1;
-        b->stride = 2;  // rows of a one-bit bitmap are whole 16-bit words
         b->bitsPixel = 1;
         b->stock = true;
         return AddObject(std::move(b));
@@ -216,7 +240,9 @@ int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
     switch (object->kind) {
     case ObjectKind::Font: {
         auto f = std::static_pointer_cast<FontObject>(object);
-        return copy(&f->logFont, sizeof(LOGFONTA));
+        LOGFONTA record = f->logFont;
+        if (f->recordHeight != 0) record.lfHeight = f->recordHeight;
+        return copy(&record, sizeof(LOGFONTA));
     }
     case ObjectKind::Pen: {
         auto p = std::static_pointer_cast<PenObject>(object);
@@ -238,9 +264,14 @@ int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
         BITMAP bm{};
         bm.bmWidth = b->width;
         bm.bmHeight = b->height;
-        bm.bmWidthBytes = b->stride;
         bm.bmPlanes = 1;
         bm.bmBitsPixel = static_cast<WORD>(b->bitsPixel);
+        if (b->bitsPixel == 1) {
+            // Rows of whole 16-bit words; its pixels are not to be had.
+            bm.bmWidthBytes = (b->width + 15) / 16 * 2;
+            return copy(&bm, sizeof bm);
+        }
+        bm.bmWidthBytes = b->stride;
         bm.bmBits = b->bits;
         if (b->bits) {
             b->exposed = true;

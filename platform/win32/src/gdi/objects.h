@@ -32,6 +32,10 @@ struct FontObject : GdiObject {
     // Stock fonts are sized in device pixels at the device's logical
     // resolution, whatever the mapping mode.
     bool deviceSized = false;
+    // A stock font's record gives this lfHeight (when not 0), where its
+    // realisation asks for the em that fills the cell of the platform's
+    // bitmap font in the face that serves it.
+    LONG recordHeight = 0;
     // The face that serves this font, found on first use (cached by the mapper).
     const FontMatch *match = nullptr;
 };
@@ -55,11 +59,15 @@ struct BitmapObject : GdiObject {
     cairo_surface_t *surface = nullptr;  // RGB24 image surface over `bits`
     unsigned char *bits = nullptr;       // owned, 32 bits a pixel
     int width = 0, height = 0, stride = 0;
-    int bitsPixel = 32;
+    int bitsPixel = 32;     // 1: every pixel is black or white
     bool bottomUp = false;  // a DIB with positive biHeight
     bool exposed = false;   // its pixels' address has been handed out
     FillRecord fill;
 };
+
+// Whether a cairo surface is a one-bit bitmap's: drawing through cairo
+// there is aliased, in black or white.
+bool IsMonochromeSurface(cairo_surface_t *surface);
 
 // Registers an object and returns its new handle.
 void *AddObject(std::shared_ptr<GdiObject> object);

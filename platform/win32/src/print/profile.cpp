@@ -52,7 +52,7 @@ DWORD WINAPI GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
         std::ifstream in(path, std::ios::binary);
         std::ostringstream read;
         read << in.rdbuf();
-        text = read.str();
+        text = core::ini::ProfileText(read.str());
     }
     if (std::optional<size_t> n = core::ini::CopyProfileEntry(text, section, key, buffer, size))
         return DWORD(*n);
