@@ -3,7 +3,9 @@
 prefix: one Wine session for every resolution, each at the resolution
 asked (LogPixels set through the server) with the Linux side's pixels and
 millimetres; every Wine line has its metrics, its drawn em and its
-picture; every parting has a known cause; both builds draw 25 pixels per
+picture; every parting has a known cause, whose figures, worked out again
+from report.json, add up; each build's advance is what it draws (Wine's
+extent kept beside it where it differs); both builds draw 25 pixels per
 em for Sizeprobe1's 12.3 points at 144 dpi; the exact column's advance is
 the Linux build's on every line of the width page at every resolution and
 Wine's wherever Wine's own rule for stretched glyphs does not part from it;
@@ -17,6 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from report_causes import check_causes  # noqa: E402
 from xsession import SKIP, Failure, run_main  # noqa: E402
 
 
@@ -79,6 +82,10 @@ def main():
                                                                                    e["advance_scaled_up"]):
                     raise Failure(f"page 5 at {row['dpi']} dpi line {row['line']}: exact {e['advance']} "
                                   f"({e['advance_scaled_up']}), Linux {row['linux']['advance']}, Wine {w['advance']}")
+        # Every cause's figures, worked out again from report.json, add up.
+        problems = check_causes(r)
+        if problems:
+            raise Failure(f"{len(problems)} causes do not add up: {problems[:5]}")
         # 12.0 points at 96 dpi in device units: Wine's own leading makes it
         # 15 pixels, the rule 16 (as tests/wine/height_differences.tsv lists).
         first = next(x for x in r["rows"] if (x["program"], x["dpi"], x["line"]) == (1, 96, 0))
