@@ -26,7 +26,7 @@ figcaption{font-size:13px;color:#333;max-width:760px}
 img{max-width:100%;height:auto}img.thumb{border:1px solid #999}
 .pair{display:flex;gap:14px;flex-wrap:wrap;align-items:flex-start}.zoom img{border:1px solid #999}
 #lookup form{display:flex;flex-wrap:wrap;gap:10px;align-items:end}#lookup label{display:flex;flex-direction:column;font-size:13px}
-#lookup select{font-size:15px;padding:3px}#answer{margin-top:8px}
+#lookup select{font-size:15px;padding:3px}#answer{margin-top:8px}#answer th[scope=row]{white-space:normal}
 :target{outline:3px solid #f0b400}
 @media (max-width:600px){body{font-size:14px;padding:0 8px 30px}td,th{padding:2px 4px}}
 """
@@ -43,7 +43,7 @@ function show(){var r=rows.filter(function(r){return r.p==p.value&&r.d==d.value&
  var h='<table><caption>Sizeprobe'+r.p+', '+esc(r.a)+' at '+r.d+' dpi</caption><tr><th scope="col" class="l">figure</th>'+
  '<th scope="col">exact (rules)</th><th scope="col">Linux build</th><th scope="col">Wine</th></tr>';
  function row(n,e,li,wi){h+='<tr><th scope="row" class="l">'+n+'</th><td>'+esc(e)+'</td><td>'+esc(li)+'</td><td>'+esc(wi)+'</td></tr>';}
- row('ideal em (pixels)',r.ie,'','');row('em (pixels per em drawn)',r.e[0],r.e[1],r.e[2]);
+ row('asked em (the size in pixels)',r.ie,'','');row("rule's em before rounding",r.re,'','');row('em (pixels per em drawn)',r.e[0],r.e[1],r.e[2]);
  row('stated height ('+esc(r.u)+')',r.h[0],r.h[1],r.h[2]);row('position ('+esc(r.u)+')',r.y[0],r.y[1],r.y[2]);
  row('advance drawn (pixels)',r.v[0],r.v[1],r.v[2]);
  h+='</table>';if(r.pa&&r.pa.length){h+='<table><caption>On paper (em in printer dots; the size in points the job gives)</caption>'+
@@ -74,6 +74,14 @@ def asked_text(row, page):
     if page == "WorldScalePage":
         text += f" × {e['scale']}"
     return text
+
+
+def rule_em_text(e, units):
+    """The value the rule rounds to the em, with what it is made of."""
+    if "rule_em" not in e:
+        return "–"
+    n, d = e["unit_px"]
+    return f"{e['rule_em']:.3f} ({abs(e['lf_height'])} {units} × {n}/{d})"
 
 
 def drawn_advance(v):
@@ -154,7 +162,7 @@ def write_page(report, out):
         prog = programs[r["program"]]
         e, li, wi = r["exact"], r.get("linux") or {}, r.get("wine") or {}
         data.append({"p": r["program"], "d": r["dpi"], "l": r["line"], "a": asked_text(r, prog["page"]),
-                     "u": prog["units"], "ie": round(e["ideal_em"], 3),
+                     "u": prog["units"], "ie": round(e["ideal_em"], 3), "re": rule_em_text(e, prog["units"]),
                      "e": [e["ppem"], li.get("em", "–"), wi.get("em", "–")],
                      "h": [e["height"], li.get("height", "–"), wi.get("height", "–")],
                      "y": [e["y"], li.get("y", "–"), wi.get("y", "–")],
@@ -177,7 +185,9 @@ def write_page(report, out):
 
     p.append("<section id='rules'><h2>The rules of the exact column</h2><div class='rule'><ul>"
              "<li>The size asked goes through CreateDeciPointFont's arithmetic and the page's mapping mode to an "
-             "lfHeight; the font is drawn at the nearest whole number of pixels per em.</li>"
+             "lfHeight; the font is drawn at the nearest whole number of pixels per em to the rule's em, |lfHeight| "
+             "logical units times the device pixels a unit. The tables give that value beside the asked em (the "
+             "size asked in pixels): the two differ where the lfHeight is itself rounded.</li>"
              "<li>Ascent, descent and average width are the face's own table values scaled to that em and rounded; "
              "the stated height is tmHeight − tmInternalLeading, each converted to the page's units on its own.</li>"
              "<li>A width stretches the glyphs horizontally by the asked width over the natural average width.</li>"
@@ -292,12 +302,13 @@ def write_page(report, out):
                 causes = "<br>".join(f"{'L' if b == 'linux' else 'W'}: {esc(cause_text(r['parts'][b]))}"
                                      for b in BUILDS if b in r["parts"])
                 body.append(f"<tr{cls}><th scope='row' class='l'>{esc(asked_text(r, prog['page']))}</th>"
-                            f"<td>{e['ideal_em']:.2f}</td><td>{e['ppem']}</td><td>{num(li.get('em'))}</td>"
+                            f"<td>{e['ideal_em']:.2f} / {round(e['rule_em'], 3) if 'rule_em' in e else '–'}</td>"
+                            f"<td>{e['ppem']}</td><td>{num(li.get('em'))}</td>"
                             f"<td>{num(wi.get('em'))}</td><td>{e['height']}</td><td>{num(li.get('height'))}</td>"
                             f"<td>{num(wi.get('height'))}</td><td>{e['y']}</td><td>{num(li.get('y'))}</td>"
                             f"<td>{num(wi.get('y'))}</td><td>{e['advance']}</td><td>{num(li.get('advance'))}</td>"
                             f"<td>{num(drawn_advance(wi))}</td><td class='cause'>{causes}</td></tr>")
-            head = ["asked", "ideal em", "exact em", "Linux em", "Wine em", "exact height", "Linux height",
+            head = ["asked", "asked em / rule's em", "exact em", "Linux em", "Wine em", "exact height", "Linux height",
                     "Wine height", "exact y", "Linux y", "Wine y", "exact adv", "Linux adv", "Wine adv", "cause"]
             p.append(f"<div id='p{n}-{dpi}'>" + table(f"Sizeprobe{n} at {dpi} dpi", head, body) + "</div>")
         p.append("</section>")
