@@ -40,16 +40,16 @@ function lines(){var seen={};l.innerHTML='';rows.forEach(function(r){if(r.p==p.v
  var o=document.createElement('option');o.value=r.l;o.textContent=r.a;l.appendChild(o);}});}
 function show(){var r=rows.filter(function(r){return r.p==p.value&&r.d==d.value&&r.l==l.value;})[0];
  if(!r){out.innerHTML='<p>No such line at this resolution.</p>';return;}
- var h='<table><caption>Sizeprobe'+r.p+', '+esc(r.a)+' at '+r.d+' dpi</caption><tr><th scope="col" class="l">figure</th>'+
+ var h='<div class="scroll"><table><caption>Sizeprobe'+r.p+', '+esc(r.a)+' at '+r.d+' dpi</caption><tr><th scope="col" class="l">figure</th>'+
  '<th scope="col">exact (rules)</th><th scope="col">Linux build</th><th scope="col">Wine</th></tr>';
  function row(n,e,li,wi){h+='<tr><th scope="row" class="l">'+n+'</th><td>'+esc(e)+'</td><td>'+esc(li)+'</td><td>'+esc(wi)+'</td></tr>';}
  row('asked em (the size in pixels)',r.ie,'','');row("rule's em before rounding",r.re,'','');row('em (pixels per em drawn)',r.e[0],r.e[1],r.e[2]);
  row('stated height ('+esc(r.u)+')',r.h[0],r.h[1],r.h[2]);row('position ('+esc(r.u)+')',r.y[0],r.y[1],r.y[2]);
  row('advance drawn (pixels)',r.v[0],r.v[1],r.v[2]);
- h+='</table>';if(r.pa&&r.pa.length){h+='<table><caption>On paper (em in printer dots; the size in points the job gives)</caption>'+
+ h+='</table></div>';if(r.pa&&r.pa.length){h+='<div class="scroll"><table><caption>On paper (em in printer dots; the size in points the job gives)</caption>'+
  '<tr><th scope="col" class="l">printer</th><th scope="col">ideal em</th><th scope="col">exact em</th><th scope="col">Linux build</th><th scope="col">Wine</th></tr>';
  r.pa.forEach(function(q){h+='<tr><th scope="row" class="l">'+esc(q[0])+' dpi</th><td>'+esc(q[1])+'</td><td>'+esc(q[2])+'</td><td>'+esc(q[3])+'</td><td>'+esc(q[4])+'</td></tr>';});
- h+='</table>';}else if(r.pn){h+='<p>'+esc(r.pn)+'</p>';}
+ h+='</table></div>';}else if(r.pn){h+='<p>'+esc(r.pn)+'</p>';}
  h+='<p><b>Linux build:</b> '+esc(r.c[0])+'<br><b>Wine:</b> '+esc(r.c[1])+'</p>'+
  '<p><a href="#p'+r.p+'-'+r.d+'">All lines of Sizeprobe'+r.p+' at '+r.d+' dpi</a></p>';out.innerHTML=h;}
 p.addEventListener('change',function(){lines();show();});d.addEventListener('change',show);l.addEventListener('change',show);
@@ -198,8 +198,10 @@ def write_page(report, out):
              "Windows build a glyph's unhinted outline (GetGlyphOutline) against the same glyph at one pixel a "
              "design unit.</li>"
              "<li>A build's advance is the pen's travel across the text as it draws it, read from the ink by one "
-             "method in both builds: the line drawn again at the page's transform alone and followed by a marker "
-             "glyph, the marker's ink matched against the marker drawn alone at the line's origin. The Linux "
+             "method in both builds: on the page's own bitmap, just before the line, the band around it is "
+             "whitened and the line drawn there alone, then followed by a marker glyph, then the marker alone at a "
+             "known place; the marker's ink matched against the marker alone gives the pen, and the band is put "
+             "back. The Linux "
              "build's trace gives its drawn pen as well, which must be the ink's; where the Windows build's "
              "reported extent (GetTextExtentPoint32) differs from what it draws, the tables give it beside the "
              "drawn figure.</li>"
