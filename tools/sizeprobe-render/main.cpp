@@ -104,15 +104,20 @@ struct TraceSink {
 void KeepEvent(HDC dc, const win32::DrawEvent &e, void *data) {
     auto *sink = static_cast<TraceSink *>(data);
     if (sink->measuring) return;
-    int ink = 0;
-    bool inked = false;
-    if (sink->inked && e.kind == win32::DrawEvent::Text) {
+    std::string more;
+    if (e.kind == win32::DrawEvent::Text) {
+        // The request: the font as the page selected it.
+        LOGFONTA font;
+        if (GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font))
+            more = ",\"lf\":[" + std::to_string(font.lfHeight) + "," + std::to_string(font.lfWidth) + "]";
+        int ink = 0;
         sink->measuring = true;
-        inked = DrawnPenAdvance(dc, e.from.x, e.from.y, e.text.data(), static_cast<int>(e.text.size()), &ink);
+        bool inked = sink->inked && DrawnPenAdvance(dc, e.from.x, e.from.y, e.text.data(),
+                                                    static_cast<int>(e.text.size()), &ink);
         sink->measuring = false;
+        if (inked) more += ",\"ink_advance\":" + std::to_string(ink);
     }
-    if (sink->file && !WriteDrawEvent(e, sink->file->stream(), inked ? &ink : nullptr))
-        sink->file->NoteFailure(errno);
+    if (sink->file && !WriteDrawEvent(e, sink->file->stream(), more)) sink->file->NoteFailure(errno);
     if (e.kind == win32::DrawEvent::Text) sink->texts.push_back(e);
 }
 

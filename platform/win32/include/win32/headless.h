@@ -37,6 +37,7 @@ struct DrawEvent {
     POINT deviceFrom{0, 0}, deviceTo{0, 0};  // the same in device pixels
     std::string text;                        // text only
     std::string face;                        // realised family and style, text only
+    std::string faceFile;                    // the font file that serves it, text only
     int ppem = 0;                            // realised vertical pixels per em on the device, text only
     // The natural font's horizontal pixels per em (text only): ppem where a
     // logical unit spans as many device pixels across as down.
