@@ -31,6 +31,10 @@ bool WriteDrawEvent(const win32::DrawEvent &e, FILE *file, const std::string &mo
         // the lines of a square device are as they always were.
         char across[48] = "";
         if (e.ppemX != e.ppem) std::snprintf(across, sizeof across, ",\"ppem_x\":%.8g", e.ppemX);
+        // The em across as drawn, likewise only where a width stretches it.
+        char drawnAcross[48] = "";
+        if (e.emAcross != 0 && e.emAcross != e.ppemX)
+            std::snprintf(drawnAcross, sizeof drawnAcross, ",\"em_across\":%.8g", e.emAcross);
         // The angle only where the text is turned, likewise.
         char turned[40] = "";
         if (e.degrees != 0) std::snprintf(turned, sizeof turned, ",\"angle\":%.6g", e.degrees);

@@ -3,6 +3,7 @@
 // screen's figures and then, for each page, each text drawn, a line each:
 //   screen<TAB>HORZRES<TAB>VERTRES<TAB>HORZSIZE<TAB>VERTSIZE<TAB>LOGPIXELSX<TAB>LOGPIXELSY
 //   face<TAB>name<TAB>weight     (what the pages' face is served by)
+//   face_file<TAB>bytes<TAB>checksum adjustment (hex)   (the font file behind it)
 //   <program number><TAB><logical x><TAB><logical y><TAB><text>
 //   metrics<TAB>program<TAB>text index<TAB>lfHeight<TAB>lfWidth<TAB>tmHeight<TAB>tmAscent
 //     <TAB>tmDescent<TAB>tmInternalLeading<TAB>tmAveCharWidth<TAB>advance<TAB>sx<TAB>sy
@@ -289,6 +290,14 @@ static void PrintFace(HDC screen) {
     memset(&tm, 0, sizeof tm);
     GetTextMetricsA(screen, &tm);
     printf("face\t%s\t%ld\n", face, (long)tm.tmWeight);
+    // The file behind it, as a reader can find it: its size and its 'head'
+    // table's checksum adjustment.
+    DWORD size = GetFontData(screen, 0, 0, NULL, 0);
+    BYTE adjustment[4] = {0, 0, 0, 0};
+    const DWORD head = 0x64616568;  // "head", first byte lowest
+    if (size != GDI_ERROR && GetFontData(screen, head, 8, adjustment, 4) == 4)
+        printf("face_file\t%lu\t%02x%02x%02x%02x\n", (unsigned long)size, adjustment[0], adjustment[1],
+               adjustment[2], adjustment[3]);
     SelectObject(screen, old);
     DeleteObject(font);
 }

@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import time
 
-from . import paper, pictures, wine
+from . import font_file, paper, pictures, wine
 
 
 def page_size(dpi):
@@ -130,8 +130,9 @@ def linux_page(tools, a, dpi, program, work):
     with open(base + ".jsonl") as f:
         for t in map(json.loads, f):
             if t["op"] == "text":
-                faces.add(t.get("face", ""))
-                lines.append({"text": t["text"], "y": t["y"], "em": t["ppem"], "ascent": t["ascent"],
+                faces.add(t.get("face", "") + (f" ({t['face_file']})" if t.get("face_file") else ""))
+                lines.append({"text": t["text"], "y": t["y"], "em": t["ppem"], "em_x": t.get("em_across", t.get("ppem_x", t["ppem"])),
+                              "lf": t.get("lf"), "ascent": t["ascent"],
                               "descent": t["descent"], "internal_leading": t["internal_leading"],
                               "ave_width": t["ave_width"], "advance": t["advance"], "origin": t["origin"]})
                 # The pen as the ink shows it, which must be the pen drawn.
@@ -151,6 +152,7 @@ def wine_lines(page):
         em = page["ems"][i] if i < len(page["ems"]) else None
         r = {"text": t["text"], "y": t["y"]}
         if m:
+            r["lf"] = [m["lf_height"], m["lf_width"]]
             sx, sy = m["sx"], m["sy"]
             # The advance is what the build draws; the extent it reports is
             # kept beside it where the two differ.
@@ -164,6 +166,7 @@ def wine_lines(page):
         if em and em[0] > 0:
             r["em"] = round(em[0])
             r["em_measured"] = [round(em[0], 3), round(em[1], 3)]
+            r["em_x"] = round(em[1], 3)
         lines.append(r)
     return lines
 
@@ -272,7 +275,13 @@ def run_wine(a, tools, exe, work, report, picture, handoff=None):
                 report["missing"].append({"build": "wine", "dpi": dpi, "why": str(result), "asked": True})
                 continue
             report["devices"][str(dpi)]["wine_screen"] = result["screen"]
-            report["wine_face"][str(dpi)] = result["face"]
+            face = result["face"] or {}
+            report["wine_face"][str(dpi)] = f"{face.get('name', '?')}, weight {face.get('weight', '?')}"
+            if "bytes" in face and "wine_face_file" not in report:
+                path = font_file.find(os.path.join(prefix, "drive_c", "windows", "Fonts"), face["bytes"],
+                                      face["checksum_adjustment"])
+                report["wine_face_file"] = {"file": path, "bytes": face["bytes"],
+                                            "names": font_file.names(path) if path else {}}
             drawn = report["drawn"]["wine"].setdefault(str(dpi), {})
             for program in a.program_list:
                 page = result["pages"].get(program)

@@ -43,7 +43,8 @@ function show(){var r=rows.filter(function(r){return r.p==p.value&&r.d==d.value&
  var h='<div class="scroll"><table><caption>Sizeprobe'+r.p+', '+esc(r.a)+' at '+r.d+' dpi</caption><tr><th scope="col" class="l">figure</th>'+
  '<th scope="col">exact (rules)</th><th scope="col">Linux build</th><th scope="col">Wine</th></tr>';
  function row(n,e,li,wi){h+='<tr><th scope="row" class="l">'+n+'</th><td>'+esc(e)+'</td><td>'+esc(li)+'</td><td>'+esc(wi)+'</td></tr>';}
- row('asked em (the size in pixels)',r.ie,'','');row("rule's em before rounding",r.re,'','');row('em (pixels per em drawn)',r.e[0],r.e[1],r.e[2]);
+ row('mapping mode',r.m,'','');row('request',r.q[0],r.q[1],r.q[2]);
+ row('asked em (the size in pixels)',r.ie,'','');row("rule's em before rounding",r.re,'','');row('em drawn, down × across (pixels)',r.x[0],r.x[1],r.x[2]);
  row('stated height ('+esc(r.u)+')',r.h[0],r.h[1],r.h[2]);row('position ('+esc(r.u)+')',r.y[0],r.y[1],r.y[2]);
  row('advance drawn (pixels)',r.v[0],r.v[1],r.v[2]);
  h+='</table></div>';if(r.pa&&r.pa.length){h+='<div class="scroll"><table><caption>On paper (em in printer dots; the size in points the job gives)</caption>'+
@@ -74,6 +75,31 @@ def asked_text(row, page):
     if page == "WorldScalePage":
         text += f" × {e['scale']}"
     return text
+
+
+MAP_MODES = {0: "MM_TEXT (the context's own)", 1: "MM_TEXT", 2: "MM_LOMETRIC", 3: "MM_HIMETRIC", 4: "MM_LOENGLISH",
+             5: "MM_HIENGLISH", 6: "MM_TWIPS", 7: "MM_ISOTROPIC", 8: "MM_ANISOTROPIC"}
+
+
+def mapping_text(prog):
+    """The page's mapping mode and the units its request is in."""
+    mode = MAP_MODES.get(prog.get("map_mode", 0), f"mode {prog.get('map_mode')}")
+    if prog["page"] == "WorldScalePage":
+        mode += " under a world transform (GM_ADVANCED)"
+    return f"{mode}; lfHeight, lfWidth and heights in {prog['units']}"
+
+
+def request_text(lf):
+    return "–" if not lf else f"lfHeight {lf[0]}, lfWidth {lf[1]}"
+
+
+def em_text(down, across):
+    """The em drawn down, and across where it differs."""
+    if down is None:
+        return None
+    if across is None or abs(across - down) < 0.01:
+        return down
+    return f"{down} × {round(across, 2):g}"
 
 
 def rule_em_text(e, units):
@@ -130,7 +156,18 @@ def write_page(report, out):
     if report.get("linux_face"):
         faces.append(f"the Linux build draws in {esc(', '.join(report['linux_face']))}")
     if report.get("wine_face"):
-        faces.append(f"Wine in {esc(', '.join(sorted(set(report['wine_face'].values()))))}")
+        text = f"Wine in {esc(', '.join(sorted(set(report['wine_face'].values()))))}"
+        ff = report.get("wine_face_file") or {}
+        if ff.get("file"):
+            n = ff.get("names", {})
+            text += (f", from the file <code>{esc(ff['file'])}</code> ({ff['bytes']} bytes), whose own name table "
+                     f"names it {esc(n.get('1', '?'))} {esc(n.get('2', ''))} (unique name “{esc(n.get('3', '?'))}”, "
+                     f"{esc(n.get('5', ''))})")
+            if n.get("7"):
+                text += f" and keeps the trademark of the face it was made from: “{esc(n['7'])}”"
+        elif ff:
+            text += f" (its file, {ff['bytes']} bytes, is not among the prefix's fonts)"
+        faces.append(text)
     if faces:
         p.append(f"<p>As realised: {'; '.join(faces)}.</p>")
     for m in report["missing"]:
@@ -164,6 +201,11 @@ def write_page(report, out):
         data.append({"p": r["program"], "d": r["dpi"], "l": r["line"], "a": asked_text(r, prog["page"]),
                      "u": prog["units"], "ie": round(e["ideal_em"], 3), "re": rule_em_text(e, prog["units"]),
                      "e": [e["ppem"], li.get("em", "–"), wi.get("em", "–")],
+                     "m": mapping_text(prog),
+                     "q": [request_text([e["lf_height"], e["lf_width"]]), request_text(li.get("lf")),
+                           request_text(wi.get("lf"))],
+                     "x": [em_text(e["ppem"], e["x_scale"]), em_text(li.get("em"), li.get("em_x")) or "–",
+                           em_text(wi.get("em"), wi.get("em_x")) or "–"],
                      "h": [e["height"], li.get("height", "–"), wi.get("height", "–")],
                      "y": [e["y"], li.get("y", "–"), wi.get("y", "–")],
                      "v": [e["advance"], drawn_advance(li) or "–", drawn_advance(wi) or "–"],
@@ -303,16 +345,22 @@ def write_page(report, out):
                     else " class='part'" if r["parts"] else ""
                 causes = "<br>".join(f"{'L' if b == 'linux' else 'W'}: {esc(cause_text(r['parts'][b]))}"
                                      for b in BUILDS if b in r["parts"])
-                body.append(f"<tr{cls}><th scope='row' class='l'>{esc(asked_text(r, prog['page']))}</th>"
+                asked = esc(asked_text(r, prog["page"]))
+                asked += f"<br><small>{esc(request_text([e['lf_height'], e['lf_width']]))}</small>"
+                for b, v in (("L", li), ("W", wi)):
+                    if v.get("lf") and v["lf"] != [e["lf_height"], e["lf_width"]]:
+                        asked += f"<br><small>{b}: {esc(request_text(v['lf']))}</small>"
+                body.append(f"<tr{cls}><th scope='row' class='l'>{asked}</th>"
                             f"<td>{e['ideal_em']:.2f} / {round(e['rule_em'], 3) if 'rule_em' in e else '–'}</td>"
-                            f"<td>{e['ppem']}</td><td>{num(li.get('em'))}</td>"
-                            f"<td>{num(wi.get('em'))}</td><td>{e['height']}</td><td>{num(li.get('height'))}</td>"
+                            f"<td>{esc(em_text(e['ppem'], e['x_scale']))}</td>"
+                            f"<td>{num(em_text(li.get('em'), li.get('em_x')))}</td>"
+                            f"<td>{num(em_text(wi.get('em'), wi.get('em_x')))}</td><td>{e['height']}</td><td>{num(li.get('height'))}</td>"
                             f"<td>{num(wi.get('height'))}</td><td>{e['y']}</td><td>{num(li.get('y'))}</td>"
                             f"<td>{num(wi.get('y'))}</td><td>{e['advance']}</td><td>{num(li.get('advance'))}</td>"
                             f"<td>{num(drawn_advance(wi))}</td><td class='cause'>{causes}</td></tr>")
-            head = ["asked", "asked em / rule's em", "exact em", "Linux em", "Wine em", "exact height", "Linux height",
+            head = ["asked (the request)", "asked em / rule's em", "exact em", "Linux em", "Wine em", "exact height", "Linux height",
                     "Wine height", "exact y", "Linux y", "Wine y", "exact adv", "Linux adv", "Wine adv", "cause"]
-            p.append(f"<div id='p{n}-{dpi}'>" + table(f"Sizeprobe{n} at {dpi} dpi", head, body) + "</div>")
+            p.append(f"<div id='p{n}-{dpi}'>" + table(f"Sizeprobe{n} at {dpi} dpi: {mapping_text(prog)}", head, body) + "</div>")
         p.append("</section>")
     p.append("</section>")
 
@@ -448,7 +496,12 @@ def paper_section(report, programs):
                 cls = " class='part'" if r["parts"] else ""
                 causes = "<br>".join(f"{'L' if b == 'linux' else 'W'}: {esc(cause_text(r['parts'][b]))}"
                                      for b in BUILDS if b in r["parts"])
-                body.append(f"<tr{cls}><th scope='row' class='l'>{esc(asked_text(r, prog['page']))}</th>"
+                asked = esc(asked_text(r, prog["page"]))
+                asked += f"<br><small>{esc(request_text([e['lf_height'], e['lf_width']]))}</small>"
+                for b, v in (("L", li), ("W", wi)):
+                    if v.get("lf") and v["lf"] != [e["lf_height"], e["lf_width"]]:
+                        asked += f"<br><small>{b}: {esc(request_text(v['lf']))}</small>"
+                body.append(f"<tr{cls}><th scope='row' class='l'>{asked}</th>"
                             f"<td>{e['ideal_em']:.2f}</td>"
                             f"<td>{e['ppem']}</td><td>{num(li.get('em_dots'))}</td><td>{num(li.get('size_pt'))}</td>"
                             f"<td>{num(li.get('em_x_dots'))}</td><td>{num(wi.get('em_dots'))}</td>"

@@ -129,7 +129,10 @@ def parse_lines(text):
         if f[0] == "screen":
             screen = [int(v) for v in f[1:]]
         elif f[0] == "face":
-            face = f"{f[1]}, weight {f[2]}"
+            face = {"name": f[1], "weight": int(f[2])}
+        elif f[0] == "face_file" and len(f) == 3 and face:
+            # The font file behind it: its size and 'head' checksum adjustment.
+            face.update({"bytes": int(f[1]), "checksum_adjustment": f[2]})
         elif f[0] == "metrics" and len(f) == 15:
             m = dict(zip(["lf_height", "lf_width", "tm_height", "tm_ascent", "tm_descent", "tm_internal_leading",
                           "tm_ave_width", "advance_logical"], map(int, f[3:11])))

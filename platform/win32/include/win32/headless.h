@@ -42,6 +42,8 @@ struct DrawEvent {
     // The natural font's horizontal pixels per em (text only): ppem where a
     // logical unit spans as many device pixels across as down.
     double ppemX = 0;
+    // The em's horizontal size as drawn, the asked width applied (text only).
+    double emAcross = 0;
     int advance = 0;  // the text's advance in device pixels, text only
     // The realised font's metrics in device pixels (text only), and where its
     // glyphs stand: the left edge of the run and the baseline.

@@ -314,6 +314,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
         if (f.match->face) e.faceFile = f.match->face->file;
         e.ppem = f.ppem;
         e.ppemX = f.ppemX;
+        e.emAcross = f.xScale;
         e.advance = static_cast<int>(std::lround(width));
         e.ascent = f.ascent;
         e.descent = f.descent;
