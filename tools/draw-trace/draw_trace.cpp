@@ -42,10 +42,10 @@ bool WriteDrawEvent(const win32::DrawEvent &e, FILE *file, const std::string &mo
             file,
             "{\"op\":\"text\",\"x\":%d,\"y\":%d,\"text\":%s,\"device\":[%d,%d],"
             "\"face\":%s,\"face_file\":%s,\"ppem\":%d,\"advance\":%d,\"ascent\":%d,\"descent\":%d,"
-            "\"internal_leading\":%d,\"ave_width\":%d,\"origin\":[%d,%d]%s%s%s}\n",
+            "\"internal_leading\":%d,\"ave_width\":%d,\"origin\":[%d,%d]%s%s%s%s}\n",
             e.from.x, e.from.y, JsonString(e.text).c_str(), e.deviceFrom.x, e.deviceFrom.y,
             JsonString(e.face).c_str(), JsonString(e.faceFile).c_str(), e.ppem, e.advance, e.ascent,
-            e.descent, e.internalLeading, e.aveCharWidth, e.origin.x, e.origin.y, across, turned,
+            e.descent, e.internalLeading, e.aveCharWidth, e.origin.x, e.origin.y, across, drawnAcross, turned,
             more.c_str());
     } else {
         n = std::fprintf(file,
