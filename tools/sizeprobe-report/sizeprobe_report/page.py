@@ -17,7 +17,9 @@ nav.toc a{color:#0b4fa0}
 table{border-collapse:collapse;margin:6px 0}td,th{border:1px solid #c8c8c8;padding:2px 6px;text-align:right}
 caption{text-align:left;font-weight:600;padding:4px 0}
 th{background:#efefef}td.l,th.l{text-align:left}tr.part td{background:#fff4e0}
-td.cause{min-width:34em;text-align:left}tbody th[scope=row]{white-space:nowrap}
+td.cause{min-width:14em;text-align:left;overflow-wrap:anywhere}tbody th[scope=row]{min-width:7em}
+.scroll tbody th[scope=row],.scroll thead th:first-child{position:sticky;left:0;z-index:1}
+.scroll tbody th[scope=row]{box-shadow:1px 0 0 #c8c8c8}
 .bad{color:#a00;font-weight:600}.ok{color:#06601e}.miss{color:#666}.unexplained td{background:#ffd6d6}
 .note{background:#fff3cd;border-left:4px solid #b8860b;padding:6px 10px;margin:8px 0}
 .rule{background:#f6f6f6;border-left:4px solid #777;padding:6px 10px;margin:8px 0}
@@ -94,10 +96,11 @@ def request_text(lf):
 
 
 def em_text(down, across):
-    """The em drawn down, and across where it differs."""
+    """The em drawn down, and across where it differs by more than a
+    measure of Wine's outline can tell apart (0.06 pixels)."""
     if down is None:
         return None
-    if across is None or abs(across - down) < 0.01:
+    if across is None or abs(across - down) < 0.06:
         return down
     return f"{down} × {round(across, 2):g}"
 
