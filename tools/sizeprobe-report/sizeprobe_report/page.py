@@ -79,13 +79,10 @@ def asked_text(row, page):
     return text
 
 
-MAP_MODES = {0: "MM_TEXT (the context's own)", 1: "MM_TEXT", 2: "MM_LOMETRIC", 3: "MM_HIMETRIC", 4: "MM_LOENGLISH",
-             5: "MM_HIENGLISH", 6: "MM_TWIPS", 7: "MM_ISOTROPIC", 8: "MM_ANISOTROPIC"}
-
-
 def mapping_text(prog):
     """The page's mapping mode and the units its request is in."""
-    mode = MAP_MODES.get(prog.get("map_mode", 0), f"mode {prog.get('map_mode')}")
+    number = prog.get("map_mode", 0)
+    mode = "MM_TEXT (the context's own)" if number == 0 else MAP_MODES.get(number, f"mode {number}")
     if prog["page"] == "WorldScalePage":
         mode += " under a world transform (GM_ADVANCED)"
     return f"{mode}; lfHeight, lfWidth and heights in {prog['units']}"
