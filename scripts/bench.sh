@@ -37,12 +37,12 @@ starts=${STARTS:-10}
 jobs=$(nproc)
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j "$jobs" --target paint-bench glyph-bench ini-bench zvext \
-  sizeprobe1 startup-bench startup-empty-window >/dev/null
+  sizeprobe1 startup-bench startup-empty-window win16_ZVEXT win16_ZVHOST16 >/dev/null
 # The toolchain file counts only when the tree is first configured.
 toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 [ -f build-bench-win/CMakeCache.txt ] && toolchain=""
 cmake -S . -B build-bench-win $toolchain -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench-win -j "$jobs" --target paint-bench ini-bench zvext sizeprobe1 >/dev/null
+cmake --build build-bench-win -j "$jobs" --target paint-bench ini-bench zvext zvhost sizeprobe1 >/dev/null
 
 out=$(mktemp -d /tmp/sizeprobe-bench.XXXXXX)
 xvfb=""
@@ -190,6 +190,9 @@ for key in order:
     add_row(key[0], key[1], lin[key], win.get(key), note)
 print_table()
 PY
+
+# The 16-bit library against the 32-bit one, both under Wine.
+/usr/bin/python3 scripts/zvext16-bench.py "$root/build-bench/win16" "$root/build-bench-win/bin" "$rounds"
 
 # The memory of a first read, Linux only (it reads /proc): file, seconds,
 # peak and after in MB above the process's memory before the read.

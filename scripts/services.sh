@@ -4,6 +4,7 @@
 #   a second Xvfb with openbox       -> SIZEPROBE_WM_DISPLAY (the desktop suites)
 #   a session bus in our folder      -> DBUS_SESSION_BUS_ADDRESS
 #   an Xvfb with xfwm4, one with i3  -> SIZEPROBE_XFWM4_DISPLAY, SIZEPROBE_I3_DISPLAY
+#   one with fluxbox, one with mutter -> SIZEPROBE_FLUXBOX_DISPLAY, SIZEPROBE_MUTTER_DISPLAY
 #   a private cupsd on loopback      -> CUPS_SERVER (127.0.0.1:port)
 #     with a cups-pdf queue as its default printer
 #                                    -> SIZEPROBE_TEST_QUEUE, SIZEPROBE_TEST_PDF_DIR,
@@ -142,6 +143,23 @@ services_start_more_managers() {
   services_start_manager SIZEPROBE_I3_DISPLAY i3 i3 -c "$SERVICES_DIR/i3.conf"
 }
 
+# fluxbox, and mutter (GNOME's window manager) as a GNOME session on X11
+# runs it. mutter needs a session bus: the run's where it has one
+# (BUS_PID), else one of its own, stopped with the managers.
+services_start_fluxbox_and_mutter() {
+  services_start_manager SIZEPROBE_FLUXBOX_DISPLAY fluxbox fluxbox
+  local bus=${DBUS_SESSION_BUS_ADDRESS:-} out=""
+  if [ -z "${BUS_PID:-}" ] && command -v dbus-daemon >/dev/null; then
+    out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null) || out=""
+    if [ -n "$out" ]; then
+      bus=$(sed -n 1p <<<"$out")
+      WM_PIDS+=("$(sed -n 2p <<<"$out")")
+    fi
+  fi
+  services_start_manager SIZEPROBE_MUTTER_DISPLAY mutter \
+    env NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS="$bus" mutter --x11 --sm-disable
+}
+
 # A cupsd of our own: its own configuration, spool, logs and port, started in
 # the foreground of a background job so that stopping it is one kill.
 # cups-pdf reads its configuration only from /etc/cups, so the queue's device
@@ -251,6 +269,7 @@ services_start() {
   services_start_xvfb
   services_start_manager SIZEPROBE_WM_DISPLAY openbox openbox --sm-disable
   services_start_more_managers
+  services_start_fluxbox_and_mutter
   services_start_wayland
   services_start_cups
 }

@@ -20,7 +20,7 @@ packages=(
   fonts-liberation2
   libgtest-dev libgmock-dev
   clang clang-format libclang-rt-14-dev
-  xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xdotool openbox xfwm4 i3-wm twm dbus weston xwayland imagemagick poppler-utils python3 python3-fonttools
+  xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xdotool openbox xfwm4 i3-wm twm fluxbox mutter dbus weston xwayland imagemagick poppler-utils python3 python3-fonttools
   python3-matplotlib python3-pil chromium
   desktop-file-utils man-db
   dpkg-dev lintian debootstrap util-linux file

@@ -68,5 +68,18 @@ sizeprobe-windows|x|2|err|not a program number: x
 sizeprobe-windows|99|2|err|no program 99
 PATH=/nonexistent sizeprobe-windows|1|3|err|Wine is not installed
 CASES
+# An address space too small for GTK and Fontconfig to start in (they would
+# crash or abort): one line and status 1, as for a display that is not there.
+# (Not for a sanitizer's build, whose shadow memory needs the whole space.)
+for cmd in sizeprobe1 sizeprobe4; do
+  ldd "$bin/$cmd" 2>/dev/null | grep -q 'lib[at]san' && continue
+  err=$( (ulimit -v 64000 && DISPLAY=:32767 "$bin/$cmd") 2>&1 >/dev/null)
+  got=$?
+  if [ "$got" != 1 ] || [ "$(printf '%s\n' "$err" | wc -l)" != 1 ] ||
+    ! printf '%s' "$err" | grep -Eq "^$cmd: cannot start: memory ran out"; then
+    echo "FAILED: $cmd under ulimit -v 64000: status $got: $err"
+    failures=$((failures + 1))
+  fi
+done
 [ $failures -eq 0 ] && echo "command lines: all cases pass"
 exit $((failures > 0))

@@ -58,10 +58,13 @@ warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) || fa
 
 # The installed report finds its programs beside it, knows of no Windows
 # build and says so, and still reports the Linux build.
+# Its output beside the folder: the report takes a folder of its own whole.
 report=$(mktemp -d)
 status=0
-"$prefix/bin/sizeprobe-report" --out "$report" --dpi 96 --programs 4 >"$report/out.txt" 2>&1 || status=$?
-[ "$status" -le 1 ] || fail "the installed sizeprobe-report ended with $status: $(cat "$report/out.txt")"
+"$prefix/bin/sizeprobe-report" --out "$report" --dpi 96 --programs 4 >"$report.out" 2>&1 || status=$?
+said=$(cat "$report.out")
+rm -f "$report.out"
+[ "$status" -le 1 ] || fail "the installed sizeprobe-report ended with $status: $said"
 grep -q 'no Windows build' "$report/index.html" || fail "the installed report does not say it has no Windows build"
 grep -q '"builds": \[$' "$report/report.json" && grep -A1 '"builds": \[$' "$report/report.json" | grep -q '"linux"' \
   || fail "the installed report has no Linux build"

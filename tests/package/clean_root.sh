@@ -5,7 +5,7 @@
 # depend on (the Windows build's files are in /usr/lib/sizeprobe-windows); a program
 # opens its window under Xvfb (a screenshot is kept in OUT-FOLDER), a page is
 # rendered, the size report is written, zvhost runs a script with the library it finds through the
-# loader's path, the manual pages are found, a C host builds through
+# loader's path, ZVHOST16.EXE the same script with the 16-bit library under Wine, the manual pages are found, a C host builds through
 # pkg-config; then apt purges the four and no file of theirs is left.
 #
 # The root is made once with debootstrap (minbase and the test's own tools)
@@ -102,6 +102,10 @@ for f in Sizeprobe1 Sizeprobe2 Sizeprobe3 Sizeprobe4 Sizeprobe5 Sizeprobe6 Sizep
 done
 in_root file /usr/lib/sizeprobe-windows/ZVEXT.DLL | grep -c 'PE32 executable (DLL)' >/dev/null ||
   fail "/usr/lib/sizeprobe-windows/ZVEXT.DLL is no 32-bit Windows library"
+for f in ZVEXT.DLL ZVHOST16.EXE; do
+  in_root file "/usr/lib/sizeprobe-windows/win16/$f" | grep -c 'NE for MS Windows 3.x (3.10)' >/dev/null ||
+    fail "/usr/lib/sizeprobe-windows/win16/$f is no Windows 3.1 module"
+done
 for f in /usr/bin/sizeprobe1 /usr/bin/zvhost /usr/lib/x86_64-linux-gnu/libzvext.so.1.0.0; do
   in_root file -L "$f" | grep -c ', stripped' >/dev/null || fail "$f is not stripped"
 done
@@ -220,8 +224,16 @@ sys.exit(0 if len(lines) == 21 and not p["missing"] and p["agreement"]["300"]["1
          else "paper: %r %r" % (p["missing"], lines[:1]))' || fail "Sizeprobe1 was not printed and read back at 300 dpi"
 rm -f "$root/usr/sbin/policy-rc.d"
 rm -rf "$out/paper" && cp -r "$root/tmp/paper" "$out/paper"
+# The 16-bit host with the 16-bit library beside it, under the root's Wine,
+# in a prefix of its own that goes with /tmp.
+in_root sh -c 'cd /tmp && WINEPREFIX=/tmp/win16-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  timeout 300 wine /usr/lib/sizeprobe-windows/win16/ZVHOST16.EXE --answers Z16.OUT script.zv' >"$work/win16.log" 2>&1 ||
+  { tail -20 "$work/win16.log"; fail "ZVHOST16.EXE script.zv under Wine"; }
+in_root env WINEPREFIX=/tmp/win16-prefix wineserver -k >/dev/null 2>&1 || true
+printf '%s\n' 'str desserts' 'str desserts' 'error 0xFEFE' 'exit 0' | diff - "$root/tmp/Z16.OUT" ||
+  fail "ZVHOST16's answers to the script"
 for page in sizeprobe1 sizeprobe4 sizeprobe-render sizeprobe-print sizeprobe-report sizeprobe-exact sizeprobe-windows \
-  zvhost "3 libzvext"; do
+  zvhost zvhost16 "3 libzvext"; do
   # shellcheck disable=SC2086 # "3 libzvext" is a section and a name
   in_root man -w $page >/dev/null || fail "man finds no page for $page"
 done

@@ -11,13 +11,17 @@ CreateDeciPointFont's arithmetic and the face's tables without the platform
 layer. Writes DIR/report.json (what was collected; --from-json draws the
 page again from it), DIR/index.html, the plots as PNG and SVG and the pages'
 pictures beside them."""
-import glob
-import json
-import os
-import shutil
-import sys
-import tempfile
-import time
+try:
+    import errno
+    import json
+    import os
+    import shutil
+    import sys
+    import threading
+    import time
+except MemoryError:
+    print("sizeprobe-report: memory ran out", file=__import__("sys").stderr)
+    raise SystemExit(2)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The source tree and the modules' folder when this copy was made by the
@@ -36,8 +40,15 @@ sys.path.insert(0, MODULES)
 sys.dont_write_bytecode = True
 os.environ["PYTHONDONTWRITEBYTECODE"] = "1"
 
-from sizeprobe_report import collect, compare, options, page, plot  # noqa: E402
-from sizeprobe_report.options import EXIT_MISSING, EXIT_OK, EXIT_PARTS, EXIT_USAGE, Usage  # noqa: E402
+try:
+    from sizeprobe_report import collect, compare, lifetime, locks, options, out_folder, page, plot  # noqa: E402
+    from sizeprobe_report import prefix_guard, wine  # noqa: E402
+    from sizeprobe_report.options import EXIT_MISSING, EXIT_OK, EXIT_PARTS, EXIT_USAGE, Usage  # noqa: E402
+except (MemoryError, OSError) as e:
+    if isinstance(e, OSError) and e.errno != errno.ENOMEM:
+        raise
+    print("sizeprobe-report: memory ran out", file=sys.stderr)
+    sys.exit(2)
 
 # Where an installed report finds the packaged Windows build.
 INSTALLED_WINDOWS = [os.path.normpath(os.path.join(HERE, "..", "lib", "sizeprobe-windows")),
@@ -128,13 +139,53 @@ def main(argv):
         print(f"sizeprobe-report {options.VERSION}")
         return EXIT_OK
     a.version_text = options.VERSION
-    out = os.path.abspath(a.out)
+    lifetime.start()
     try:
-        os.makedirs(out, exist_ok=True)
-        tempfile.NamedTemporaryFile(dir=out, prefix=".write-check-").close()
+        return run(a, tools, table_cache, os.path.abspath(a.out), started)
+    finally:
+        lifetime.finish()
+
+
+def take_prefix(a, tools):
+    """The Wine prefix checked and locked, where the Windows build is to run:
+    (path, whether it is the report's own), or (None, None); Refused or
+    Busy otherwise."""
+    if a.from_json or "wine" not in a.build_list:
+        return None, None
+    if wine.missing_reason(os.path.join(tools.windows_build(a.windows_build), "SizeprobeLines.exe")):
+        return None, None
+    if a.wine_prefix:
+        prefix = prefix_guard.given_prefix(os.path.abspath(a.wine_prefix))
+        lock = locks.take(prefix, "the Wine prefix", a.lock_wait)
+        own = False
+    else:
+        prefix = prefix_guard.own_prefix(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"))
+        lock = locks.take(os.path.dirname(prefix), "the report's Wine prefix folder", a.lock_wait)
+        own = True
+    lifetime.tell(fds=[lock], held=prefix)
+    return prefix, own
+
+
+def run(a, tools, table_cache, out, started):
+    try:
+        target = out_folder.OutFolder(out, a.lock_wait)
+    except (locks.Busy, out_folder.NotReport) as e:
+        print(f"sizeprobe-report: {e}", file=sys.stderr)
+        return EXIT_USAGE
     except OSError as e:
         print(f"sizeprobe-report: cannot write into {out}: {e.strerror}", file=sys.stderr)
         return EXIT_USAGE
+    try:
+        a.prefix, a.prefix_own = take_prefix(a, tools)
+    except (prefix_guard.Refused, locks.Busy) as e:
+        print(f"sizeprobe-report: {e}", file=sys.stderr)
+        target.discard()
+        return EXIT_MISSING
+    except OSError as e:
+        print(f"sizeprobe-report: the Wine prefix: {e.filename}: {e.strerror}", file=sys.stderr)
+        target.discard()
+        return EXIT_MISSING
+    work = target.work
     try:
         with collect.worker_pool(collect.cpus()) as workers:
             if a.from_json:
@@ -145,31 +196,35 @@ def main(argv):
                         report[key]
                 except (OSError, ValueError, KeyError) as e:
                     print(f"sizeprobe-report: {a.from_json} is no report.json: {e}", file=sys.stderr)
+                    target.discard()
                     return EXIT_USAGE
-                copy_pictures(report, os.path.dirname(os.path.abspath(a.from_json)), out)
+                copy_pictures(report, os.path.dirname(os.path.abspath(a.from_json)), work)
                 report["rows"], report["summary"] = compare.build_rows(report)
                 report["paper_rows"], report["paper_summary"] = compare.build_paper_rows(report)
-                report["plots"] = plots_in(workers, report, out)()
+                report["plots"] = plots_in(workers, report, work)()
             else:
                 try:
-                    report, pending = collect.collect(a, tools, out, table_cache["t"], workers)
+                    report, pending = collect.collect(a, tools, work, table_cache["t"], workers)
                 except collect.Failed as e:  # no exact column (the face is not found): nothing to compare with
                     print(f"sizeprobe-report: {e}", file=sys.stderr)
+                    target.discard()
                     return EXIT_MISSING
                 # The plots start while the last pictures are still being made.
                 report["rows"], report["summary"] = compare.build_rows(report)
                 report["paper_rows"], report["paper_summary"] = compare.build_paper_rows(report)
-                wait_plots = plots_in(workers, report, out)
-                collect.finish_pictures(a, tools, report, pending, out)
+                wait_plots = plots_in(workers, report, work)
+                collect.finish_pictures(a, tools, report, pending, work)
                 report["plots"] = wait_plots()
-            linux_parts, wine_parts = write_out(report, out, a.fail_on, started)
+            linux_parts, wine_parts = write_out(report, work, a.fail_on, started)
             status = report["exit"]
+        target.commit()
     except OSError as e:
-        for part in glob.glob(os.path.join(out, "*.part")):
-            os.unlink(part)
-        where = f" {e.filename}" if e.filename else ""
-        print(f"sizeprobe-report: cannot write the report{where}: {e.strerror or e}", file=sys.stderr)
+        target.discard()
+        print(f"sizeprobe-report: cannot write the report into {out}: {e.strerror or e}", file=sys.stderr)
         return EXIT_USAGE
+    except BaseException:
+        target.discard()
+        raise
     print(f"sizeprobe-report: {os.path.join(out, 'index.html')} ({len(report['rows'])} lines a build; Linux parts "
           f"on {linux_parts}, Wine on {wine_parts}; {time.monotonic() - started:.1f} s)")
     for m in report["missing"]:
@@ -178,5 +233,35 @@ def main(argv):
     return status
 
 
+def out_of_memory(e):
+    """Whether `e` says that memory ran out: an allocation, a thread or a
+    process that could not start, a worker that died."""
+    from concurrent.futures.process import BrokenProcessPool
+    return isinstance(e, (MemoryError, BrokenProcessPool)) or (
+        isinstance(e, OSError) and e.errno in (errno.ENOMEM, errno.EAGAIN)) or (
+        type(e) is RuntimeError and not e.__cause__ and "thread" in str(e))
+
+
+def thread_failed(args):
+    """A thread of the report's own or of the pool's that ran out of memory
+    ends the report at once (the watchdog cleans up); the pool's would
+    otherwise leave it waiting for ever."""
+    if out_of_memory(args.exc_value):
+        print("sizeprobe-report: memory ran out", file=sys.stderr)
+        sys.stderr.flush()
+        os._exit(EXIT_USAGE)
+    threading.__excepthook__(args)
+
+
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    threading.excepthook = thread_failed
+    try:
+        sys.exit(main(sys.argv[1:]))
+    except KeyboardInterrupt:
+        print("sizeprobe-report: interrupted", file=sys.stderr)
+        sys.exit(130)
+    except BaseException as e:
+        if not out_of_memory(e):
+            raise
+        print("sizeprobe-report: memory ran out", file=sys.stderr)
+        sys.exit(EXIT_USAGE)

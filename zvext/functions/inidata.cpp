@@ -23,8 +23,11 @@ uint16_t ReadIniDataHandler(LPCALLBLOCK call, LPSTR argTop) {
     LPCSTR fileName = GetStringArg(argTop, 4);
     // An empty key asks for the section's key names.
     int16_t keyList = lstrlen(key) == 0;
-    GetPrivateProfileString(section, keyList ? LPCSTR() : key, defaultValue, ZvNearToFar(ResultBuffer),
-                            ZV_BUFFER_SIZE, fileName);
+    int32_t copied = GetPrivateProfileString(section, keyList ? LPCSTR() : key, defaultValue,
+                                             ZvNearToFar(ResultBuffer), ZV_BUFFER_SIZE, fileName);
+    // The list ends at what was copied: a default given in its place ends
+    // with one zero under Windows 3.1, and what follows is an older result.
+    if (keyList && copied >= 0 && copied + 1 < ZV_BUFFER_SIZE) ResultBuffer[copied + 1] = '\0';
     if (keyList) JoinKeyList(ResultBuffer);
     return SetTextResult(call, ZvNearToFar(ResultBuffer));
 }

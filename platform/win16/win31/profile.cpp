@@ -13,7 +13,14 @@ int32_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                                              fileName);
 }
 
+// The longest name the system takes, its NUL included: under Wine, KERNEL
+// answers success for a longer one and writes nothing. A name given whole
+// that reaches it is refused before the write; a shorter one the system
+// completes is left to the system.
+constexpr int32_t kMaxPath = 260;
+
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+    if (fileName && lstrlen(fileName) >= kMaxPath) return 0;
     return ZvSystemProc<BOOL(LPCSTR, LPCSTR, LPCSTR, LPCSTR)>(Win16Import_WRITEPRIVATEPROFILESTRING)(
         section, key, value, fileName);
 }

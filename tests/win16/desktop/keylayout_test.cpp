@@ -104,8 +104,30 @@ TEST(KeyLayout, KeysWithoutLatinLettersAreTheLettersOfTheirPlace) {
     EXPECT_EQ(vks[38], 'A');
     EXPECT_EQ(vks[58], 'M');
     EXPECT_EQ(vks[59], 0xBC);
+    // The Latin letters are typed on those keys, as on US keyboards.
+    EXPECT_EQ(ScanCharacter(layout, vks, 'a'), 'A');
+    EXPECT_EQ(ScanCharacter(layout, vks, 'Q'), 0x100 | 'Q');
+    EXPECT_EQ(ScanCharacter(layout, vks, 'z'), -1);  // no key in Z's place here
     layout.push_back(Key(47, "AC10", {'m', 'M'}));
     EXPECT_EQ(VirtualKeysOf(layout)[58], 0xDF);
+}
+
+TEST(KeyLayout, TurkishDottedAndDotlessI) {
+    // Turkish Q: i and İ beside L, ı and I (î, Î with AltGr) in I's place;
+    // the macron a dead key at Shift+AltGr.
+    Layout layout = {
+        Key(31, "AD08", {0x2B9, 'I', 0xEE, 0xCE}),
+        Key(48, "AC11", {'i', 0x2A9, '\'', 0xFE5A}),
+        Key(35, "AD12", {0xFC, 0xDC, '~', 0xFE54}),
+    };
+    VirtualKeys vks = VirtualKeysOf(layout);
+    EXPECT_EQ(vks[48], 'I');
+    EXPECT_EQ(vks[31], 0xDF);  // I shifted only, and I is taken: a spare code
+    EXPECT_EQ(ScanCharacter(layout, vks, 'i'), 'I');
+    EXPECT_EQ(ScanCharacter(layout, vks, 'I'), 0x1DF);
+    EXPECT_EQ(ScanCharacter(layout, vks, 0xEE), 0x6DF);
+    EXPECT_EQ(ScanCharacter(layout, vks, 0xCE), 0x7DF);
+    EXPECT_EQ(ScanCharacter(layout, vks, 0xAF), 0x7DD);  // the macron's dead key
 }
 
 TEST(KeyLayout, ControlCharactersHaveNoKeysyms) {

@@ -196,7 +196,6 @@ def filenames(h):
     ]))
     shutil.rmtree(path)
     shutil.rmtree(os.path.join(d, "sub"))
-    no_current_drive(h)
 
 
 def no_current_drive(h):
@@ -277,11 +276,12 @@ def inidata(h):
     shutil.rmtree(path)
 
 
-def inilineends(h):
+def inilineends(h, wine_differs=None):
     """Files of CR LF, LF and lone CR line ends, and a section without keys:
     both builds read them alike. The writers differ on purpose: the Windows
     build rewrites every line end as CR LF, the Linux build keeps the file's
-    own (the README's table of INI format points)."""
+    own (the README's table of INI format points). wine_differs: the Wine
+    host's own answers to some lines, by line number from 0."""
     path, dos = h.folder()
     files = {
         "cr.ini": "[S]\rk=v\rj=w\r",
@@ -316,6 +316,8 @@ def inilineends(h):
         with open(os.path.join(path, "case.zv"), "w", newline="\n") as f:
             f.write(script(f"{dos}\\{build}"))
         code, out, err = runner(["case.zv"], path)
+        if build == "wine" and wine_differs:
+            expected = lines([wine_differs.get(k, a) for k, a in enumerate(expected.splitlines())])
         h.check(f"INI line ends ({build})", code == 0 and out == expected,
                 f"exit {code}, stderr {err.strip()!r}, got {out!r}, expected {expected!r}")
     written = {}
@@ -474,7 +476,9 @@ INI_NAMES = [
 ]
 
 
-def iniformat(h):
+def iniformat(h, wine_differs=None):
+    """The table above; wine_differs: the Wine host's own answers to some
+    rows, by the row's name."""
     path, dos = h.folder()
     for build, runner, column in (("linux", h.linux, 4), ("wine", h.windows, 3)):
         folder = os.path.join(path, build)
@@ -501,6 +505,10 @@ def iniformat(h):
                 f"{code} {err!r}")
         for k, (row, answer) in enumerate(zip(INI_FORMAT, got)):
             expected, after = row[column]
+            if build == "wine" and wine_differs and row[0] in wine_differs:
+                # The other Wine host's own answer, and its file after where it gives one.
+                differs = wine_differs[row[0]]
+                expected, after = differs if isinstance(differs, tuple) else (differs, after)
             h.check(f"INI format ({build}): {row[0]}", answer == expected, f"got {answer!r}, expected {expected!r}")
             file = os.path.join(folder, f"f{k}.ini")
             now = open(file, "rb").read() if os.path.exists(file) else None
@@ -508,6 +516,8 @@ def iniformat(h):
             h.check(f"INI format ({build}): {row[0]}: the file after", want == now, f"got {now!r}, expected {want!r}")
         for row, name, answer in zip(INI_NAMES, names, got[len(INI_FORMAT):]):
             expected, made = row[column]
+            if build == "wine" and wine_differs and row[0] in wine_differs:
+                expected, made = wine_differs[row[0]]
             h.check(f"INI names ({build}): {row[0]}", answer == expected, f"got {answer!r}, expected {expected!r}")
             there = os.path.isfile(os.path.join(folder, name.rstrip("\\").replace("\\", "/")))
             h.check(f"INI names ({build}): {row[0]}: a file made", there == made, f"{there}, expected {made}")
@@ -663,7 +673,7 @@ class Skip(Exception):
 
 
 CASES = {"desktop": desktop, "strings": strings, "registration": registration, "datetime": datetime,
-         "filenames": filenames, "inidata": inidata, "inilineends": inilineends, "iniformat": iniformat,
+         "filenames": filenames, "nocurrentdrive": no_current_drive, "inidata": inidata, "inilineends": inilineends, "iniformat": iniformat,
          "ininames": ininames}
 
 

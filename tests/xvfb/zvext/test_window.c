@@ -6,7 +6,10 @@
    its own, as a terminal emulator would. With --framed the window is put
    inside a frame of its own making (an untitled root child), with WM_STATE
    set, as a reparenting window manager that keeps no list of its clients
-   leaves it. It runs until it is killed. */
+   leaves it. With --check-window it also names a check window of its own
+   on the root (_NET_SUPPORTING_WM_CHECK), as a window manager that owns no
+   WM_S0 selection does (awesome). It runs until it is killed. */
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <pty.h>
@@ -16,10 +19,12 @@
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: test_window TITLE [--framed | --terminal PROGRAM ARGS...]\n");
+        fprintf(stderr,
+                "usage: test_window TITLE [--framed | --check-window | --terminal PROGRAM ARGS...]\n");
         return 2;
     }
     int framed = argc >= 3 && strcmp(argv[2], "--framed") == 0;
+    int check = argc >= 3 && strcmp(argv[2], "--check-window") == 0;
     if (argc >= 4 && strcmp(argv[2], "--terminal") == 0) {
         int leader = -1;
         pid_t child = forkpty(&leader, NULL, NULL, NULL);
@@ -57,6 +62,14 @@ int main(int argc, char **argv) {
     XFontStruct *font = XLoadQueryFont(display, "-misc-fixed-medium-r-normal--20-*-*-*-*-*-iso8859-1");
     if (!font) font = XLoadQueryFont(display, "fixed");
     if (font) XSetFont(display, gc, font->fid);
+    if (check) {
+        Window checkWindow = XCreateSimpleWindow(display, RootWindow(display, screen), -1, -1, 1, 1, 0, 0, 0);
+        Atom supporting = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        XChangeProperty(display, checkWindow, supporting, XA_WINDOW, 32, PropModeReplace,
+                        (unsigned char *)&checkWindow, 1);
+        XChangeProperty(display, RootWindow(display, screen), supporting, XA_WINDOW, 32, PropModeReplace,
+                        (unsigned char *)&checkWindow, 1);
+    }
     XMapWindow(display, window);
     XSync(display, False);
     printf("0x%lx\n", (unsigned long)window);

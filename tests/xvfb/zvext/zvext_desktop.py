@@ -12,6 +12,7 @@ import argparse
 import atexit
 import contextlib
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -28,7 +29,10 @@ MANAGED = False  # a window manager runs on the display
 MANAGER = None  # its program's name
 # The displays with a window manager, by the manager's name: the variable
 # that names each.
-MANAGERS = {"openbox": "SIZEPROBE_WM_DISPLAY", "xfwm4": "SIZEPROBE_XFWM4_DISPLAY", "i3": "SIZEPROBE_I3_DISPLAY"}
+MANAGERS = {"openbox": "SIZEPROBE_WM_DISPLAY", "xfwm4": "SIZEPROBE_XFWM4_DISPLAY", "i3": "SIZEPROBE_I3_DISPLAY",
+            "fluxbox": "SIZEPROBE_FLUXBOX_DISPLAY", "mutter": "SIZEPROBE_MUTTER_DISPLAY",
+            "awesome": "SIZEPROBE_AWESOME_DISPLAY", "herbstluftwm": "SIZEPROBE_HERBSTLUFTWM_DISPLAY",
+            "bspwm": "SIZEPROBE_BSPWM_DISPLAY"}
 # No settings service on the test display; GTK keeps its settings in memory.
 ENV = dict(os.environ, GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", ZVEXT_DRIVES="Z=/")
 
@@ -63,13 +67,26 @@ def expect(what, got, wanted):
 
 
 class TestWindow:
-    def __init__(self, title, terminal=None, program=None, framed=False):
+    def __init__(self, title, terminal=None, program=None, framed=False, check_window=False):
         args = [program or TEST_WINDOW, title] + (["--terminal"] + terminal if terminal else [])
         args += ["--framed"] if framed else []
+        args += ["--check-window"] if check_window else []
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True, env=ENV)
         self.xid = self.process.stdout.readline().strip()
         if not self.xid:
             raise Failure("the test window did not start")
+        if MANAGED and not framed:
+            try:
+                wait_for("the window taken in by its manager", self.managed, 10)
+            except Failure:
+                self.close()
+                raise
+
+    def managed(self):
+        """The manager has set its state and lists it among its clients."""
+        listed = run(["xprop", "-root", "_NET_CLIENT_LIST"], check=False)
+        return "window state" in self.prop("WM_STATE") and (
+            "window id" not in listed or int(self.xid, 16) in [int(w, 16) for w in re.findall("0x[0-9a-f]+", listed)])
 
     def close(self):
         self.process.kill()
@@ -86,11 +103,16 @@ class TestWindow:
 
 
 def handle_of(title):
-    out = zvhost(f'h = FINDWINDOW("{title}")\nprint h\n')
-    handle = int(out[-1].split()[1])
-    if handle == 0:
+    """The window's handle, once its manager has taken it in (a window on its
+    way into a frame is in neither the root's children nor the manager's list
+    for that moment)."""
+    def probe():
+        out = zvhost(f'h = FINDWINDOW("{title}")\nprint h\n')
+        return int(out[-1].split()[1])
+    try:
+        return wait_for(f"FINDWINDOW of {title!r}", probe, 10)
+    except Failure:
         raise Failure(f"FINDWINDOW found no window titled {title!r}")
-    return handle
 
 
 def case_windows():
@@ -152,6 +174,7 @@ def windows_of_a_desktop():
             f"SHOWWINDOW({h}, WINDOW_SHOW)\n"), ["int 0", "int 1", "int 1", "int 1"])
         expect("map state after restoring", window.map_state(), "IsViewable")
         if MANAGED:
+            minimised_and_restored(window, h)
             other_workspace(window, h)
     finally:
         window.close()
@@ -197,13 +220,43 @@ def switch_workspace(number):
         run(["xdotool", "set_desktop", str(number)])
 
 
+def minimised_and_restored(window, h):
+    """Each command that shows a window restores a minimised one, also where
+    the manager keeps it iconic on a map request (mutter)."""
+    for command in (9, 1, 5, 3):
+        expect(f"minimised, then {command}", zvhost(f"SHOWWINDOW({h}, 6)\nSHOWWINDOW({h}, {command})\n"),
+               ["int 1", "int 1"])
+        wait_for(f"the window in sight after {command}", lambda: in_sight(window), 5)
+    time.sleep(0.5)  # a compositing manager (mutter) draws it a moment later
+    shot = os.path.join(SHOTS, "restored-window.png")
+    screenshot(shot)
+    # Drawn, not only mapped: the window's white inside is on the screen.
+    geometry = {k.strip(): v.strip() for k, v in
+                (line.split(":", 1) for line in window_info(window).splitlines() if ":" in line)}
+    x = int(geometry["Absolute upper-left X"]) + int(geometry["Width"]) - 20
+    y = int(geometry["Absolute upper-left Y"]) + int(geometry["Height"]) // 2
+    pixel = run(["convert", shot, "-format", f"%[pixel:p{{{x},{y}}}]", "info:"]).strip()
+    if pixel not in ("white", "srgb(255,255,255)", "rgb(255,255,255)"):
+        raise Failure(f"the restored window is not drawn: {pixel} at {x},{y} (see {shot})")
+
+
+def window_info(window):
+    return run(["xwininfo", "-id", window.xid])
+
+
+def in_sight(window):
+    """Shown on the current workspace: viewable and Normal (mutter keeps the
+    windows of other workspaces mapped, and marks them Iconic)."""
+    return window.map_state() == "IsViewable" and "Normal" in window.prop("WM_STATE")
+
+
 def other_workspace(window, h):
     """A window on a workspace that is not the current one is visible, and
     hidden and shown again it comes back on its own workspace."""
     desktop = window.prop("_NET_WM_DESKTOP")
     switch_workspace(1)
     try:
-        wait_for("the window's workspace hidden", lambda: window.map_state() != "IsViewable", 10)
+        wait_for("the window's workspace hidden", lambda: not in_sight(window), 10)
         expect("SHOWWINDOW on another workspace", zvhost(f"SHOWWINDOW({h}, WINDOW_SHOW)\n"), ["int 1"])
         expect("still on its workspace", window.prop("_NET_WM_DESKTOP"), desktop)
         expect("hidden there, twice", zvhost(f"SHOWWINDOW({h}, WINDOW_HIDE)\nSHOWWINDOW({h}, WINDOW_HIDE)\n"),
@@ -211,11 +264,71 @@ def other_workspace(window, h):
         expect("shown again, twice", zvhost(f"SHOWWINDOW({h}, WINDOW_SHOW)\nSHOWWINDOW({h}, WINDOW_SHOW)\n"),
                ["int 0", "int 1"])
         expect("back on its own workspace", window.prop("_NET_WM_DESKTOP"), desktop)
-        if window.map_state() == "IsViewable":
+        if in_sight(window):
             raise Failure("the window came back on the current workspace")
     finally:
         switch_workspace(0)
-    wait_for("the window on its workspace again", lambda: window.map_state() == "IsViewable", 10)
+    wait_for("the window on its workspace again", lambda: in_sight(window), 10)
+
+
+# How the tests start each manager on a server of a case's own.
+MANAGER_COMMANDS = {"openbox": ["openbox", "--sm-disable"], "fluxbox": ["fluxbox"],
+                    "mutter": ["dbus-run-session", "--", "mutter", "--x11", "--sm-disable"]}
+
+
+def start_manager():
+    """MANAGER on the case's server, in a session of its own (so that it dies
+    whole), once it names a check window."""
+    process = subprocess.Popen(MANAGER_COMMANDS[MANAGER], env=dict(ENV, NO_AT_BRIDGE="1"), start_new_session=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for(f"{MANAGER}'s check window", check_window_alive, 20)
+    return process
+
+
+def check_window_alive():
+    """The root names a check window, and that window exists."""
+    named = re.findall("0x[0-9a-f]+", run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False))
+    return bool(named) and "window id" in run(["xprop", "-id", named[0], "_NET_SUPPORTING_WM_CHECK"], check=False)
+
+
+def case_crash():
+    """The manager is killed: a window hidden then is shown again by SHOW,
+    though the dead manager's WM_STATE (Normal) stays on it, and SHOW's and
+    HIDE's answers are true of the window; a new manager takes it in."""
+    global MANAGED
+    with own_server():
+        manager = start_manager()
+        MANAGED = True
+        window = TestWindow("ZVEXT crash")
+        try:
+            h = handle_of("ZVEXT crash")
+            os.killpg(manager.pid, signal.SIGKILL)
+            manager.wait()
+            MANAGED = False
+            wait_for("the manager gone", lambda: not check_window_alive(), 10)
+            expect("hidden, shown after the manager died", zvhost(
+                f"SHOWWINDOW({h}, WINDOW_HIDE)\nSHOWWINDOW({h}, WINDOW_HIDE)\n"
+                f"SHOWWINDOW({h}, WINDOW_SHOW)\nSHOWWINDOW({h}, WINDOW_SHOW)\n"), ["int 1", "int 0", "int 0", "int 1"])
+            expect("map state without a manager", window.map_state(), "IsViewable")
+            expect("hidden again", zvhost(f"SHOWWINDOW({h}, WINDOW_HIDE)\n"), ["int 1"])
+            manager = start_manager()
+            MANAGED = True
+            # mutter takes in a window a dead manager left Normal, unmapped
+            # as it is, and shows it; the others leave it alone.
+            time.sleep(1)
+            adopted = window.map_state() == "IsViewable"
+            print(f"note: {MANAGER} {'shows' if adopted else 'leaves alone'} the window the dead manager left Normal")
+            expect("shown under the new manager", zvhost(
+                f"SHOWWINDOW({h}, WINDOW_SHOW)\nSHOWWINDOW({h}, WINDOW_SHOW)\n"), [f"int {int(adopted)}", "int 1"])
+            wait_for("the window in sight under the new manager", lambda: in_sight(window), 10)
+            screenshot(os.path.join(SHOTS, f"crash-{MANAGER}.png"))
+            expect("the new manager's windows are none", zvhost(f'ISRUNNING("{MANAGER}")\n'), ["int 0"])
+        finally:
+            MANAGED = False
+            window.close()
+            if manager.poll() is None:
+                os.killpg(manager.pid, signal.SIGKILL)
+                manager.wait()
 
 
 def bound_scroll_lock(what):
@@ -807,6 +920,7 @@ def case_layouts():
     names the key that types it on the layout the server has now, and no
     other; a character no key types names no key that is down."""
     with own_server():
+        layout_table()
         for layout, keys in LAYOUT_KEYS.items():
             run(["setxkbmap", layout])
             script = "".join(f'ISKEYDOWN("{name}")\n' for name, _ in keys)
@@ -838,6 +952,131 @@ def case_layouts():
             run(["xdotool", "keyup", "a"])
 
 
+# The layouts of the table below, as setxkbmap takes them, and the group
+# made active (us,ru with ru's). The macron's dead key is in es, it, gb, cz,
+# be, ch(fr), br(abnt2), us(intl), fr, gr and tr.
+TABLE_LAYOUTS = [("us", "", 0), ("de", "", 0), ("fr", "", 0), ("ru", "", 0), ("gr", "", 0), ("il", "", 0),
+                 ("us,ru", "", 1), ("tr", "", 0), ("es", "", 0), ("it", "", 0), ("gb", "", 0), ("cz", "", 0),
+                 ("be", "", 0), ("ch", "fr", 0), ("br", "abnt2", 0), ("us", "intl", 0)]
+# The keys of the main block by their XKB names, and the US letter of each
+# letter key's place.
+MAIN_BLOCK = ([f"AE{n:02}" for n in range(1, 13)] + [f"AD{n:02}" for n in range(1, 13)] +
+              [f"AC{n:02}" for n in range(1, 12)] + [f"AB{n:02}" for n in range(1, 11)] +
+              ["TLDE", "BKSL", "LSGT", "SPCE"])
+US_LETTERS = dict(zip([f"AD{n:02}" for n in range(1, 11)] + [f"AC{n:02}" for n in range(1, 10)] +
+                      [f"AB{n:02}" for n in range(1, 8)], "qwertyuiopasdfghjklzxcvbnm"))
+# The character each dead key types (followed by the space bar).
+DEAD_KEYS = {"dead_grave": "`", "dead_acute": "\xb4", "dead_circumflex": "^", "dead_tilde": "~",
+             "dead_macron": "\xaf", "dead_diaeresis": "\xa8", "dead_cedilla": "\xb8"}
+# Every character of Windows-1252 but the control characters and its holes.
+CP1252 = [bytes([b]).decode("cp1252") for b in list(range(0x20, 0x7F)) + list(range(0x80, 0x100))
+          if b not in (0x81, 0x8D, 0x8F, 0x90, 0x9D)]
+
+
+def keysym_characters():
+    """Keysym names to characters, from the X headers' own notes (U+XXXX)."""
+    table = {}
+    with open("/usr/include/X11/keysymdef.h", encoding="latin-1") as f:
+        for m in re.finditer(r"#define XK_(\w+)\s+0x[0-9a-f]+\s*/\*\(?\s*U\+([0-9A-F]{4,6})", f.read()):
+            table.setdefault(m.group(1), chr(int(m.group(2), 16)))
+    return table
+
+
+def keymap_of_server(group):
+    """Each key's keycode, and its keysym names on the group's levels, as
+    xkbcomp prints the server's keymap."""
+    text = run(["xkbcomp", "-xkb", os.environ["DISPLAY"], "-"], check=False)
+    codes = {m.group(1): int(m.group(2)) for m in re.finditer(r"<(\w+)>\s*=\s*(\d+);", text)}
+    keys = {}
+    for m in re.finditer(r"key <(\w+)> \{(.*?)\};", text, re.S):
+        groups = re.findall(r"\[([^\]]*)\]", re.sub(r"\w+\[group\d\]", "", m.group(2), flags=re.I))
+        if m.group(1) in codes and groups:
+            keys[m.group(1)] = (codes[m.group(1)], [s.strip() for s in groups[group % len(groups)].split(",")])
+    return keys
+
+
+def expected_keys(keys, names):
+    """The key each character reads down on, by the documented rule: the one
+    that types it with the fewest shift keys (a level's number less one),
+    a direct keysym before a dead key, the lowest keycode among equals; a
+    Latin letter that no key types, the key in its US place."""
+    best = {}
+    for name, (code, syms) in keys.items():
+        for level, sym in enumerate(syms[:4]):
+            dead = sym in DEAD_KEYS
+            unicode = re.fullmatch(r"U([0-9A-F]{4,6})", sym)
+            ch = sym if len(sym) == 1 else DEAD_KEYS.get(sym) or names.get(sym) or (
+                chr(int(unicode.group(1), 16)) if unicode else None)
+            if ch is None:
+                continue
+            rank = (level, dead, code)
+            if ch not in best or rank < best[ch][0]:
+                best[ch] = (rank, name)
+    expected = {ch: name for ch, (_, name) in best.items()}
+    for name, letter in US_LETTERS.items():
+        for ch in (letter, letter.upper()):
+            if ch not in expected and name in keys:
+                expected[ch] = name
+    return expected
+
+
+def script_text(ch):
+    """A character as the one-character key text of a script."""
+    return {"{": "{{}", "}": "{}}", '"': '""'}.get(ch, ch)
+
+
+def layout_table():
+    """Every key of the main block pressed by its keycode, ISKEYDOWN asked for
+    every character: each reads down on the key that types it and no other.
+    Keys are held in six sets, a set for each bit of their number, so that
+    six runs tell which key a character reads down on."""
+    names = keysym_characters()
+    script = "".join(f'ISKEYDOWN("{script_text(ch)}")\n' for ch in CP1252)
+    wrong = []
+    for layout, variant, group in TABLE_LAYOUTS:
+        run(["setxkbmap", "-layout", layout] + (["-variant", variant] if variant else []))
+        if group:
+            lock_group(group)
+        keys = keymap_of_server(group)
+        block = [k for k in MAIN_BLOCK if k in keys]
+        number = {k: i + 1 for i, k in enumerate(block)}
+        got = {ch: 0 for ch in CP1252}
+        for bit in range(6):
+            held = [str(keys[k][0]) for k in block if number[k] & (1 << bit)]
+            run(["xdotool", "keydown", *held])
+            try:
+                answers = zvhost(script)
+            finally:
+                run(["xdotool", "keyup", *held])
+            for ch, answer in zip(CP1252, answers):
+                if answer == "int 32768":
+                    got[ch] |= 1 << bit
+        expected = expected_keys(keys, names)
+        for ch in CP1252:
+            wanted = number.get(expected.get(ch), 0)
+            if got[ch] != wanted:
+                where = {v: k for k, v in number.items()}
+                wrong.append(f"{layout}{'(' + variant + ')' if variant else ''}: {ch!r} reads down on "
+                             f"{where.get(got[ch], 'no key' if not got[ch] else 'keys ' + bin(got[ch]))}, "
+                             f"expected {expected.get(ch) if wanted else 'no key'}")
+    run(["setxkbmap", "us"])
+    if wrong:
+        raise Failure(f"{len(wrong)} characters read down on the wrong key:\n  " + "\n  ".join(wrong[:60]))
+
+
+def lock_group(group):
+    """Makes the keyboard's group the active one, as a layout switch does."""
+    import ctypes
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise Failure("no display to lock the group on")
+    x11.XkbLockGroup(ctypes.c_void_p(display), 0x0100, group)
+    x11.XSync(ctypes.c_void_p(display), 0)
+    x11.XCloseDisplay(ctypes.c_void_p(display))
+
+
 # Every desktop function once, on a window that exists: their answers while
 # the server does not answer.
 FROZEN_SCRIPT = ('ISRUNNING("{name}")\n'
@@ -850,13 +1089,14 @@ FROZEN_SCRIPT = ('ISRUNNING("{name}")\n'
 FROZEN_ANSWERS = ["int 0"] * 7
 
 
-def frozen_run(script, deadline="300"):
+def frozen_run(script, deadline="300", options=()):
     """zvhost with a short deadline; a script that hangs fails the case."""
     env = dict(ENV, ZVEXT_DISPLAY_DEADLINE_MS=deadline) if deadline else ENV
     with tempfile.NamedTemporaryFile("w", suffix=".zv", delete=False) as f:
         f.write(script)
     try:
-        return subprocess.run([HOST, f.name], capture_output=True, text=True, timeout=60, env=env).stdout.splitlines()
+        return subprocess.run([HOST, *options, f.name], capture_output=True, text=True, timeout=60,
+                              env=env).stdout.splitlines()
     except subprocess.TimeoutExpired:
         raise Failure("a script hung on the frozen server")
     finally:
@@ -875,6 +1115,14 @@ def frozen_through(freeze, thaw):
     try:
         expect("answers while frozen", frozen_run(script), FROZEN_ANSWERS)
         expect("the 2 s deadline", frozen_run(f'ISRUNNING("{name}")\n', deadline=None), ["int 0"])
+        # A host asked for a window of its own runs without one, after the
+        # same deadline, and its pause is as long as it says.
+        began = time.monotonic()
+        expect("a host with a window of its own", frozen_run("PAUSE(1500)\n", options=["--own-window", "ZVEXT host"]),
+               ["int 0"])
+        took = time.monotonic() - began
+        if took > 1.5 + 2 * 0.3 + 1.0:
+            raise Failure(f"the host with a window of its own took {took:.1f} s for a 1.5-s pause")
         # One process across the thaw: the connection given up comes back.
         with tempfile.NamedTemporaryFile("w", suffix=".zv", delete=False) as f:
             f.write(f'ISRUNNING("{name}")\nPAUSE(2500)\nISRUNNING("{name}")\n')
@@ -944,18 +1192,37 @@ def case_twm():
             twm.wait()
 
 
+def case_check_window():
+    """A manager that owns no WM_S0 selection but names a check window
+    (awesome): every window of the check window's client is the manager's,
+    and its program does not run."""
+    with own_server(), scratch_folder("zvcheck-") as folder:
+        pretend = os.path.join(folder, "pretendwm")
+        shutil.copy(TEST_WINDOW, pretend)
+        manager = TestWindow("ZVEXT pretend manager", program=pretend, check_window=True)
+        try:
+            expect("the check window's client", zvhost(
+                'ISRUNNING("pretendwm")\n'
+                'print FINDWINDOW("ZVEXT pretend manager")\n'
+                f'ISRUNNING("{os.path.basename(TEST_WINDOW)}")\n'), ["int 0", "int 0", "int 1"])
+        finally:
+            manager.close()
+
+
 CASES = {"windows": case_windows, "keys": case_keys, "running": case_running, "dialogs": case_dialogs,
          "lost": case_lost, "dialog_lost": case_dialog_lost, "crowd": case_crowd, "layouts": case_layouts,
          "frozen": case_frozen, "twm": case_twm, "dialog_program": case_dialog_program, "wayland": case_wayland,
-         "unload_frozen": case_unload_frozen}
+         "unload_frozen": case_unload_frozen, "crash": case_crash,
+         "check_window": case_check_window}
 
 
 def main():
     global HOST, TEST_WINDOW, SHOTS, CROWD, GRAB, MANAGED, MANAGER, DIALOG_HOST
     p = argparse.ArgumentParser()
     p.add_argument("--case", required=True, choices=sorted(CASES))
-    p.add_argument("--desktop", choices=["wm", "xfwm4", "i3", "bare", "own", "wayland", "xwayland"], default="wm",
-                   help="the display with openbox, xfwm4 or i3, the bare one, servers of the case's own, "
+    p.add_argument("--desktop", default="wm",
+                   choices=["wm", "bare", "own", "wayland", "xwayland", *sorted(set(MANAGERS) - {"openbox"})],
+                   help="the display with openbox (wm) or another manager, the bare one, servers of the case's own, "
                         "the Wayland compositor alone or with its Xwayland")
     p.add_argument("--host", required=True)
     p.add_argument("--test-window", required=True)
@@ -983,7 +1250,15 @@ def main():
     ENV.pop("WAYLAND_DISPLAY", None)
     ENV["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="zvruntime-")
     atexit.register(shutil.rmtree, ENV["XDG_RUNTIME_DIR"], True)
-    if a.desktop in ("wm", "xfwm4", "i3"):
+    if a.case == "crash":
+        # On a server of its own, with the desktop's manager started there.
+        MANAGER = "openbox" if a.desktop == "wm" else a.desktop
+        if not shutil.which("Xvfb") or not shutil.which(MANAGER):
+            print(f"no {MANAGER}: skipped")
+            return SKIP
+        os.makedirs(SHOTS, exist_ok=True)
+        return run_case(a.case)
+    if a.desktop == "wm" or a.desktop in MANAGERS:
         MANAGER = "openbox" if a.desktop == "wm" else a.desktop
         display = os.environ.get(MANAGERS[MANAGER])
         if not display:

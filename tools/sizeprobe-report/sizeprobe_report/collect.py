@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import time
 
-from . import font_file, paper, pictures, wine
+from . import font_file, lifetime, paper, pictures, wine
 
 
 def page_size(dpi):
@@ -76,7 +76,8 @@ def worker_pool(n):
     # plot, once the large pictures are done with.
     ctx.set_forkserver_preload(["sizeprobe_report.pictures", "PIL.Image", "PIL.PngImagePlugin",
                                 "PIL.BmpImagePlugin"])
-    return concurrent.futures.ProcessPoolExecutor(max_workers=n, mp_context=ctx)
+    return concurrent.futures.ProcessPoolExecutor(max_workers=n, mp_context=ctx,
+                                                  initializer=lifetime.end_with_parent)
 
 
 def program_table(tools):
@@ -176,7 +177,7 @@ def collect(a, tools, out, table, workers):
     started in `workers` as the page arrives; returns the collected report
     and the pictures still being made (see finish_pictures)."""
     started = time.monotonic()
-    work = tempfile.mkdtemp(prefix="sizeprobe-report-")
+    work = tempfile.mkdtemp(prefix="work-")
     missing, builds = [], list(a.build_list)
     exe_dir = tools.windows_build(a.windows_build)
     exe = os.path.join(exe_dir, "SizeprobeLines.exe")
@@ -256,12 +257,9 @@ def finish_pictures(a, tools, report, pending, out):
 
 
 def run_wine(a, tools, exe, work, report, picture, handoff=None):
-    own = a.wine_prefix is None
-    default = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "sizeprobe",
-                           "wine-prefix")
-    prefix = os.path.abspath(a.wine_prefix or default)
+    prefix = a.prefix
     try:
-        session = wine.WineSession(prefix, own, tools.wine_fonts())
+        session = wine.WineSession(prefix, a.prefix_own, tools.wine_fonts())
     except BaseException as e:
         if handoff:
             handoff.take() and handoff.finish(f"the Windows build could not run: {e}")
@@ -295,8 +293,7 @@ def run_wine(a, tools, exe, work, report, picture, handoff=None):
             why = "the Windows build's session ended before printing"
             try:
                 if given:
-                    why = paper.print_wine(a, session.env, os.path.dirname(exe), *given,
-                                           keep_printer=os.path.realpath(prefix) != os.path.realpath(default))
+                    why = paper.print_wine(a, session.env, os.path.dirname(exe), *given)
             except (OSError, subprocess.TimeoutExpired) as e:
                 why = f"printing under Wine failed: {e}"
             finally:

@@ -53,6 +53,9 @@ def make_parser(description):
                          "(default the first program's first and last line, at 96 dpi or the first resolution)")
     ap.add_argument("--fail-on", default="linux", choices=["linux", "wine"],
                     help="wine: Wine's parting also makes the exit status 1")
+    ap.add_argument("--lock-wait", default=30.0, type=float, metavar="SECONDS",
+                    help="how long to wait for another report using the same --out or Wine prefix "
+                         "(default %(default)g)")
     ap.add_argument("--version", action="store_true", help="print the version and exit")
     return ap
 
@@ -96,6 +99,8 @@ def parse_args(argv, description, table_of):
         raise Usage(f"unknown option {first}" if first.startswith("-") else f"unexpected argument {first!r}")
     if a.version:
         return a
+    if not 0 <= a.lock_wait <= 3600:
+        raise Usage("--lock-wait: from 0 to 3600 seconds")
     if a.out is not None and not a.out.strip():
         raise Usage("--out: an empty folder name")
     if a.from_json is not None:

@@ -420,8 +420,9 @@ def paper_section(report, programs):
         p.append(f"<p class='note'>{esc(paper['why_none'])}.</p></section>")
         return p
     p.append("<p>Every program printed through each build's own print path on the report's own print server (a "
-             f"cupsd of its own on {esc(paper.get('server', 'loopback'))}, stopped when the report was done; no "
-             "other server was asked), a queue a resolution whose PPD names it and whose device writes the job to a "
+             f"cupsd of its own on the Unix socket {esc(paper.get('server', ''))}, in a folder only the report's user "
+             "may open, with no network port; stopped when the report was done; no other server was asked; only "
+             "jobs sent by the report's user to the queues it made are read), a queue a resolution whose PPD names it and whose device writes the job to a "
              "file. The Linux build prints through its Print command's own code (<code>sizeprobe-print</code>, "
              "PrintTestPage with no window) with a profile naming the queue, and gives the layer's trace of the "
              "printer's context. Each job is read back with Ghostscript's txtwrite device: each text run's origin "

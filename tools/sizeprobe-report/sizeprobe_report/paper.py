@@ -115,7 +115,7 @@ def print_linux(tools, server, res, program, folder):
     if out.returncode != 0:
         raise RuntimeError(f"sizeprobe-print --program {program}: {out.stderr.strip() or out.returncode}")
     if not server.take_job(res, base + ".job"):
-        raise RuntimeError(f"no job reached {paper_cups.queue_name(res)} (see {server.root}/log)")
+        raise RuntimeError(f"no job reached {paper_cups.queue_name(res)}")
     return base + ".jsonl", base + ".job"
 
 
@@ -180,15 +180,19 @@ class WineHandoff:
 
     def __init__(self):
         self.server, self.done = queue.Queue(), queue.Queue()
+        self.answered = False
 
     def offer(self, server, paper, out):
         """From the paper side: waits until the Wine side has printed into
         `paper` (report.json's paper part), its pictures into `out`."""
+        self.answered = True
         self.server.put((server, paper, out))
         return self.done.get()
 
     def decline(self):
-        self.server.put(None)
+        if not self.answered:
+            self.answered = True
+            self.server.put(None)
 
     def take(self):
         """From the Wine side: (server, paper, out), or None when there is
@@ -197,28 +201,6 @@ class WineHandoff:
 
     def finish(self, why=None):
         self.done.put(why)
-
-
-DEVICE_KEY = "HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows"
-
-
-def running_default_printer(env):
-    """The prefix's default printer entry, as its running server answers
-    `wine reg query`, or None."""
-    out = subprocess.run(["wine", "reg", "query", DEVICE_KEY, "/v", "Device"], env=env, capture_output=True,
-                         text=True, timeout=60)
-    for line in out.stdout.splitlines():
-        parts = line.split(None, 2)
-        if len(parts) == 3 and parts[0] == "Device" and parts[1] == "REG_SZ":
-            return parts[2].strip()
-    return None
-
-
-def put_back_default_printer(env, value):
-    """The prefix's default printer entry as it was (removed where it had none)."""
-    cmd = (["wine", "reg", "add", DEVICE_KEY, "/v", "Device", "/d", value, "/f"] if value is not None else
-           ["wine", "reg", "delete", DEVICE_KEY, "/v", "Device", "/f"])
-    subprocess.run(cmd, env=env, capture_output=True, timeout=60)
 
 
 def read_wine_jobs(a, res, jobs, folder, out, paper):
@@ -241,37 +223,40 @@ def read_wine_jobs(a, res, jobs, folder, out, paper):
             paper["pictures"].setdefault(f"{program}-{k}", {})["wine"] = pic
 
 
-def print_wine(a, session_env, exe_dir, server, paper, out, keep_printer=True):
+def print_wine(a, session_env, exe_dir, server, paper, out):
     """Every program printed by the Windows build under Wine on each queue:
     at a square resolution through the programs' own print command on the
     default printer; where the two differ through a DEVMODE asking for them,
-    which the programs' path never passes. With `keep_printer` (a prefix
-    that is not the report's own) its default printer entry is put back."""
+    which the programs' path never passes. What this changes in the prefix
+    (its default printer) is put back with the rest of it."""
     exe = os.path.join(exe_dir, "SizeprobePrint.exe")
     if not os.path.exists(exe):
         return f"no SizeprobePrint.exe in {exe_dir}"
     folder = tempfile.mkdtemp(prefix="sizeprobe-paper-wine-")
     env = server.env(session_env)
     env.pop("DISPLAY", None)  # a printer needs no screen
-    # The entry as the session's server holds it (its registry file may not
-    # have it yet).
-    saved = running_default_printer(env) if keep_printer else None
     # Each resolution's jobs are read while the next one prints.
     readers = concurrent.futures.ThreadPoolExecutor(max_workers=2)
     try:
         for res in server.resolutions:
             k, q = key(res), paper_cups.queue_name(res)
             programs = [arg for p in a.program_list for arg in ("--program", str(p))]
+            run_env = env
             if res[0] == res[1]:
                 # The prefix's default printer, the profile's "windows"
-                # "device", follows the server's default as Wine starts.
-                server.set_default(res)
+                # "device", follows the client's default destination as
+                # Wine starts.
+                run_env = dict(env, LPDEST=q)
                 cmd = ["wine", exe, *programs]
             else:
                 cmd = ["wine", exe, *programs, "--devmode", q, f"{res[0]}x{res[1]}"]
-            run = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=300)
+            run = subprocess.run(cmd, env=run_env, capture_output=True, text=True, timeout=300)
             jobs = [os.path.join(folder, f"wine-{p}-{k}.job") for p in a.program_list]
-            got = server.take_jobs(res, jobs)
+            try:
+                got = server.take_jobs(res, jobs)
+            except RuntimeError as e:  # a job or a queue that is not this run's
+                paper["missing"].append({"build": "wine", "paper": k, "why": str(e)})
+                continue
             if run.returncode != 0 or got < len(jobs):
                 why = ("Wine's context does not have the resolutions the DEVMODE asked for" if run.returncode == 3
                        else f"SizeprobePrint.exe ended with {run.returncode}, {got} of {len(jobs)} jobs printed: "
@@ -281,8 +266,6 @@ def print_wine(a, session_env, exe_dir, server, paper, out, keep_printer=True):
         readers.shutdown(wait=True)
     finally:
         readers.shutdown(wait=True)
-        if keep_printer:
-            put_back_default_printer(env, saved)
         shutil.rmtree(folder, ignore_errors=True)
     return None
 
@@ -291,6 +274,14 @@ def collect_paper(a, tools, out, wine=None, stretched=()):
     """The paper part of report.json for the resolutions of --paper;
     `wine`, a WineHandoff, when the Windows build's session will print;
     `stretched`, the programs whose pages stretch their fonts."""
+    try:
+        return _collect_paper(a, tools, out, wine, stretched)
+    finally:
+        if wine:  # whatever ended the paper side, the Wine side waits no more
+            wine.decline()
+
+
+def _collect_paper(a, tools, out, wine, stretched):
     paper = {"resolutions": [key(r) for r in a.paper_list], "devices": {}, "exact": {},
              "printed": {"linux": {}, "wine": {}}, "agreement": {}, "map_modes": {}, "pictures": {}, "jobs": {},
              "missing": [], "why_none": a.paper_why_none, "wine_path": {}}
@@ -307,7 +298,6 @@ def collect_paper(a, tools, out, wine=None, stretched=()):
     if "linux" in a.build_list and not tools.tool("sizeprobe-print"):
         paper["missing"].append({"build": "linux", "why": "sizeprobe-print is not beside the report nor on PATH"})
     folder = tempfile.mkdtemp(prefix="sizeprobe-paper-work-")
-    os.chmod(folder, 0o755)
     try:
         with paper_cups.PaperServer(a.paper_list) as server:
             paper["server"] = server.server

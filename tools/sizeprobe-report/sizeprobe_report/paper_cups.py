@@ -1,14 +1,18 @@
-"""The report's own print server: a cupsd of its own on a loopback port,
-with its own configuration, spool and logs in a folder of the report's, and
-a queue a printer resolution whose PPD names that resolution and whose
-device is a file. It is started and stopped by the report and is reached
+"""The report's own print server: a cupsd of its own on a Unix socket,
+with its own configuration, spool and logs in a 0700 folder of the
+report's, and a queue a printer resolution (written into its printers.conf
+before it starts) whose PPD names that resolution and whose device is a
+file. It is started and stopped by the report and is reached
 only through the CUPS_SERVER it gives its children; the user's own server,
 queues and /etc/cups are never read or changed.
 
 What is read back is the document as the build sent it, which the server
 keeps in its spool: a PDF from the Linux build, PostScript from Wine's
 driver. The queues take PDF and PostScript as they are, with no filter."""
+import grp
 import os
+import pwd
+import secrets
 import shutil
 import socket
 import subprocess
@@ -92,7 +96,7 @@ def queue_name(res):
 
 def available():
     """Why no server can be started, or None when one can."""
-    for tool in ("cupsd", "lpadmin", "lpstat"):
+    for tool in ("cupsd", "lpstat"):
         if not shutil.which(tool, path=os.environ.get("PATH", "") + ":/usr/sbin"):
             return f"{tool} is not installed (Debian's cups package)"
     if _mapped_root():
@@ -113,27 +117,53 @@ def _mapped_root():
         return False
 
 
-def _free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 def _sbin(tool):
     return shutil.which(tool, path=os.environ.get("PATH", "") + ":/usr/sbin")
 
 
+def _user_name():
+    try:
+        return pwd.getpwuid(os.geteuid()).pw_name
+    except KeyError:
+        return str(os.geteuid())
+
+
+# What a client may ask of the server: print to its queues, read their
+# state and its own jobs. Everything else, queue administration included,
+# is refused to every client: the queues are in printers.conf before it
+# starts, and nothing needs to change them.
+CLIENT_OPERATIONS = ("Create-Job Print-Job Send-Document Validate-Job Get-Jobs Get-Job-Attributes "
+                     "Get-Printer-Attributes Get-Printer-Supported-Values CUPS-Get-Printers CUPS-Get-Default "
+                     "CUPS-Get-PPD CUPS-Get-Document Get-Notifications Close-Job")
+
+
 class PaperServer:
     """A started cupsd with a queue a resolution; use as a context manager.
-    `env` is what a child needs to print to it (CUPS_SERVER); `job_file(res)`
-    the file a queue's device writes."""
+    It listens only on a Unix socket in `folder`, a 0700 folder of the
+    user's (no TCP port: over TCP the server could not tell one local user
+    from another). `env` is what a child needs to print to it
+    (CUPS_SERVER, the socket's path); `job_file(res)` the file a queue's
+    device writes."""
 
-    def __init__(self, resolutions):
+    def __init__(self, resolutions, folder=None):
         self.resolutions = list(resolutions)
-        self.root = tempfile.mkdtemp(prefix="sizeprobe-paper-")
+        self.root = tempfile.mkdtemp(prefix="cups-", dir=folder)
+        if os.geteuid() == 0:
+            # Run by root, the server runs its filters as lp, which must
+            # reach the spool: the folders on the way are root's and lp's
+            # to pass through (cupsd's own mode for its spool), and no one
+            # else's; the socket is in a folder of root's alone.
+            lp = grp.getgrnam("lp").gr_gid
+            for d in (os.path.dirname(self.root), self.root):
+                os.chown(d, 0, lp)
+                os.chmod(d, 0o710)
+        os.mkdir(os.path.join(self.root, "socket"), 0o700)
         self.process = None
-        self.port = None
         self.taken = set()
+        self.submitted = {}
+        self.user = _user_name()
+        # A group no one is in: what only its members may ask, no one asks.
+        self.nobody = "sizeprobe-nobody-" + secrets.token_hex(6)
 
     def __enter__(self):
         self.start()
@@ -144,11 +174,13 @@ class PaperServer:
 
     @property
     def server(self):
-        return f"127.0.0.1:{self.port}"
+        return os.path.join(self.root, "socket", "cups.sock")
 
     def env(self, base=None):
         env = dict(base if base is not None else os.environ)
         env["CUPS_SERVER"] = self.server
+        env.pop("LPDEST", None)
+        env.pop("PRINTER", None)
         return env
 
     def job_folder(self, res):
@@ -157,20 +189,24 @@ class PaperServer:
     def job_file(self, res):
         return os.path.join(self.job_folder(res), "job")
 
+    def device(self, res):
+        return "file://" + self.job_file(res)
+
+    def _write(self, path, text):
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+        with os.fdopen(fd, "w") as f:
+            f.write(text)
+
     def _write_config(self):
         r = self.root
+        # Every folder the user's alone (cupsd, run as root, gives its spool
+        # its own modes inside this one).
         for d in ("etc", "etc/ppd", "etc/ssl", "spool", "tmp", "cache", "state", "log", "jobs"):
-            os.makedirs(os.path.join(r, d), exist_ok=True)
-        # The filters and the device's writer run as lp when the server is
-        # started by root.
-        for d in (r, os.path.join(r, "etc")):
-            os.chmod(d, 0o755)
-        for d in ("tmp", "jobs"):
-            os.chmod(os.path.join(r, d), 0o1777)
-        self.port = _free_port()
-        with open(os.path.join(r, "etc", "cupsd.conf"), "w") as f:
-            f.write(f"""Listen 127.0.0.1:{self.port}
-ServerName 127.0.0.1
+            os.makedirs(os.path.join(r, d), mode=0o700, exist_ok=True)
+        for res in self.resolutions:
+            os.makedirs(self.job_folder(res), mode=0o700, exist_ok=True)
+        self._write(os.path.join(r, "etc", "cupsd.conf"), f"""Listen {self.server}
+ServerName localhost
 LogLevel warn
 MaxLogSize 0
 Browsing No
@@ -184,21 +220,28 @@ PreserveJobHistory Yes
 PreserveJobFiles Yes
 <Location />
   Order allow,deny
-  Allow 127.0.0.1
+  Allow localhost
 </Location>
 <Location /admin>
+  AuthType Default
+  Require user @{self.nobody}
   Order allow,deny
-  Allow 127.0.0.1
 </Location>
 <Policy default>
-  <Limit All>
+  JobPrivateAccess all
+  JobPrivateValues none
+  <Limit {CLIENT_OPERATIONS}>
     Order deny,allow
+  </Limit>
+  <Limit All>
+    AuthType Default
+    Require user @{self.nobody}
+    Order allow,deny
   </Limit>
 </Policy>
 """)
         root_user = os.geteuid() == 0
-        with open(os.path.join(r, "etc", "cups-files.conf"), "w") as f:
-            f.write(f"""ServerRoot {r}/etc
+        self._write(os.path.join(r, "etc", "cups-files.conf"), f"""ServerRoot {r}/etc
 RequestRoot {r}/spool
 TempDir {r}/tmp
 CacheDir {r}/cache
@@ -208,6 +251,37 @@ ErrorLog {r}/log/error_log
 PageLog {r}/log/page_log
 FileDevice Yes
 """ + ("User lp\nGroup lp\nSystemGroup root\n" if root_user else ""))
+        printers = []
+        for i, res in enumerate(self.resolutions):
+            name = resolution_name(res)
+            self._write(os.path.join(r, "etc", "ppd", queue_name(res) + ".ppd"),
+                        PPD_TEMPLATE.format(name=name, x=res[0], y=res[1], area=" ".join(map(str, IMAGEABLE))))
+            tag = "DefaultPrinter" if i == 0 else "Printer"
+            printers.append(f"""<{tag} {queue_name(res)}>
+Info Sizeprobe paper {name}
+DeviceURI {self.device(res)}
+State Idle
+Accepting Yes
+Shared No
+JobSheets none none
+QuotaPeriod 0
+PageLimit 0
+KLimit 0
+OpPolicy default
+ErrorPolicy abort-job
+</{tag}>
+""")
+        self._write(os.path.join(r, "etc", "printers.conf"), "".join(printers))
+        if root_user:
+            # What the filters, run as lp, read and write: cupsd's own
+            # modes for its PPDs and its temporary folder.
+            lp = grp.getgrnam("lp").gr_gid
+            for res in self.resolutions:
+                ppd = os.path.join(r, "etc", "ppd", queue_name(res) + ".ppd")
+                os.chown(ppd, 0, lp)
+                os.chmod(ppd, 0o640)
+            os.chown(os.path.join(r, "tmp"), 0, lp)
+            os.chmod(os.path.join(r, "tmp"), 0o1770)
 
     def start(self, timeout=15):
         why = available()
@@ -216,42 +290,50 @@ FileDevice Yes
         self._write_config()
         etc = os.path.join(self.root, "etc")
         log = open(os.path.join(self.root, "log", "cupsd.out"), "w")
+        # Ends with the thread that started it, whatever ends the report.
         self.process = subprocess.Popen(
-            [_sbin("cupsd"), "-f", "-c", os.path.join(etc, "cupsd.conf"), "-s", os.path.join(etc, "cups-files.conf")],
+            ["setpriv", "--pdeathsig", "KILL", "--", _sbin("cupsd"), "-f", "-c", os.path.join(etc, "cupsd.conf"),
+             "-s", os.path.join(etc, "cups-files.conf")],
             stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         log.close()
         deadline = time.monotonic() + timeout
         while True:
             if self.process.poll() is not None:
-                raise RuntimeError(f"the report's cupsd ended at once (see {self.root}/log)")
+                raise RuntimeError(f"the report's cupsd ended at once: {self._log_tail()}")
             try:
-                with socket.create_connection(("127.0.0.1", self.port), timeout=0.5):
+                with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+                    s.settimeout(0.5)
+                    s.connect(self.server)
+                if self._queues_ready():
                     break
             except OSError:
-                if time.monotonic() > deadline:
-                    self.stop()
-                    raise RuntimeError(f"the report's cupsd did not answer (see {self.root}/log)")
-                time.sleep(0.05)
-        for res in self.resolutions:
-            self._add_queue(res)
+                pass
+            if time.monotonic() > deadline:
+                self.stop()
+                raise RuntimeError("the report's cupsd did not answer")
+            time.sleep(0.05)
 
-    def _add_queue(self, res):
-        name = resolution_name(res)
-        ppd = os.path.join(self.root, f"paper-{name}.ppd")
-        with open(ppd, "w") as f:
-            f.write(PPD_TEMPLATE.format(name=name, x=res[0], y=res[1], area=" ".join(map(str, IMAGEABLE))))
-        os.makedirs(self.job_folder(res), exist_ok=True)
-        os.chmod(self.job_folder(res), 0o1777)
-        out = subprocess.run([_sbin("lpadmin"), "-h", self.server, "-p", queue_name(res), "-E",
-                              "-v", "file://" + self.job_file(res), "-P", ppd],
-                             capture_output=True, text=True, timeout=30)
-        if out.returncode != 0:
-            raise RuntimeError(f"lpadmin could not make {queue_name(res)}: {out.stderr.strip()}")
+    def _log_tail(self):
+        try:
+            with open(os.path.join(self.root, "log", "cupsd.out"), errors="replace") as f:
+                return f.read().strip()[-300:] or "no message"
+        except OSError:
+            return "no message"
 
-    def set_default(self, res):
-        """Makes the queue the server's default destination (Wine's spooler
-        makes the server's default its own default printer as it starts)."""
-        subprocess.run([_sbin("lpadmin"), "-h", self.server, "-d", queue_name(res)], capture_output=True, timeout=30)
+    def _queues_ready(self):
+        out = subprocess.run(["lpstat", "-h", self.server, "-v"], capture_output=True, text=True, timeout=30)
+        return out.returncode == 0 and all(queue_name(r) in out.stdout for r in self.resolutions)
+
+    def check_queue(self, res):
+        """Raises RuntimeError unless the queue is the one this run made:
+        its device the file it named."""
+        out = subprocess.run(["lpstat", "-h", self.server, "-v", queue_name(res)], capture_output=True, text=True,
+                             timeout=30)
+        got = out.stdout.strip().partition(": ")[2] if out.returncode == 0 else None
+        # lpstat shows a file device without its scheme.
+        if got not in (self.device(res), self.device(res)[len("file:"):]):
+            raise RuntimeError(f"{queue_name(res)} is no longer the report's queue: its device is {got or 'gone'}, "
+                               f"not {self.device(res)}")
 
     def wait_idle(self, res, timeout=60):
         """Waits until no job of the queue is pending or printing; False on
@@ -266,29 +348,38 @@ FileDevice Yes
         return False
 
     def completed_jobs(self, res):
-        """The numbers of the queue's completed jobs, in order."""
+        """The queue's completed jobs in order: (number, user)."""
         out = subprocess.run(["lpstat", "-h", self.server, "-W", "completed", "-o", queue_name(res)],
                              capture_output=True, text=True, timeout=30)
         prefix = queue_name(res) + "-"
-        return sorted(int(w[len(prefix):]) for w in (line.split()[0] for line in out.stdout.splitlines() if line)
-                      if w.startswith(prefix) and w[len(prefix):].isdigit())
+        jobs = []
+        for line in out.stdout.splitlines():
+            words = line.split()
+            if len(words) >= 2 and words[0].startswith(prefix) and words[0][len(prefix):].isdigit():
+                jobs.append((int(words[0][len(prefix):]), words[1]))
+        return sorted(jobs)
 
     def take_jobs(self, res, dests, timeout=60):
         """Waits for the queue's jobs to be printed and copies the documents
         of the ones not yet taken, as the build sent them (PDF or
         PostScript, kept in the spool), to `dests` in order; the number
-        copied. The device's own file, the last job after the queue's
-        filters, is removed."""
+        copied. Only jobs of this run's user on this run's queue are
+        taken: RuntimeError otherwise. The device's own file, the last
+        job after the queue's filters, is removed."""
         if not self.wait_idle(res, timeout):
             return 0
+        self.check_queue(res)
         try:
             os.unlink(self.job_file(res))
         except FileNotFoundError:
             pass
-        new = [j for j in self.completed_jobs(res) if j not in self.taken]
+        new = [(j, u) for j, u in self.completed_jobs(res) if j not in self.taken]
         done = 0
-        for job, dest in zip(new, dests):
+        for (job, user), dest in zip(new, dests):
             self.taken.add(job)
+            if user != self.user:
+                raise RuntimeError(f"job {job} on {queue_name(res)} was sent by {user}, not by the report's user "
+                                   f"{self.user}: not read")
             sent = os.path.join(self.root, "spool", f"d{job:05d}-001")
             if not os.path.exists(sent):
                 break

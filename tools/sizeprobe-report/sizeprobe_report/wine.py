@@ -5,12 +5,16 @@ page's size; the logical resolution is set through the running server
 (`wine reg add`) before each run and read by the new process as it starts,
 which the screen line it prints confirms. A run is started as soon as the
 last one has printed its screen line, so the runs overlap."""
+import glob
 import os
 import platform
 import shutil
 import socket
 import subprocess
+import tempfile
 import time
+
+from . import lifetime, prefix_guard
 
 # Where Wine keeps the logical resolution: the desktop's setting, and the
 # copy its font code reads.
@@ -47,23 +51,34 @@ def wine_env(prefix, display, new):
     return env
 
 
+def server_sockets(prefix):
+    """Where a wineserver serving the prefix keeps its socket: under
+    /tmp/.wine-UID upstream, under TMPDIR/wine-XXXXXX in Debian's Wine 8
+    (the user's TMPDIR, and /tmp)."""
+    st = os.stat(prefix)
+    name = f"server-{st.st_dev:x}-{st.st_ino:x}"
+    found = [f"/tmp/.wine-{os.getuid()}/{name}/socket"]
+    for tmp in dict.fromkeys([lifetime.user_tmpdir(), "/tmp"]):
+        found += glob.glob(os.path.join(glob.escape(tmp), "wine-*", name, "socket"))
+    return found
+
+
 def server_running(prefix):
     """Whether a wineserver already serves the prefix (its socket answers)."""
     try:
-        st = os.stat(prefix)
+        sockets = server_sockets(prefix)
     except OSError:
         return False
-    sock = f"/tmp/.wine-{os.getuid()}/server-{st.st_dev:x}-{st.st_ino:x}/socket"
-    if not os.path.exists(sock):
-        return False
-    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    try:
-        s.connect(sock)
-        return True
-    except OSError:
-        return False
-    finally:
-        s.close()
+    for sock in sockets:
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            s.connect(sock)
+            return True
+        except OSError:
+            continue
+        finally:
+            s.close()
+    return False
 
 
 class Xvfb:
@@ -71,7 +86,8 @@ class Xvfb:
 
     def __init__(self, width=640, height=480):
         r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24",
+        # Ends with the thread that started it, whatever ends the report.
+        self.proc = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", "--", "Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24",
                                       "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
@@ -91,25 +107,6 @@ class Xvfb:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
-
-
-def read_logpixels(prefix):
-    """The user's LogPixels under each of LOGPIXELS_KEYS (None where
-    absent), read from the registry file while no server has it."""
-    names = {"[" + k.split("\\", 1)[1].replace("\\", "\\\\") + "]": k for k in LOGPIXELS_KEYS}
-    found = dict.fromkeys(LOGPIXELS_KEYS)
-    try:
-        with open(os.path.join(prefix, "user.reg"), encoding="utf-8", errors="surrogateescape") as f:
-            section = None
-            for line in f:
-                if line.startswith("["):
-                    section = next((k for n, k in names.items() if line.startswith(n + " ") or
-                                    line.rstrip("\n") == n), None)
-                elif section and line.startswith('"LogPixels"=dword:'):
-                    found[section] = int(line.split(":", 1)[1], 16)
-    except OSError:
-        pass
-    return found
 
 
 def windows_path(prefix, env, path):
@@ -150,34 +147,63 @@ def parse_lines(text):
 
 
 class WineSession:
-    """A prefix, an X server and a wineserver kept for every run."""
+    """A prefix, an X server and a wineserver kept for every run. What the
+    runs change in the prefix is put back by the watchdog from a copy
+    taken here (prefix_guard.save)."""
 
     def __init__(self, prefix, own, fonts_script, timeout=300):
         self.prefix, self.timeout = prefix, timeout
-        new = not os.path.isdir(os.path.join(prefix, "drive_c", "windows"))
         if server_running(prefix):
             raise WineMissing(f"a Wine session is running in {prefix}; the report needs the prefix to itself")
-        self.saved = None if new or own else read_logpixels(prefix)
+        made = os.path.isdir(os.path.join(prefix, "drive_c", "windows"))
+        if made:
+            prefix_guard.save(prefix, tempfile.gettempdir())
         self.display = Xvfb()
-        self.env = wine_env(prefix, self.display.name, new)
+        lifetime.tell(prefix=prefix)
         try:
-            if new:
-                os.makedirs(prefix, exist_ok=True)
-                subprocess.run(["wineboot", "-i"], env=self.env, capture_output=True, timeout=timeout)
+            if not made and own:
+                self._make(prefix + ".new", fonts_script)
+            elif not made:
+                self._make(prefix, fonts_script)
+            self.env = wine_env(prefix, self.display.name, False)
+            self._fonts(fonts_script)
+            if not made:
                 subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
-            if not os.path.exists(os.path.join(prefix, "drive_c", "windows", "Fonts", "timesbd.ttf")):
-                if not fonts_script:
-                    raise WineMissing(f"{prefix} has no Times New Roman and wine-fonts.sh is not here to make it")
-                out = subprocess.run(["bash", fonts_script], env=self.env, capture_output=True, text=True,
-                                     timeout=timeout)
-                if out.returncode != 0:
-                    raise WineMissing(f"wine-fonts.sh failed: {out.stderr.strip()[-300:]}")
+                prefix_guard.save(prefix, tempfile.gettempdir())
             # One server for the whole run, kept while the runs come and go.
             subprocess.run(["wineserver", "-p"], env=self.env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=60)
         except BaseException:
             self.display.stop()
             raise
+
+    def _make(self, where, fonts_script):
+        """A new prefix, 32-bit, made at `where` and, for the report's own,
+        moved into place once whole (a killed report leaves no half-made
+        prefix)."""
+        if where != self.prefix:
+            shutil.rmtree(where, ignore_errors=True)
+            os.mkdir(where, 0o700)
+            lifetime.tell(prefix=where, remove=where)
+        self.env = wine_env(where, self.display.name, True)
+        subprocess.run(["wineboot", "-i"], env=self.env, capture_output=True, timeout=self.timeout)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
+        self._fonts(fonts_script)
+        if where != self.prefix:
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=120)
+            os.rmdir(self.prefix)
+            os.rename(where, self.prefix)
+            lifetime.tell(kept=where)
+
+    def _fonts(self, fonts_script):
+        if os.path.exists(os.path.join(self.env["WINEPREFIX"], "drive_c", "windows", "Fonts", "timesbd.ttf")):
+            return
+        if not fonts_script:
+            raise WineMissing(f"{self.prefix} has no Times New Roman and wine-fonts.sh is not here to make it")
+        out = subprocess.run(["bash", fonts_script], env=self.env, capture_output=True, text=True,
+                             timeout=self.timeout)
+        if out.returncode != 0:
+            raise WineMissing(f"wine-fonts.sh failed: {out.stderr.strip()[-300:]}")
 
     def set_logpixels(self, values):
         """Sets (or, for None, removes) LogPixels under each key, through the server."""
@@ -247,8 +273,6 @@ class WineSession:
 
     def close(self):
         try:
-            if self.saved is not None:  # a user's prefix gets its own setting back
-                self.set_logpixels(self.saved)
             subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
             subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=60)
         finally:

@@ -65,7 +65,8 @@ constexpr Legacy kLegacy[] = {
 
 // The dead keys that type a character when followed by the space bar.
 constexpr Legacy kDead[] = {
-    {'`', 0xFE50}, {0xB4, 0xFE51}, {'^', 0xFE52}, {'~', 0xFE53}, {0xA8, 0xFE57}, {0xB8, 0xFE5B},
+    {'`', 0xFE50},  {0xB4, 0xFE51}, {'^', 0xFE52},  {'~', 0xFE53},
+    {0xAF, 0xFE54}, {0xA8, 0xFE57}, {0xB8, 0xFE5B},
 };
 
 }  // namespace
@@ -79,21 +80,27 @@ bool LayoutDecides(int vk) {
 
 VirtualKeys VirtualKeysOf(const Layout &layout) {
     VirtualKeys vks{};
-    // Letters, digits and the space bar by what the key types.
-    for (const LayoutKey &key : layout) {
-        for (size_t level = 0; level < key.keysyms.size() && level < 2 && !vks[key.code]; ++level) {
+    // Letters, digits and the space bar by what the key types: a key's first
+    // level before any key's second, so that a key typing a letter unshifted
+    // is that letter's, and a key typing it only shifted is where no other
+    // key is (Turkish Q: i on the key beside L, I shifted on the key of ı).
+    std::array<bool, 256> taken{};
+    for (size_t level = 0; level < 2; ++level)
+        for (const LayoutKey &key : layout) {
+            if (vks[key.code] || level >= key.keysyms.size()) continue;
             uint32_t s = key.keysyms[level];
-            if (IsLetter(s))
-                vks[key.code] = static_cast<uint8_t>(s >= 'a' ? s - 'a' + 'A' : s);
-            else if (IsDigit(s))
-                vks[key.code] = static_cast<uint8_t>(s);
+            uint8_t vk = IsLetter(s)  ? static_cast<uint8_t>(s >= 'a' ? s - 'a' + 'A' : s)
+                         : IsDigit(s) ? static_cast<uint8_t>(s)
+                                      : 0;
+            if (vk && !taken[vk]) {
+                vks[key.code] = vk;
+                taken[vk] = true;
+            }
         }
+    for (const LayoutKey &key : layout)
         if (!vks[key.code] && !key.keysyms.empty() && key.keysyms[0] == ' ') vks[key.code] = kSpace;
-    }
     // A key of a letter's place that types no Latin letter (Cyrillic,
     // Greek) is that letter's key, where no key types the letter itself.
-    std::array<bool, 256> taken{};
-    for (const LayoutKey &key : layout) taken[vks[key.code]] = true;
     for (const LayoutKey &key : layout) {
         if (vks[key.code]) continue;
         for (const Place &p : kLetterPlaces)
@@ -152,6 +159,13 @@ int ScanCharacter(const Layout &layout, const VirtualKeys &vks, unsigned char ch
             best = rank;
             answer = (shift << 8) | vks[key.code];
         }
+    }
+    // A Latin letter no key types (Cyrillic, Greek, Hebrew layouts) is the
+    // key in its US place, the letter's virtual key, shifted for a capital.
+    if (answer < 0 && IsLetter(character)) {
+        uint8_t vk = static_cast<uint8_t>(character >= 'a' ? character - 'a' + 'A' : character);
+        for (const LayoutKey &key : layout)
+            if (vks[key.code] == vk) return (character < 'a' ? 0x100 : 0) | vk;
     }
     return answer;
 }

@@ -27,10 +27,10 @@ using Layout = std::vector<LayoutKey>;
 
 // The virtual key of every keycode, 0 for a key that is none of these:
 // a key typing a letter or a digit on its first two levels is that letter's
-// or digit's; the space bar VK_SPACE; a key in a US letter's place that
-// types no Latin letter (Cyrillic, Greek) that letter's, where no key types
-// the letter itself; the punctuation keys VK_OEM_1 ... by
-// their place on the keyboard (the US key in that place: "AC11", next to
+// or digit's (unshifted first: on Turkish Q the key typing i and İ is I's,
+// and the key typing ı and I takes a code of its own); the space bar VK_SPACE; a key in a US letter's place
+// that types no Latin letter (Cyrillic, Greek) that letter's, where no key types the letter itself; the
+// punctuation keys VK_OEM_1 ... by their place on the keyboard (the US key in that place: "AC11", next to
 // "AC10", is VK_OEM_7 on every layout, typing ' on US, ä on German and ù on
 // French keyboards); any other key that types a character takes the next
 // OEM-specific code (VK_OEM_8, 0xE1 ...), in keycode order.
@@ -50,7 +50,9 @@ std::vector<uint32_t> KeysymsOfCharacter(unsigned char character);
 // keys (the lowest keycode among equals) in the low byte, the shift state in
 // the high byte; -1 when no key of the layout types it. Among keys with as
 // many shift keys, a direct keysym wins over a dead key (which types the
-// character followed by the space bar).
+// character followed by the space bar). A Latin letter that no key types
+// is the key in its US place (the letter's virtual key; shifted for a
+// capital).
 int ScanCharacter(const Layout &layout, const VirtualKeys &virtualKeys, unsigned char character);
 
 }  // namespace zv::keys

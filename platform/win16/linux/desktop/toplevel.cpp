@@ -20,6 +20,7 @@
 #include "module/processes.h"
 #include "waylandclients.h"
 #include "windowhandles.h"
+#include "windowmanager.h"
 #include "x11display.h"
 
 namespace zv::toplevel {
@@ -89,38 +90,8 @@ std::vector<Kind> Classify(const std::vector<xcb_window_t> &windows) {
     return kinds;
 }
 
-// The window the window manager names as its own (_NET_SUPPORTING_WM_CHECK
-// on the root, naming itself too); None without one.
-xcb_window_t ManagerWindow() {
-    x11::Property p;
-    if (!x11::ReadProperty(x11::Root(), "_NET_SUPPORTING_WM_CHECK", p) || p.Items().size() != 1)
-        return XCB_WINDOW_NONE;
-    xcb_window_t check = p.Items()[0];
-    x11::Property self;
-    if (!x11::ReadProperty(check, "_NET_SUPPORTING_WM_CHECK", self) || self.Items().size() != 1 ||
-        self.Items()[0] != check)
-        return XCB_WINDOW_NONE;
-    return check;
-}
-
-// A client's windows share the bits of their ids outside the server's
-// resource mask: the client's id base.
-constexpr uint32_t kNoClient = 0xFFFFFFFF;
-uint32_t ClientOf(xcb_window_t window) { return window & ~xcb_get_setup(x11::Current())->resource_id_mask; }
-
-// The window manager's client: the owner of the screen's WM_Sn selection,
-// as managers announce themselves; kNoClient where none owns it.
-uint32_t SelectionOwner() {
-    xcb_connection_t *c = x11::Current();
-    std::string name = "WM_S" + std::to_string(x11::ScreenNumber());
-    xcb_atom_t selection = x11::Atom(name.c_str());
-    if (selection == XCB_ATOM_NONE) return kNoClient;
-    xcb_get_selection_owner_reply_t *reply =
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
-    xcb_window_t owner = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
-    std::free(reply);
-    return owner == XCB_WINDOW_NONE ? kNoClient : ClientOf(owner);
-}
+using manager::ClientOf;
+using manager::kNoClient;
 
 // Text properties of many windows, asked at once; the absent ones false.
 std::vector<bool> TextProperties(const std::vector<xcb_window_t> &windows, xcb_atom_t name,
@@ -184,11 +155,12 @@ std::vector<xcb_window_t> ClientWindows() {
     std::vector<xcb_window_t> level = ChildrenOf({x11::Root()})[0];
     std::reverse(level.begin(), level.end());  // topmost first
     // The window manager's own windows are none: its check window, and every
-    // window of its client. Its frames are still searched for the clients
-    // they hold.
-    xcb_window_t check = ManagerWindow();
-    uint32_t manager = SelectionOwner();
-    auto own = [&](xcb_window_t w) { return w == check || ClientOf(w) == manager; };
+    // window of its client (the WM_Sn owner, else the check window's: awesome
+    // owns no selection). Its frames are still searched for the clients they
+    // hold.
+    xcb_window_t check = manager::CheckWindow();
+    uint32_t wm = manager::Client();
+    auto own = [&](xcb_window_t w) { return w == check || ClientOf(w) == wm; };
     std::vector<Kind> kinds = Classify(level);
     std::unordered_set<xcb_window_t> taken;
     for (size_t k = 0; k < level.size(); ++k)
@@ -205,7 +177,7 @@ std::vector<xcb_window_t> ClientWindows() {
         std::vector<xcb_window_t> inFrames(items.rbegin(), items.rend());
         std::vector<Kind> listedKinds = Classify(inFrames);
         for (size_t k = 0; k < inFrames.size(); ++k)
-            if (listedKinds[k] == Kind::Client && ClientOf(inFrames[k]) != manager &&
+            if (listedKinds[k] == Kind::Client && ClientOf(inFrames[k]) != wm &&
                 taken.insert(inFrames[k]).second)
                 clients.push_back(inFrames[k]);
         return clients;
@@ -244,19 +216,20 @@ std::vector<xcb_window_t> ClientWindows() {
                 search[ownerOf[i]].push_back(children[i]);
         }
     }
-    // A manager that owns no selection (twm) is the client whose frames
-    // hold other clients' windows, where one redirects the root.
-    if (manager == kNoClient && x11::ManagerPresent())
-        for (size_t f = 0; f < frames.size() && manager == kNoClient; ++f)
+    // A manager with neither a selection nor a check window (twm) is the
+    // client whose frames hold other clients' windows, where one redirects
+    // the root.
+    if (wm == kNoClient && manager::Present())
+        for (size_t f = 0; f < frames.size() && wm == kNoClient; ++f)
             for (xcb_window_t w : found[f])
-                if (ClientOf(w) != ClientOf(frames[f])) manager = ClientOf(frames[f]);
-    if (manager != kNoClient)
-        clients.erase(std::remove_if(clients.begin(), clients.end(),
-                                     [&](xcb_window_t w) { return ClientOf(w) == manager; }),
-                      clients.end());
+                if (ClientOf(w) != ClientOf(frames[f])) wm = ClientOf(frames[f]);
+    if (wm != kNoClient)
+        clients.erase(
+            std::remove_if(clients.begin(), clients.end(), [&](xcb_window_t w) { return ClientOf(w) == wm; }),
+            clients.end());
     for (const std::vector<xcb_window_t> &group : found)
         for (xcb_window_t w : group)
-            if (ClientOf(w) != manager && taken.insert(w).second) clients.push_back(w);
+            if (ClientOf(w) != wm && taken.insert(w).second) clients.push_back(w);
     return clients;
 }
 

@@ -16,8 +16,9 @@ namespace zv::toplevel {
 // WM_CLASS or WM_NAME or carries a handle of the layer. Frames themselves,
 // override-redirect and InputOnly windows, and the window manager's own
 // windows are none: its check window and every window of its client (the
-// owner of the screen's WM_Sn selection; where none owns it, the client
-// whose frames hold other clients' windows). Requests go out in batches, a few round trips in all.
+// owner of the screen's WM_Sn selection; where none owns it, the check
+// window's client; without either, the client whose frames hold other
+// clients' windows). Requests go out in batches, a few round trips in all.
 std::vector<xcb_window_t> ClientWindows();
 
 // The titles as ANSI: _NET_WM_NAME (UTF-8) where set, else WM_NAME.

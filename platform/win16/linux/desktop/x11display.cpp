@@ -256,15 +256,6 @@ xcb_window_t Root() { return connection ? root : xcb_window_t{XCB_WINDOW_NONE}; 
 
 int ScreenNumber() { return screen; }
 
-bool ManagerPresent() {
-    if (!connection) return false;
-    xcb_get_window_attributes_reply_t *a =
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
-    bool present = a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
-    std::free(a);
-    return present;
-}
-
 xcb_atom_t Atom(const char *name) {
     if (!connection) return XCB_ATOM_NONE;
     auto it = atoms.find(name);

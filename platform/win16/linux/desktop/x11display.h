@@ -58,10 +58,6 @@ bool DisplayNamed();
 xcb_window_t Root();
 int ScreenNumber();
 
-// True when a window manager redirects the root's children (it holds the
-// root's SubstructureRedirect).
-bool ManagerPresent();
-
 // The atom of a name, interned once per connection; XCB_ATOM_NONE when the
 // request fails.
 xcb_atom_t Atom(const char *name);

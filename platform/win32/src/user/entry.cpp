@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <gtk/gtk.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,27 @@ std::string DisplayFailure() {
     return text;
 }
 
+// The least address space (ulimit -v) GTK, Pango and Fontconfig start in,
+// measured: below it Fontconfig can crash reading its configuration and GLib
+// aborts when it cannot start a thread, neither of which a program can
+// answer.
+constexpr unsigned long long kLeastAddressSpaceKb = 400000;
+
+std::string AddressSpaceFailure() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
+    unsigned long long kb = limit.rlim_cur / 1024;
+    if (kb >= kLeastAddressSpaceKb) return {};
+    return "cannot start: memory ran out (the address space is limited to " + std::to_string(kb) +
+           " kB; the display and its fonts need " + std::to_string(kLeastAddressSpaceKb) + " kB)";
+}
+
 int RunWinMain(int argc, char **argv) {
+    std::string tooSmall = AddressSpaceFailure();
+    if (!tooSmall.empty()) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName(argc, argv), tooSmall.c_str());
+        return 1;
+    }
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "%s: %s\n", ProgramName(argc, argv), DisplayFailure().c_str());
         return 1;
