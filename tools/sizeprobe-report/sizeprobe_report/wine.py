@@ -4,7 +4,9 @@ Each resolution runs SizeprobeLines.exe on a Wine virtual desktop of the
 page's size; the logical resolution is set through the running server
 (`wine reg add`) before each run and read by the new process as it starts,
 which the screen line it prints confirms. A run is started as soon as the
-last one has printed its screen line, so the runs overlap."""
+last one has printed its screen line, which it prints once its pages are
+drawn (a desktop that starts becomes every context's device in the
+session): the runs overlap in their start and their end."""
 import glob
 import os
 import platform
