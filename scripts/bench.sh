@@ -2,8 +2,10 @@
 # The side-by-side benchmark: builds both trees in Release (build-bench/,
 # build-bench-win/), then runs the benchmarks natively and the Windows builds
 # under Wine in turn, on an Xvfb of its own at 96 dpi, for several rounds with
-# the order alternating, and prints one table, then the memory of first INI
-# reads (ini-bench --memory). Not part of the test command.
+# the order alternating, and prints one table, the INI goals (each figure
+# beside its floor, which ini-bench measures in turn with it), then the
+# memory of first INI reads (ini-bench --memory). Not part of the test
+# command.
 #   bash scripts/bench.sh [ROUNDS]     (default 5; PAINTS=N paints a page, default 1000;
 #                                       STARTS=N start-ups of each program a round, default 10)
 #   WINEPREFIX: the Wine prefix to use (default build-bench-win/prefix, made
@@ -37,7 +39,8 @@ starts=${STARTS:-10}
 jobs=$(nproc)
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j "$jobs" --target paint-bench glyph-bench ini-bench zvext \
-  sizeprobe1 startup-bench startup-empty-window win16_ZVEXT win16_ZVHOST16 >/dev/null
+  sizeprobe1 sizeprobe2 sizeprobe3 sizeprobe4 sizeprobe5 sizeprobe6 startup-bench startup-empty-window \
+  startup-menu-window win16_ZVEXT win16_ZVHOST16 >/dev/null
 # The toolchain file counts only when the tree is first configured.
 toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 [ -f build-bench-win/CMakeCache.txt ] && toolchain=""
@@ -69,14 +72,16 @@ fi
 mkdir -p "$out/ini"
 
 # Start-up: from exec to the page's finished window on the screen (X
-# DAMAGE; tools/startup-bench), and the floor under it, an empty GTK window.
+# DAMAGE; tools/startup-bench), and the floors under it: an empty GTK
+# window, and a GTK window with the programs' menu bar.
 startup() { "$root/build-bench/bin/startup-bench" --runs="$starts" "$@"; }
 linux() {
   "$root/build-bench/bin/paint-bench" --paints="$paints"
   "$root/build-bench/bin/glyph-bench" "$paints"
   (cd "$out/ini" && "$root/build-bench/bin/ini-bench")
-  startup --what="page 1" -- "$root/build-bench/bin/sizeprobe1"
+  for n in 1 2 3 4 5 6; do startup --what="page $n" -- "$root/build-bench/bin/sizeprobe$n"; done
   startup --what="GTK floor" -- "$root/build-bench/bin/startup-empty-window"
+  startup --what="menu floor" -- "$root/build-bench/bin/startup-menu-window"
 }
 wine_run() {
   wine "$root/build-bench-win/bin/paint-bench.exe" --paints="$paints" | tr -d '\r'
@@ -104,6 +109,7 @@ def read(side):
     """The side's records pooled over the rounds: facts, and per figure the
     (median, mean) of its per-call microseconds, in the order first seen."""
     info, times, order = {}, {}, []
+    global per_round
     for r in range(1, rounds + 1):
         for line in open(f"{out}/{side}.{r}"):
             f = line.rstrip("\n").split("\t")
@@ -114,7 +120,10 @@ def read(side):
                 if key not in times:
                     times[key] = []
                     order.append(key)
-                times[key] += [float(t) for t in f[4].split()]
+                values = [float(t) for t in f[4].split()]
+                times[key] += values
+                if side == "linux":
+                    per_round.setdefault(key, []).append(statistics.median(values))
             elif f[0] == "ini" and len(f) in (5, 6):
                 # ini-bench's own line: calls a second, the median and the
                 # mean time a call (microseconds), per round.
@@ -124,6 +133,8 @@ def read(side):
                     order.append(key)
                 mean = float(f[5]) if len(f) == 6 else 1e6 / float(f[3])
                 times[key].append((float(f[4]), mean))
+                if side == "linux":
+                    per_round.setdefault(key, []).append(float(f[4]))
     stats = {}
     for key, values in times.items():
         if values and isinstance(values[0], tuple):
@@ -133,6 +144,7 @@ def read(side):
     return info, stats, order
 
 rows = []
+per_round = {}  # Linux: (figure, what) -> each round's median microseconds
 
 def add_row(figure, what, linux, wine, note=""):
     """One row of the table. linux, wine: (median, mean) of the per-call
@@ -182,13 +194,59 @@ for key in order:
         note += f"; {differs[key[1]]} px differ from the layer's"
     if key[0] == "start-up to ink":
         # Start-ups a second is an odd figure: the note gives milliseconds,
-        # and the native program against the empty GTK window.
-        floor = lin.get((key[0], "GTK floor"))
+        # and each program against the GTK window with the same menu bar.
+        floor = lin.get((key[0], "menu floor"))
         note = f"{lin[key][0] / 1000:.1f} ms" + (f", Wine {win[key][0] / 1000:.1f} ms" if key in win else "")
-        if floor and key[1] != "GTK floor":
-            note += f"; {lin[key][0] / floor[0]:.2f}x the empty GTK window"
+        if floor and key[1] not in ("GTK floor", "menu floor"):
+            note += f"; {lin[key][0] / floor[0]:.2f}x the menu-bar window"
     add_row(key[0], key[1], lin[key], win.get(key), note)
 print_table()
+
+# The goals: each figure against its floor (measured in this run) or its
+# target, with its spread, the lowest and highest of the rounds' medians.
+def spread(key, scale, digits):
+    values = per_round.get(key, [])
+    if len(values) < 2:
+        return ""
+    lo, hi = min(values) * scale, max(values) * scale
+    return f" ({lo:.{digits}f}-{hi:.{digits}f})"
+
+def rate_spread(key):
+    values = [1e6 / v for v in per_round.get(key, []) if v > 0]
+    return f" ({min(values):.0f}-{max(values):.0f})" if len(values) > 1 else ""
+
+goals = []
+floor_key = ("start-up to ink", "menu floor")
+for key in order:
+    figure, what = key
+    if figure == "start-up to ink" and what.startswith("page") and floor_key in lin:
+        f, b = lin[key][0], lin[floor_key][0]
+        goals.append((f"start-up to ink, {what}", f"{f / 1000:.1f} ms{spread(key, 1e-3, 1)}",
+                      f"{b / 1000:.1f} ms{spread(floor_key, 1e-3, 1)} (menu-bar window)", f / b, "<= 1.05x"))
+    elif figure in ("paint memory", "paint window"):
+        target = 40000 if figure == "paint memory" else 35000
+        rate = 1e6 / lin[key][0]
+        goals.append((f"{figure}, {what}", f"{rate:.0f}/s{rate_spread(key)}", f"{target}/s (target)",
+                      rate / target, ">= 1.00x"))
+    elif figure == "ini write":
+        fk = ("ini write floor", what)
+        if fk in lin:
+            f, b = lin[key][0], lin[fk][0]
+            goals.append((f"ini write, {what}", f"{f / 1000:.3f} ms{spread(key, 1e-3, 3)}",
+                          f"{b / 1000:.3f} ms{spread(fk, 1e-3, 3)} (two flushes)", f / b, "<= 1.15x"))
+    elif figure == "ini read":
+        f = lin[key][0]
+        goals.append((f"ini read, {what}", f"{f:.2f} us{spread(key, 1, 2)}", "1.00 us (target)", f / 1.0,
+                      "<= 1.00x"))
+if goals:
+    print()
+    print("goals: the Linux figure, its floor in this run or its target, their ratio, the goal;"
+          " in brackets the lowest and highest of the rounds' medians")
+    print(f"{'goal':<26}{'figure':<28}{'floor':<44}{'ratio':>7}  goal")
+    for name, figure, floor, ratio, goal in goals:
+        limit = float(goal.split()[1].rstrip("x"))
+        met = ratio <= limit if goal.startswith("<=") else ratio >= limit
+        print(f"{name:<26}{figure:<28}{floor:<44}{ratio:>6.2f}x  {goal}  {'met' if met else 'not met'}")
 PY
 
 # The 16-bit library against the 32-bit one, both under Wine.

@@ -8,8 +8,11 @@ they were. A run that ends by itself leaves nothing either; a second run on
 the same --out or prefix waits, then names the first one's pid; a Wine
 session of the user's in the prefix is found."""
 import argparse
+import contextlib
+import glob
 import hashlib
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -182,6 +185,15 @@ def check_user_session(a, work):
     finally:
         subprocess.run(["wineserver", "-k"], env=env, timeout=60)
         subprocess.run(["wineserver", "-w"], env=env, timeout=60)
+        # Wine leaves the session's server folder behind in /tmp: the test's
+        # own, which it removes.
+        st = os.stat(a.prefix)
+        for top in glob.glob("/tmp/wine-*"):  # where a session without TMPDIR keeps it
+            server = os.path.join(top, f"server-{st.st_dev:x}-{st.st_ino:x}")
+            if os.path.isdir(server):
+                shutil.rmtree(server, ignore_errors=True)
+                with contextlib.suppress(OSError):
+                    os.rmdir(top)
 
 
 def main():

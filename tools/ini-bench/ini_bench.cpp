@@ -5,10 +5,16 @@
 // compared on one machine. The files are made in the working directory.
 // The read asks for a key near the end of the file; each write changes the
 // value of a key in the middle, so the whole file is replaced every time.
+// On Linux each figure has its floor, measured in turn with it: beside the
+// reads, one stat of the file's name, what a read of a kept copy must look
+// at; beside the writes, the least a crash-safe replace of a file of that
+// size does (the text into a new file beside it, flushed, renamed over the
+// old one, the folder flushed), alternating with them.
 //
 //   ini-bench [--reads=N] [--writes=N]
 // prints a line a figure:
-//   ini<TAB>read|write<TAB>100x100|1x10000<TAB>calls_per_second<TAB>median_us<TAB>mean_us
+//   ini<TAB>read|write|read floor|write
+//   floor<TAB>100x100|1x10000<TAB>calls_per_second<TAB>median_us<TAB>mean_us
 //
 //   ini-bench --memory
 // (Linux: it reads /proc) reads, each once and first, files of growing
@@ -22,10 +28,15 @@
 #include "zvext.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <getopt.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -81,20 +92,59 @@ struct Figures {
     double median, mean, perSecond;
 };
 
-template <class F>
-Figures Time(int n, F f) {
+// Per-call times of one figure.
+struct Timing {
     std::vector<double> us;
-    double total = 0;
-    for (int i = 0; i < n; ++i) {
+    template <class F>
+    auto operator()(F f) {
         auto t0 = std::chrono::steady_clock::now();
-        f(i);
-        double u = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        us.push_back(u);
-        total += u;
+        auto result = f();
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        return result;
     }
-    std::sort(us.begin(), us.end());
-    return {us[us.size() / 2], total / n, n / (total / 1e6)};
+    Figures Result() {
+        double total = 0;
+        for (double u : us) total += u;
+        std::sort(us.begin(), us.end());
+        return {us[us.size() / 2], total / us.size(), us.size() / (total / 1e6)};
+    }
+};
+
+void Print(const char *figure, const char *layout, const Figures &f) {
+    printf("ini\t%s\t%s\t%.0f\t%.2f\t%.2f\n", figure, layout, f.perSecond, f.median, f.mean);
 }
+
+#if !defined(_WIN32)
+// The floor under a write: text replaces file crash-safely, and nothing else
+// is done.
+bool ReplaceFloor(const std::string &file, const std::string &text) {
+    std::string temp = file + ".new";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size()) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(temp.c_str(), file.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    ok = fsync(folder) == 0;
+    return close(folder) == 0 && ok;
+}
+
+// The whole of a file; empty when it cannot be read.
+std::string Contents(const char *file) {
+    std::string text;
+    if (FILE *in = fopen(file, "rb")) {
+        char buf[65536];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+        fclose(in);
+    }
+    return text;
+}
+#endif
 
 struct Layout {
     const char *name;  // as printed
@@ -108,8 +158,13 @@ const Layout Layouts[] = {{"100x100", "bench100x100.ini", 100, 100},
 // Removes a scratch file however the case that made it ends, a failed
 // write (a full disk) among the ways.
 struct Scratch {
-    const char *file;
-    ~Scratch() { remove(file); }
+    std::string file;
+    // errno stays the failure's, for the message (a file not there is none).
+    ~Scratch() {
+        int saved = errno;
+        remove(file.c_str());
+        errno = saved;
+    }
 };
 
 bool MakeFile(const Layout &layout) {
@@ -145,9 +200,12 @@ bool Bench(const Layout &layout, int reads, int writes) {
     int last = layout.sections * layout.keysPerSection - 50;
     std::string section = "section" + std::to_string(last / layout.keysPerSection);
     std::string key = "KEY" + std::to_string(last), expected = "Value number " + std::to_string(last);
-    Figures r = Time(reads, [&](int) {
-        Call(READINIDATA, {section.c_str(), key.c_str(), "none", path.c_str()});
-    });
+    Timing read, readFloor;
+    for (int i = 0; i < reads; ++i) {
+        read([&] { return Call(READINIDATA, {section.c_str(), key.c_str(), "none", path.c_str()}); });
+        struct stat st;
+        readFloor([&] { return stat(layout.file, &st); });
+    }
     if (!resultText || expected != resultText) {
         fprintf(stderr, "ini-bench: %s read gave \"%s\"\n", layout.name, resultText ? resultText : "(null)");
         return false;
@@ -155,17 +213,36 @@ bool Bench(const Layout &layout, int reads, int writes) {
     int middle = layout.sections * layout.keysPerSection / 2;
     std::string writeSection = "Section" + std::to_string(middle / layout.keysPerSection);
     std::string writeKey = "Key" + std::to_string(middle);
-    resultInt = 0;
-    Figures w = Time(writes, [&](int i) {
+    Timing write, writeFloor;
+#if !defined(_WIN32)
+    Scratch floor{std::string("floor-") + layout.file}, floorTemp{floor.file + ".new"};
+    std::string text;
+#endif
+    for (int i = 0; i < writes; ++i) {
         std::string value = "changed " + std::to_string(i);
-        Call(WRITEINIDATA, {writeSection.c_str(), writeKey.c_str(), value.c_str(), path.c_str()});
-    });
-    if (resultInt != 1) {
-        fprintf(stderr, "ini-bench: %s write failed\n", layout.name);
-        return false;
+        resultInt = 0;
+        write([&] {
+            return Call(WRITEINIDATA, {writeSection.c_str(), writeKey.c_str(), value.c_str(), path.c_str()});
+        });
+        if (resultInt != 1) {
+            fprintf(stderr, "ini-bench: %s write failed\n", layout.name);
+            return false;
+        }
+#if !defined(_WIN32)
+        // As many bytes as the write just made.
+        if (i == 0) text = Contents(layout.file);
+        if (!writeFloor([&] { return ReplaceFloor(floor.file, text); })) {
+            fprintf(stderr, "ini-bench: %s floor write failed: %s\n", layout.name, strerror(errno));
+            return false;
+        }
+#endif
     }
-    printf("ini\tread\t%s\t%.0f\t%.2f\t%.2f\n", layout.name, r.perSecond, r.median, r.mean);
-    printf("ini\twrite\t%s\t%.0f\t%.2f\t%.2f\n", layout.name, w.perSecond, w.median, w.mean);
+    Print("read", layout.name, read.Result());
+    Print("write", layout.name, write.Result());
+#if !defined(_WIN32)
+    Print("read floor", layout.name, readFloor.Result());
+    Print("write floor", layout.name, writeFloor.Result());
+#endif
     fflush(stdout);
     return true;
 }

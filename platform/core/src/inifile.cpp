@@ -10,6 +10,10 @@
 #include <array>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace core::ini {
 namespace {
 
@@ -21,8 +25,56 @@ std::string_view Unquote(std::string_view s) {
     return s;
 }
 
-// Names compare in upper case of the Windows ANSI (1252) character set.
-unsigned char Fold(unsigned char c) { return cp1252::Upper(c); }
+// Names compare in upper case of the Windows ANSI (1252) character set,
+// through a table: names are compared on every line a lookup or an edit
+// passes.
+const std::array<unsigned char, 256> kFolded = [] {
+    std::array<unsigned char, 256> t{};
+    for (unsigned c = 0; c < 256; ++c) t[c] = cp1252::Upper((unsigned char)c);
+    return t;
+}();
+
+unsigned char Fold(unsigned char c) { return kFolded[c]; }
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+constexpr size_t kNone = std::string_view::npos;
+
+// A line's first CR or LF at or after pos (the text's end for none), and
+// its first "=" before that (kNone for none), found in one pass: every
+// lookup and edit passes over lines this way.
+struct LineScan {
+    size_t end, equals;
+};
+
+LineScan ScanLine(std::string_view text, size_t pos) {
+    const char *p = text.data();
+    size_t n = text.size(), at = pos, equals = kNone;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eq = _mm_set1_epi8('=');
+    for (; at + 16 <= n; at += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+        unsigned ends =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (equals == kNone) {
+            unsigned eqs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eq)));
+            if (ends) eqs &= (1u << __builtin_ctz(ends)) - 1;
+            if (eqs) equals = at + size_t(__builtin_ctz(eqs));
+        }
+        if (ends) return {at + size_t(__builtin_ctz(ends)), equals};
+    }
+#endif
+    for (; at < n; ++at) {
+        char c = p[at];
+        if (c == '\r' || c == '\n') return {at, equals};
+        if (c == '=' && equals == kNone) equals = at;
+    }
+    return {n, equals};
+}
 
 std::string_view Content(std::string_view text, const Line &line) {
     return text.substr(line.begin, line.end - line.begin);
@@ -34,21 +86,8 @@ bool IsTrailing(std::string_view text, const Line &line) {
     return line.kind == LineKind::Other && (c.empty() || c.front() == ';');
 }
 
-// Where the line end at or after pos begins: the first CR or LF. The text
-// is searched a stretch at a time, longer than most lines, so that neither
-// search runs far past the line in a file that lacks its character.
-size_t LineEndAt(std::string_view text, size_t pos) {
-    const char *p = text.data() + pos, *end = text.data() + text.size();
-    while (p < end) {
-        size_t n = std::min(size_t(end - p), size_t(512));
-        const char *lf = static_cast<const char *>(memchr(p, '\n', n));
-        const char *cr = static_cast<const char *>(memchr(p, '\r', lf ? size_t(lf - p) : n));
-        if (cr) return size_t(cr - text.data());
-        if (lf) return size_t(lf - text.data());
-        p += n;
-    }
-    return text.size();
-}
+// Where the line end at or after pos begins: the first CR or LF.
+size_t LineEndAt(std::string_view text, size_t pos) { return ScanLine(text, pos).end; }
 
 // The length of the line end at at: CR LF is one, as are a lone LF and a
 // lone CR.
@@ -74,11 +113,7 @@ std::string EndOfLastLine(std::string_view text, const std::string &eol) {
 
 }  // namespace
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
+std::string_view Trim(std::string_view s) { return Trimmed(s); }
 
 std::string FoldedName(std::string_view name) {
     std::string folded(name);
@@ -87,14 +122,9 @@ std::string FoldedName(std::string_view name) {
 }
 
 uint32_t NameHash(std::string_view name) {
-    // FNV-1a over the folded bytes, from a table of the folding.
-    static const auto folded = [] {
-        std::array<unsigned char, 256> t{};
-        for (unsigned c = 0; c < 256; ++c) t[c] = Fold((unsigned char)c);
-        return t;
-    }();
+    // FNV-1a over the folded bytes.
     uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ folded[(unsigned char)c]) * 16777619u;
+    for (char c : name) h = (h ^ Fold((unsigned char)c)) * 16777619u;
     return h;
 }
 
@@ -107,28 +137,37 @@ bool SameName(std::string_view a, std::string_view b) {
 
 bool NextLine(std::string_view text, size_t &pos, Line &line) {
     if (pos >= text.size()) return false;
+    LineScan scan = ScanLine(text, pos);
     line = Line();
     line.begin = pos;
-    line.end = LineEndAt(text, pos);
+    line.end = scan.end;
     line.next = line.end + LineEndLength(text, line.end);
     // A CR the text ends with may be half a CR LF cut short: the line counts as unended.
     line.ended = line.next > line.end && !(line.next == text.size() && text.back() == '\r');
-    std::string_view c = Trim(Content(text, line));
-    if (!c.empty() && c.front() == '[' && c.find(']') != std::string_view::npos) {
-        line.kind = LineKind::Section;
-        line.name = Trim(c.substr(1, c.find(']') - 1));
-    } else if (!c.empty() && c.front() != ';' && c.find('=') != std::string_view::npos) {
-        std::string_view name = Trim(c.substr(0, c.find('=')));
+    std::string_view c = Trimmed(Content(text, line));
+    pos = line.next;
+    if (c.empty() || c.front() == ';') return true;
+    if (c.front() == '[') {
+        size_t close = c.find(']');
+        if (close != kNone) {
+            line.kind = LineKind::Section;
+            line.name = Trimmed(c.substr(1, close - 1));
+            return true;
+        }
+    }
+    if (scan.equals != kNone) {
+        // The "=" lies inside the trimmed text, which begins and ends with no blank.
+        size_t at = scan.equals - size_t(c.data() - text.data());
+        std::string_view name = Trimmed(c.substr(0, at));
         if (!name.empty()) {
             line.kind = LineKind::Entry;
             line.name = name;
-            line.value = Unquote(Trim(c.substr(c.find('=') + 1)));
+            line.value = Unquote(Trimmed(c.substr(at + 1)));
         }
-    } else if (!c.empty() && c.front() != ';' && c.front() != '[') {
+    } else if (c.front() != '[') {
         line.kind = LineKind::Bare;
         line.name = c;
     }
-    pos = line.next;
     return true;
 }
 
@@ -275,21 +314,64 @@ struct Place {
     std::vector<Line> matches;  // the lines of the key: entries and the name alone
 };
 
-Place FindPlace(std::string_view text, std::string_view section, std::string_view key) {
+// A line of a section's body as the search for a key sees it: most lines
+// are told apart by their first byte and the length of their name, and
+// only a line that may be the key's or a header is read whole.
+struct Glance {
+    size_t next;  // where the next line begins
+    bool whole;   // read whole into the line: a header, or a line of the key's name
+    bool entry;   // otherwise: whether it is an entry
+};
+
+Glance GlanceAt(std::string_view text, size_t pos, std::string_view key, Line &line) {
+    LineScan scan = ScanLine(text, pos);
+    Glance g{scan.end + LineEndLength(text, scan.end), false, false};
+    size_t at = pos;
+    while (at < scan.end && IsBlank(text[at])) ++at;
+    if (at == scan.end || text[at] == ';') return g;
+    if (text[at] != '[') {
+        size_t nameEnd = scan.equals != kNone ? scan.equals : scan.end;
+        while (nameEnd > at && IsBlank(text[nameEnd - 1])) --nameEnd;
+        g.entry = scan.equals != kNone && nameEnd > at;
+        if (nameEnd - at != key.size() || !SameName(text.substr(at, nameEnd - at), key)) return g;
+    }
+    size_t from = pos;
+    NextLine(text, from, line);
+    g.whole = true;
+    return g;
+}
+
+// The lines of key in the first section called section and where a new
+// entry goes; with firstOnly the search ends at the key's first line.
+Place FindPlace(std::string_view text, std::string_view section, std::string_view key,
+                bool firstOnly = false) {
     Place place;
     size_t header = 0, body = 0;
     place.found = FirstSection(text, section, header, body);
     if (!place.found) return place;
-    if (header == std::string_view::npos) {
+    size_t lastEntry = kNone;
+    Line line;
+    for (size_t pos = body; pos < text.size();) {
+        size_t start = pos;
+        Glance g = GlanceAt(text, pos, key, line);
+        pos = g.next;
+        if (!g.whole) {
+            if (g.entry) lastEntry = start;
+            continue;
+        }
+        if (line.kind == LineKind::Section) break;
+        if (line.kind == LineKind::Entry) lastEntry = start;
+        if (line.kind != LineKind::Other && SameName(line.name, key)) {
+            place.matches.push_back(line);
+            if (firstOnly) return place;
+        }
+    }
+    if (lastEntry != kNone) {
+        NextLine(text, lastEntry, place.anchor);
+    } else if (header == std::string_view::npos) {
         place.anchor.ended = true;
     } else {
-        size_t at = header;
-        NextLine(text, at, place.anchor);
-    }
-    Line line;
-    for (size_t pos = body; NextLine(text, pos, line) && line.kind != LineKind::Section;) {
-        if (line.kind == LineKind::Entry) place.anchor = line;
-        if (line.kind != LineKind::Other && SameName(line.name, key)) place.matches.push_back(line);
+        NextLine(text, header, place.anchor);
     }
     return place;
 }
@@ -333,7 +415,7 @@ bool PlanSetKey(std::string_view text, std::string_view section, std::string_vie
     std::string eol = LineEnd(text);
     section = Trim(section);
     key = Trim(key);
-    Place place = FindPlace(text, section, key);
+    Place place = FindPlace(text, section, key, true);
     if (!place.found) {
         splices.push_back(NewSection(text, section, key, value, eol));
         return true;
@@ -382,9 +464,12 @@ bool Plan(std::string_view text, std::string_view section, const char *key, cons
 // The text with the splices made; `from` maps positions of the text the
 // splices were planned on to positions in `bytes`, and `encode` turns their
 // ANSI text into the bytes' own encoding.
+// The text is built in out, whose memory a caller may keep from one edit
+// to the next.
 template <typename Map, typename Encode>
-std::string Apply(std::string_view bytes, const std::vector<Splice> &splices, Map from, Encode encode) {
-    std::string out;
+void Apply(std::string_view bytes, const std::vector<Splice> &splices, Map from, Encode encode,
+           std::string &out) {
+    out.clear();
     out.reserve(bytes.size() + 64);
     size_t copied = 0;
     for (const Splice &s : splices) {
@@ -393,7 +478,6 @@ std::string Apply(std::string_view bytes, const std::vector<Splice> &splices, Ma
         copied = from(s.end);
     }
     out.append(bytes, copied, std::string_view::npos);
-    return out;
 }
 
 // Byte-order marks: UTF-8 and UTF-16 in either order.
@@ -407,8 +491,8 @@ bool Edit(const std::string &text, std::string_view section, const char *key, co
           std::string &out) {
     std::vector<Splice> splices;
     if (!Plan(text, section, key, value, splices)) return false;
-    out = Apply(
-        text, splices, [](size_t at) { return at; }, [](const std::string &s) { return s; });
+    Apply(
+        text, splices, [](size_t at) { return at; }, [](const std::string &s) { return s; }, out);
     return true;
 }
 
@@ -453,11 +537,12 @@ EditResult EditFile(const std::string &bytes, std::string_view section, const ch
     std::vector<Splice> splices;
     if (!Plan(text, section, key, value, splices)) return EditResult::Unchanged;
     size_t mark = MarkLength(e);
-    out = Apply(
+    Apply(
         bytes, splices, [&](size_t at) { return mark + from[at]; },
         [&](const std::string &s) {
             return e == Encoding::Utf8 ? cp1252::ToUtf8(s) : cp1252::ToUtf16(s, e == Encoding::Utf16Be);
-        });
+        },
+        out);
     return EditResult::Changed;
 }
 

@@ -88,71 +88,106 @@ TEST_F(Profiles, ChangesFromElsewhereAreNeverAnsweredStale) {
     std::vector<Place> places = {{"scratch folder", root}};
     char shm[] = "/dev/shm/zvprof.XXXXXX";
     if (fs::is_directory("/dev/shm") && mkdtemp(shm)) places.push_back({"tmpfs", shm});
-    scratch.MapDrives("C=" + root + ";D=" + places.back().folder);
-    for (const Place &place : places) {
-        const std::string dir = place.folder, file = dir + "/b.ini";
-        const char *name = dir == root ? "C:\\b.ini" : "D:\\b.ini";
-        // Each change keeps the size of the text, so only the times and the
-        // inode can tell.
-        struct Change {
-            const char *what;
-            std::function<void()> make;
-        };
-        const std::vector<Change> changes = {
-            {"another process's write",
-             [&] {
-                 EXPECT_EQ(InChild([&] { return WritePrivateProfileString("S", "k", "v2", name) ? 0 : 1; }),
-                           0);
-             }},
-            {"a replacement by rename",
-             [&] {
-                 Spit(file + ".tmp", "[S]\nk=v3\n");
-                 ASSERT_EQ(rename((file + ".tmp").c_str(), file.c_str()), 0);
-             }},
-            {"an editor in place, times put back", [&] { RewriteInPlace(file, "[S]\nk=v4\n"); }},
-            {"a new file in the old one's place, which may reuse its inode",
-             [&] {
-                 ASSERT_EQ(unlink(file.c_str()), 0);
-                 Spit(file, "[S]\nk=v5\n");
-             }},
-            {"a change in place through another hard link, times put back",
-             [&] {
-                 fs::create_hard_link(file, dir + "/other.ini");
-                 RewriteInPlace(dir + "/other.ini", "[S]\nk=v6\n");
-                 fs::remove(dir + "/other.ini");
-             }},
-            {"a link swapped to another file of the same size and times",
-             [&] {
-                 // b.ini becomes a link: first to the old text, read, then to
-                 // a copy with the new text and the same times.
-                 fs::rename(file, dir + "/old.ini");
-                 fs::create_symlink("old.ini", file);
-                 EXPECT_EQ(Value("S", "k", "-", name), "v1");
-                 Spit(dir + "/new.ini", "[S]\nk=v7\n");
-                 struct stat st;
-                 ASSERT_EQ(stat((dir + "/old.ini").c_str(), &st), 0);
-                 struct timespec times[2] = {st.st_atim, st.st_mtim};
-                 ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/new.ini").c_str(), times, 0), 0);
-                 fs::create_symlink("new.ini", dir + "/swap.ini");
-                 fs::rename(dir + "/swap.ini", file);
-             }},
-        };
-        for (bool settled : {false, true}) {
-            for (size_t i = 0; i < changes.size(); ++i) {
-                SCOPED_TRACE(std::string(place.what) + ": " + changes[i].what +
-                             (settled ? ", file settled" : ", right after writing"));
-                for (const char *f : {"b.ini", "old.ini", "new.ini"}) fs::remove(dir + "/" + f);
-                Spit(file, "[S]\nk=v1\n");
-                if (settled) LetTheClockMove();
-                EXPECT_EQ(Value("S", "k", "-", name), "v1");
-                changes[i].make();
-                std::string want = "v" + std::to_string(i + 2);
-                EXPECT_EQ(Value("S", "k", "-", name), want);
-                EXPECT_EQ(Value("S", "k", "-", name), want);
+    // Z: at "/" lets a name in the working directory be looked at there.
+    scratch.MapDrives("C=" + root + ";D=" + places.back().folder + ";Z=/");
+    for (const Place &place : places)
+        for (bool here : {false, true}) {
+            const std::string dir = place.folder, file = dir + "/b.ini";
+            const char *name = here ? ".\\b.ini" : dir == root ? "C:\\b.ini" : "D:\\b.ini";
+            ASSERT_EQ(chdir(dir.c_str()), 0);
+            // Each change keeps the size of the text, so only the times and the
+            // inode can tell.
+            struct Change {
+                const char *what;
+                std::function<void()> make;
+            };
+            const std::vector<Change> changes = {
+                {"another process's write",
+                 [&] {
+                     EXPECT_EQ(
+                         InChild([&] { return WritePrivateProfileString("S", "k", "v2", name) ? 0 : 1; }), 0);
+                 }},
+                {"a replacement by rename",
+                 [&] {
+                     Spit(file + ".tmp", "[S]\nk=v3\n");
+                     ASSERT_EQ(rename((file + ".tmp").c_str(), file.c_str()), 0);
+                 }},
+                {"an editor in place, times put back", [&] { RewriteInPlace(file, "[S]\nk=v4\n"); }},
+                {"a new file in the old one's place, which may reuse its inode",
+                 [&] {
+                     ASSERT_EQ(unlink(file.c_str()), 0);
+                     Spit(file, "[S]\nk=v5\n");
+                 }},
+                {"a change in place through another hard link, times put back",
+                 [&] {
+                     fs::create_hard_link(file, dir + "/other.ini");
+                     RewriteInPlace(dir + "/other.ini", "[S]\nk=v6\n");
+                     fs::remove(dir + "/other.ini");
+                 }},
+                {"a link swapped to another file of the same size and times",
+                 [&] {
+                     // b.ini becomes a link: first to the old text, read, then to
+                     // a copy with the new text and the same times.
+                     fs::rename(file, dir + "/old.ini");
+                     fs::create_symlink("old.ini", file);
+                     EXPECT_EQ(Value("S", "k", "-", name), "v1");
+                     Spit(dir + "/new.ini", "[S]\nk=v7\n");
+                     struct stat st;
+                     ASSERT_EQ(stat((dir + "/old.ini").c_str(), &st), 0);
+                     struct timespec times[2] = {st.st_atim, st.st_mtim};
+                     ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/new.ini").c_str(), times, 0), 0);
+                     fs::create_symlink("new.ini", dir + "/swap.ini");
+                     fs::rename(dir + "/swap.ini", file);
+                 }},
+            };
+            for (bool settled : {false, true}) {
+                for (size_t i = 0; i < changes.size(); ++i) {
+                    SCOPED_TRACE(std::string(place.what) + ", " + name + ": " + changes[i].what +
+                                 (settled ? ", file settled" : ", right after writing"));
+                    for (const char *f : {"b.ini", "old.ini", "new.ini"}) fs::remove(dir + "/" + f);
+                    Spit(file, "[S]\nk=v1\n");
+                    if (settled) LetTheClockMove();
+                    EXPECT_EQ(Value("S", "k", "-", name), "v1");
+                    changes[i].make();
+                    std::string want = "v" + std::to_string(i + 2);
+                    EXPECT_EQ(Value("S", "k", "-", name), want);
+                    EXPECT_EQ(Value("S", "k", "-", name), want);
+                }
             }
         }
-    }
+    ASSERT_TRUE(scratch.Enter());
     if (places.size() > 1) fs::remove_all(shm);
+}
+
+// A name in the working directory (".\x.ini") is looked at there by its
+// own name: the copy kept of a file elsewhere never answers for it, not
+// when the working directory changes to a file of the same size and
+// times, not through a link that leads off its drive, and not when no
+// drive holds the working directory, which puts the name on a drive's root.
+TEST_F(Profiles, NameInTheWorkingDirectoryFollowsIt) {
+    scratch.MakeFolders({"drive", "drive/here", "outside"});
+    const std::string here = root + "/drive/here", outside = root + "/outside";
+    Spit(outside + "/x.ini", "[S]\nk=outside\n");
+    Spit(here + "/x.ini", "[S]\nk=here....\n");
+    fs::last_write_time(here + "/x.ini", fs::last_write_time(outside + "/x.ini"));
+    scratch.MapDrives("C=" + root + "/drive;Z=/");
+    LetTheClockMove();
+    ASSERT_TRUE(scratch.Enter("outside"));
+    EXPECT_EQ(Value("S", "k", "-", ".\\x.ini"), "outside");
+    EXPECT_EQ(Value("S", "k", "-", ".\\x.ini"), "outside");
+    ASSERT_TRUE(scratch.Enter("drive/here"));
+    EXPECT_EQ(Value("S", "k", "-", ".\\x.ini"), "here....");
+    EXPECT_EQ(Value("S", "k", "-", "./.\\x.ini. "), "here....");
+    // A link to the kept file outside C:, the drive the working directory is on.
+    fs::remove(here + "/x.ini");
+    fs::create_symlink("../../outside/x.ini", here + "/x.ini");
+    EXPECT_EQ(Value("S", "k", "-", ".\\x.ini"), "-");
+    // No drive holds the working directory: the name is C:'s root's, which has none.
+    scratch.MapDrives("C=" + root + "/drive");
+    ASSERT_TRUE(scratch.Enter("outside"));
+    EXPECT_EQ(Value("S", "k", "-", ".\\x.ini"), "-");
+    Spit(root + "/drive/x.ini", "[S]\nk=root\n");
+    EXPECT_EQ(Value("S", "k", "-", ".\\x.ini"), "root");
 }
 
 TEST_F(Profiles, DriveFolderRetargetedIsFollowed) {

@@ -262,7 +262,7 @@ struct OneBit {
     HDC dc;
     HBITMAP bitmap;
     HGDIOBJ stock;
-    std::shared_ptr<win32::BitmapObject> object;
+    win32::BitmapObject *object = nullptr;  // held by the handle table while the bitmap lives
 };
 
 // On a one-bit bitmap a pen's and the text's colour are black or white,

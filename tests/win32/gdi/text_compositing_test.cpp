@@ -117,17 +117,20 @@ TEST(TextCompositing, MatchesTheRasterisersLineOutsideOverlaps) {
 }
 
 // Every coverage over every channel value, in runs of every length the
-// compositor treats apart (single pixels, groups of four and eight with the
-// pixels left over, long runs): each channel is the source and the
-// destination weighted by the coverage, each product rounded to the nearest.
+// compositor treats apart (single pixels, groups of four, eight and sixteen
+// with the pixels left over, long runs), and over white, which the widest
+// form takes apart: each channel is the source and the destination weighted
+// by the coverage, each product rounded to the nearest.
 TEST(TextCompositing, SpanWeighsEachChannelByItsCoverage) {
     const uint32_t solids[] = {0xff000000u, 0xff123456u, 0xffffffffu, 0xff80ff01u};
     const long lengths[] = {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 259};
-    const win32::SpanForm forms[] = {win32::SpanForm::Scalar, win32::SpanForm::Sse2, win32::SpanForm::Avx2};
+    const win32::SpanForm forms[] = {win32::SpanForm::Scalar, win32::SpanForm::Sse2, win32::SpanForm::Avx2,
+                                     win32::SpanForm::Avx512};
     for (win32::SpanForm form : forms)
         for (uint32_t solid : solids) {
             for (long length : lengths) {
-                for (uint32_t value = 0; value < 256; value += 15) {
+                // 256: a white destination.
+                for (uint32_t value = 0; value <= 256; value += value == 255 ? 1 : 15) {
                     // All 256 coverages pass through each place of the run in turn,
                     // between runs of 0 and of 255 as inside a glyph.
                     for (uint32_t first = 0; first < 256; first += length) {
@@ -138,8 +141,9 @@ TEST(TextCompositing, SpanWeighsEachChannelByItsCoverage) {
                         }
                         std::vector<uint32_t> dst(static_cast<size_t>(length));
                         for (long i = 0; i < length; ++i)
-                            dst[size_t(i)] =
-                                0xff000000u | (value << 16) | ((255 - value) << 8) | ((value + i) & 0xff);
+                            dst[size_t(i)] = value == 256 ? 0xffffffffu
+                                                          : 0xff000000u | (value << 16) |
+                                                                ((255 - value) << 8) | ((value + i) & 0xff);
                         std::vector<uint32_t> before = dst;
                         if (!win32::CompositeSpanAs(form, dst.data(), cover.data(), length, solid)) continue;
                         for (size_t i = 0; i < dst.size(); ++i) {
@@ -177,41 +181,48 @@ TEST(TextCompositing, LineEqualsItsGlyphsRowByRowAcrossEdgesAndClips) {
         {-29, 3, 40, {17, 5, 101, 33}},   {-96, -30, 80, {0, 0, w, h}},  // a clip; large glyphs
         {-19, 150, 60, {150, 0, 157, h}},                                // a clip narrower than a group
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.height << " at " << c.x << "," << c.y);
-        MemoryDc m(w, h);
-        HFONT font = MakeFont("Times New Roman", c.height, FW_BOLD);
-        HGDIOBJ old = SelectObject(m.dc, font);
-        auto dc = win32::FindDc(m.dc);
-        win32::RealizedFont f;
-        ASSERT_TRUE(win32::RealizeFont(*dc, &f));
-        win32::FontGlyphs &glyphs = win32::GlyphsFor(f);
-        const char *text = "Wavy fiji lines, WAVE";
-        int length = static_cast<int>(std::strlen(text));
-        // A background that is not one colour, so that every pixel's own value counts.
-        for (int i = 0; i < w * h; ++i) m.bits[i] = 0xff000000u | (uint32_t(i) * 2654435761u >> 8);
-        std::vector<uint32_t> want(m.bits, m.bits + w * h);
-        double pen = c.x;
-        for (int i = 0; i < length; ++i) {
-            const win32::CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
-            const win32::GlyphImage &im = g.image;
-            long ox = long(std::floor(pen + 0.5)) + im.left, oy = long(std::floor(c.y + 0.5)) + im.top;
-            pen += g.advance;
-            long x0 = std::max({0L, c.clip.left, ox}), x1 = std::min({long(w), c.clip.right, ox + im.width});
-            long y0 = std::max({0L, c.clip.top, oy}), y1 = std::min({long(h), c.clip.bottom, oy + im.height});
-            for (long y = y0; y < y1 && x0 < x1; ++y)
-                win32::CompositeSpan(&want[size_t(y * w + x0)],
-                                     &im.alpha[size_t((y - oy) * im.width + (x0 - ox))], x1 - x0,
-                                     0xff102030u);
+    // Black over white as well: the widest form takes it apart.
+    for (const Case &c : cases)
+        for (bool plain : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.height << " at " << c.x << "," << c.y << (plain ? ", black on white" : ""));
+            MemoryDc m(w, h);
+            HFONT font = MakeFont("Times New Roman", c.height, FW_BOLD);
+            HGDIOBJ old = SelectObject(m.dc, font);
+            auto dc = win32::FindDc(m.dc);
+            win32::RealizedFont f;
+            ASSERT_TRUE(win32::RealizeFont(*dc, &f));
+            win32::FontGlyphs &glyphs = win32::GlyphsFor(f);
+            const char *text = "Wavy fiji lines, WAVE";
+            int length = static_cast<int>(std::strlen(text));
+            // A background that is not one colour, so that every pixel's own value counts.
+            for (int i = 0; i < w * h; ++i)
+                m.bits[i] = plain ? 0xffffffffu : 0xff000000u | (uint32_t(i) * 2654435761u >> 8);
+            const COLORREF color = plain ? RGB(0, 0, 0) : RGB(0x10, 0x20, 0x30);
+            std::vector<uint32_t> want(m.bits, m.bits + w * h);
+            double pen = c.x;
+            for (int i = 0; i < length; ++i) {
+                const win32::CachedGlyph &g = glyphs.ImagedGlyph(static_cast<unsigned char>(text[i]));
+                const win32::GlyphImage &im = g.image;
+                long ox = long(std::floor(pen + 0.5)) + im.left, oy = long(std::floor(c.y + 0.5)) + im.top;
+                pen += g.advance;
+                long x0 = std::max({0L, c.clip.left, ox}),
+                     x1 = std::min({long(w), c.clip.right, ox + im.width});
+                long y0 = std::max({0L, c.clip.top, oy}),
+                     y1 = std::min({long(h), c.clip.bottom, oy + im.height});
+                for (long y = y0; y < y1 && x0 < x1; ++y)
+                    win32::CompositeSpan(&want[size_t(y * w + x0)],
+                                         &im.alpha[size_t((y - oy) * im.width + (x0 - ox))], x1 - x0,
+                                         win32::SolidPixel(color));
+            }
+            auto bitmap = win32::FindAs<win32::BitmapObject>(m.bitmap, win32::ObjectKind::Bitmap);
+            win32::CompositeGlyphs(*bitmap, glyphs, text, length, c.x, c.y, color, c.clip);
+            int differ = 0;
+            for (int i = 0; i < w * h; ++i) differ += m.bits[i] != want[size_t(i)];
+            EXPECT_EQ(differ, 0);
+            SelectObject(m.dc, old);
+            DeleteObject(font);
         }
-        auto bitmap = win32::FindAs<win32::BitmapObject>(m.bitmap, win32::ObjectKind::Bitmap);
-        win32::CompositeGlyphs(*bitmap, glyphs, text, length, c.x, c.y, RGB(0x10, 0x20, 0x30), c.clip);
-        int differ = 0;
-        for (int i = 0; i < w * h; ++i) differ += m.bits[i] != want[size_t(i)];
-        EXPECT_EQ(differ, 0);
-        SelectObject(m.dc, old);
-        DeleteObject(font);
-    }
 }
 
 void Keep(HDC, const win32::DrawEvent &e, void *data) {

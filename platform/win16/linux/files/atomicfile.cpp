@@ -95,7 +95,8 @@ bool SameFile(const struct stat &a, const struct stat &b) {
 // The folder's own entries reach the disk, so that a rename survives a
 // power loss.
 void SyncFolder(int folder) {
-    Fd fd = Reopen(folder, O_RDONLY | O_DIRECTORY);
+    if (fsync(folder) == 0 || errno != EBADF) return;
+    Fd fd = Reopen(folder, O_RDONLY | O_DIRECTORY);  // a handle that only names it
     if (fd.ok()) fsync(fd.get());
 }
 
@@ -194,23 +195,55 @@ void UnmakeRoot(const std::vector<std::string> &made) {
 
 enum class Step { Done, Failed, Again };
 
-Step ChangeExisting(Fd handle, const std::string &root, const Edit &edit, Clock::time_point deadline) {
+// The old and new texts of a write, kept from one write to the next, so
+// that writing a file again takes no fresh pages (each would fault in
+// anew); those of a large file are given back after its write.
+constexpr size_t kKeptBuffer = size_t(4) << 20;
+
+struct TextBuffers {
+    std::string old, text;
+};
+
+class KeptTexts {
+public:
+    // The old text keeps its length, so that reading one of about the same
+    // length does not clear it first.
+    KeptTexts() : buffers_(Buffers()) { buffers_.text.clear(); }
+    ~KeptTexts() {
+        for (std::string *s : {&buffers_.old, &buffers_.text})
+            if (s->capacity() > kKeptBuffer) std::string().swap(*s);
+    }
+    KeptTexts(const KeptTexts &) = delete;
+    KeptTexts &operator=(const KeptTexts &) = delete;
+    std::string &old() { return buffers_.old; }
+    std::string &text() { return buffers_.text; }
+
+private:
+    static TextBuffers &Buffers() {
+        static thread_local TextBuffers buffers;
+        return buffers;
+    }
+    TextBuffers &buffers_;
+};
+
+Step ChangeExisting(Fd handle, const std::string &real, const std::string &root, const Edit &edit,
+                    Clock::time_point deadline) {
     struct stat st;
     if (fstat(handle.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Step::Failed;
     // A file without any write permission is read-only to every user.
     if ((st.st_mode & 0222) == 0) return Step::Failed;
     Fd fd = Reopen(handle.get(), O_RDWR);
-    std::optional<std::string> real = PathOf(handle.get());
-    if (!fd.ok() || !real) return Step::Failed;
-    std::string name = NameOf(*real);
-    Fd folder = OpenBeneath(FolderOf(*real), root, true);
+    if (!fd.ok()) return Step::Failed;
+    std::string name = NameOf(real);
+    Fd folder = OpenBeneath(FolderOf(real), root, true);
     if (!folder.ok()) return Step::Failed;
     if (!LockBy(fd.get(), LOCK_EX, deadline)) return Step::Failed;
     struct stat named;
     if (fstatat(folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(named, st))
         return Step::Again;  // replaced while we waited: lock the file that is there now
     if (fstat(fd.get(), &st) != 0) return Step::Failed;
-    std::string old, text;
+    KeptTexts texts;
+    std::string &old = texts.old(), &text = texts.text();
     RemoveLeftovers(folder.get());
     if (!ReadAll(fd.get(), old)) return Step::Failed;
     if (!edit(old, text)) return Step::Done;
@@ -302,6 +335,12 @@ bool StillSame(const std::string &path, const FileIdentity &known) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityOf(st) == known;
 }
 
+std::optional<FileIdentity> IdentityHere(const char *name) {
+    struct stat st;
+    if (fstatat(AT_FDCWD, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return IdentityOf(st);
+}
+
 std::optional<std::string> ReadWholeFile(const std::string &path, const std::string &root) {
     IdentifiedRead r = ReadWholeFileUnless(path, root, nullptr);
     if (r.status != IdentifiedRead::Read) return std::nullopt;
@@ -314,8 +353,9 @@ bool ReplaceFile(const Replacement &where, const Edit &edit) {
     std::string root = RealFolder(where.root).value_or(where.root);
     // The first attempt is made whatever the wait: a wait of 0 tries once.
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        Fd handle = OpenBeneath(where.path, root);
-        Step step = handle.ok()       ? ChangeExisting(std::move(handle), root, edit, deadline)
+        std::string real;
+        Fd handle = OpenBeneath(where.path, root, false, &real);
+        Step step = handle.ok()       ? ChangeExisting(std::move(handle), real, root, edit, deadline)
                     : errno == ENOENT ? CreateNew(where, root, edit)
                                       : Step::Failed;
         if (step != Step::Again) return step == Step::Done;

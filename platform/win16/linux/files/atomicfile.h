@@ -50,6 +50,10 @@ IdentifiedRead ReadWholeFileUnless(const std::string &path, const std::string &r
 // by the one look at the disk that tells.
 bool StillSame(const std::string &path, const FileIdentity &known);
 
+// The identity of the regular file called name in the working directory,
+// not followed should it be a link; nothing for any other.
+std::optional<FileIdentity> IdentityHere(const char *name);
+
 using Edit = std::function<bool(const std::string &old, std::string &text)>;
 
 struct Replacement {

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -84,5 +85,12 @@ std::optional<ProfilePlace> ProfileNameToPlace(const std::string &name, bool exa
 // True when name has no drive and no directory, so that it is looked for
 // in the Windows directory.
 bool IsBareName(const std::string &name);
+
+// The file name a profile name stands for in the working directory,
+// wherever that is: for a name of "." folders and a file name (".\x.ini")
+// while a drive stands for "/", so that every working directory lies on a
+// drive and the name's place is always the working directory's file of that
+// name (a part of name); nothing for any other name.
+std::optional<std::string_view> NameInWorkingDirectory(std::string_view name);
 
 }  // namespace zv::drives

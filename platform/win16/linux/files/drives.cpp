@@ -196,36 +196,48 @@ DriveMap ParseDriveMap(const std::string &setting) {
     return map;
 }
 
-std::string HomeFolder() {
+namespace {
+
+const char *HomeText() {
     const char *home = getenv("HOME");
     if (home && *home) return home;
     if (struct passwd *pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return "";
 }
 
+}  // namespace
+
+std::string HomeFolder() { return HomeText(); }
+
 namespace {
 
-// The map as the environment gives it, parsed once for each setting.
+struct MapSetting {
+    std::string setting, home;
+    std::shared_ptr<const DriveMap> map;
+};
+
+std::mutex mapLock;
+MapSetting mapSetting;
+
+// The map as the environment gives it, parsed once for each setting; the
+// settings are compared as they are, so that the usual read copies nothing.
 std::shared_ptr<const DriveMap> KeptDriveMap() {
-    static std::mutex lock;
-    static std::string setting, home;
-    static std::shared_ptr<const DriveMap> map;
-    const char *now = secure_getenv("ZVEXT_DRIVES");
-    std::string value = now ? now : "";
-    std::string homeNow = value.empty() ? HomeFolder() : std::string();
-    std::lock_guard<std::mutex> guard(lock);
-    if (map && value == setting && homeNow == home) return map;
+    const char *value = secure_getenv("ZVEXT_DRIVES");
+    if (!value) value = "";
+    const char *home = *value ? "" : HomeText();
+    std::lock_guard<std::mutex> guard(mapLock);
+    MapSetting &kept = mapSetting;
+    if (kept.map && strcmp(kept.setting.c_str(), value) == 0 && strcmp(kept.home.c_str(), home) == 0)
+        return kept.map;
     auto fresh = std::make_shared<DriveMap>();
-    if (!value.empty()) {
+    if (*value) {
         *fresh = ParseDriveMap(value);
     } else {
-        if (!homeNow.empty()) fresh->folders[3] = homeNow;
+        if (*home) fresh->folders[3] = home;
         fresh->folders[26] = "/";
     }
-    setting = value;
-    home = homeNow;
-    map = fresh;
-    return map;
+    kept = MapSetting{value, home, fresh};
+    return kept.map;
 }
 
 }  // namespace
@@ -287,6 +299,33 @@ std::optional<std::string> DosDirectory(const DriveMap &map, const std::string &
 bool IsBareName(const std::string &name) {
     if (name.size() >= 2 && name[1] == ':') return false;
     return std::none_of(name.begin(), name.end(), IsSeparator);
+}
+
+// Locate puts such a name in the deepest drive folder that holds the working
+// directory, below it as the working directory is: the working directory's
+// own file. With a drive at "/" one always holds it.
+std::optional<std::string_view> NameInWorkingDirectory(std::string_view name) {
+    size_t at = 0;
+    bool dotted = false;
+    while (at + 1 < name.size() && name[at] == '.' && IsSeparator(name[at + 1])) {
+        at += 2;
+        while (at < name.size() && IsSeparator(name[at])) ++at;
+        dotted = true;
+    }
+    std::string_view file = name.substr(at);
+    if (!dotted || std::any_of(file.begin(), file.end(), IsSeparator)) return std::nullopt;
+    // The file's name as TrimProfileComponents takes it; one of periods
+    // alone names no file or a folder.
+    size_t end = file.find_last_not_of(". ");
+    if (end == std::string_view::npos) return std::nullopt;
+    // The map without a setting has Z: at "/".
+    const char *setting = secure_getenv("ZVEXT_DRIVES");
+    if (setting && *setting) {
+        std::shared_ptr<const DriveMap> map = KeptDriveMap();
+        auto root = [](const std::string &f) { return f.size() == 1 && f[0] == '/'; };
+        if (std::none_of(map->folders.begin(), map->folders.end(), root)) return std::nullopt;
+    }
+    return file.substr(0, end + 1);
 }
 
 namespace {

@@ -95,14 +95,18 @@ bool Beneath(const std::string &real, const std::string &root) {
            (real.size() > root.size() && real.compare(0, root.size(), root) == 0 && real[root.size()] == '/');
 }
 
-Fd OpenBeneath(const std::string &path, const std::string &root, bool folder) {
-    Fd fd(open(path.c_str(), O_PATH | O_CLOEXEC | (folder ? O_DIRECTORY : 0)));
+Fd OpenBeneath(const std::string &path, const std::string &root, bool folder, std::string *real) {
+    // A folder opened for reading blocks on nothing and shows its kind.
+    Fd fd(folder ? open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+    if (!fd.ok() && (!folder || errno == EACCES))
+        fd = Fd(open(path.c_str(), O_PATH | O_CLOEXEC | (folder ? O_DIRECTORY : 0)));
     if (!fd.ok()) return fd;
-    std::optional<std::string> real = PathOf(fd.get());
-    if (!real || !Beneath(*real, root)) {
+    std::optional<std::string> at = PathOf(fd.get());
+    if (!at || !Beneath(*at, root)) {
         errno = EXDEV;
         return Fd();
     }
+    if (real) *real = std::move(*at);
     return fd;
 }
 

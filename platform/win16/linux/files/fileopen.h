@@ -71,8 +71,11 @@ bool Beneath(const std::string &real, const std::string &root);
 // A handle that names path, its links followed, without opening it for
 // reading or writing (so a FIFO or a device is not touched); invalid with
 // errno EXDEV when the real path lies outside root (a real path), with
-// ENOENT when nothing is there.
-Fd OpenBeneath(const std::string &path, const std::string &root, bool folder = false);
+// ENOENT when nothing is there. A folder's handle is open for reading
+// where the caller may read the folder, so that it can be listed and
+// flushed as it is. real, when given, receives the real path.
+Fd OpenBeneath(const std::string &path, const std::string &root, bool folder = false,
+               std::string *real = nullptr);
 
 // Opens the file a handle of OpenBeneath names, for flags (O_RDONLY, O_RDWR,
 // ...): the same file, whatever has happened to its name since.

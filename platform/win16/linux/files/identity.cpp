@@ -22,6 +22,7 @@ bool AttributeNames(int fd, std::vector<std::string> &names) {
     for (;;) {
         ssize_t size = flistxattr(fd, nullptr, 0);
         if (size < 0) return errno == ENOTSUP;
+        if (size == 0) return true;
         std::string list(size_t(size), '\0');
         ssize_t n = flistxattr(fd, list.data(), list.size());
         if (n < 0 && errno == ERANGE) continue;  // grew in between

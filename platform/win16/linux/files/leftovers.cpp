@@ -59,11 +59,14 @@ Fd CreateTemporary(int folder, mode_t mode, std::string &name) {
 }
 
 void RemoveLeftovers(int folder) {
-    Fd listing = Reopen(folder, O_RDONLY | O_DIRECTORY);
-    if (!listing.ok()) return;
-    DIR *dir = fdopendir(listing.get());
+    // Listed through a copy of its handle, from the start: OpenBeneath opens
+    // a folder for reading wherever it may be read, and one that may not be
+    // read cannot be listed at all.
+    Fd listing(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    DIR *dir = listing.ok() ? fdopendir(listing.get()) : nullptr;
     if (!dir) return;
     listing.release();
+    rewinddir(dir);
     while (struct dirent *e = readdir(dir)) {
         pid_t pid = WriterOf(e->d_name);
         if (pid == 0 || pid == getpid() || Runs(pid)) continue;

@@ -34,6 +34,10 @@ bool FolderExists(const std::string &path) {
 // The parsed file, kept while it stays the same file; null for none.
 std::shared_ptr<const profiles::ParsedProfile> ReadProfile(const char *fileName) {
     if (!fileName || NamesFolder(fileName)) return nullptr;
+    // A name in the working directory is looked at by its own name there,
+    // whatever the working directory is.
+    if (std::optional<std::string_view> here = drives::NameInWorkingDirectory(fileName))
+        if (auto kept = profiles::ReadKeptHere(*here)) return kept;
     // A kept copy answers through the name as given, when the disk has it
     // in that case: one look at the disk.
     std::optional<drives::ProfilePlace> place = drives::ProfileNameToPlace(fileName, true);

@@ -6,6 +6,9 @@
 #include "atomicfile.h"
 #include "core/inifile.h"
 
+#include <limits.h>
+#include <string.h>
+
 #include <algorithm>
 #include <list>
 #include <new>
@@ -101,6 +104,23 @@ std::shared_ptr<const ParsedProfile> ReadKept(const std::string &path, const std
     if (it == kept.end() || !files::StillSame(path, it->identity)) return nullptr;
     kept.splice(kept.begin(), kept, it);
     return kept.front().parsed;
+}
+
+std::shared_ptr<const ParsedProfile> ReadKeptHere(std::string_view name) {
+    // A name longer than a file's name can be is no file's.
+    char file[NAME_MAX + 1];
+    if (name.empty() || name.size() > NAME_MAX) return nullptr;
+    memcpy(file, name.data(), name.size());
+    file[name.size()] = '\0';
+    std::optional<files::FileIdentity> here = files::IdentityHere(file);
+    if (!here) return nullptr;
+    std::lock_guard<std::mutex> guard(lock);
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->identity == *here) {
+            kept.splice(kept.begin(), kept, it);
+            return kept.front().parsed;
+        }
+    return nullptr;
 }
 
 void Forget(const std::string &path, const std::string &root) {

@@ -43,6 +43,11 @@ std::shared_ptr<const ParsedProfile> ReadParsed(const std::string &path, const s
 // whose links still lead to that file.
 std::shared_ptr<const ParsedProfile> ReadKept(const std::string &path, const std::string &root);
 
+// The copy kept of the file called name in the working directory (a name
+// of NameInWorkingDirectory's), when it is there unchanged: the kept file
+// with that file's identity, by one look at the disk.
+std::shared_ptr<const ParsedProfile> ReadKeptHere(std::string_view name);
+
 // Drops the copy kept of that file (after this process changed it).
 void Forget(const std::string &path, const std::string &root);
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "objects.h"
@@ -43,9 +43,36 @@ inline void FillRow(uint32_t *row, long count, uint32_t pixel) {
     std::fill(row, row + count, pixel);
 }
 
-void FillBox(BitmapObject &b, const DeviceBox &box, uint32_t pixel) {
+void FillBoxSse2(BitmapObject &b, const DeviceBox &box, uint32_t pixel) {
     for (long y = box.top; y < box.bottom; ++y) FillRow(Row(b, y) + box.left, box.right - box.left, pixel);
 }
+
+#if defined(__x86_64__)
+// Where AVX-512 runs: sixteen pixels a store, the row's last group masked
+// to its end.
+__attribute__((target("avx512f"))) void FillBoxAvx512(BitmapObject &b, const DeviceBox &box, uint32_t pixel) {
+    const __m512i v = _mm512_set1_epi32(static_cast<int>(pixel));
+    long count = box.right - box.left, rest = count & 15, whole = count - rest;
+    const __mmask16 last = static_cast<__mmask16>((1u << rest) - 1);
+    for (long y = box.top; y < box.bottom; ++y) {
+        uint32_t *row = Row(b, y) + box.left;
+        for (long i = 0; i < whole; i += 16) _mm512_storeu_si512(row + i, v);
+        if (rest) _mm512_mask_storeu_epi32(row + whole, last, v);
+    }
+}
+#endif
+
+using FillFunction = void (*)(BitmapObject &, const DeviceBox &, uint32_t);
+
+FillFunction ChosenFill() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return FillBoxAvx512;
+#endif
+    return FillBoxSse2;
+}
+
+const FillFunction FillBox = ChosenFill();
 
 }  // namespace
 

@@ -21,7 +21,7 @@ void Hold(DcState &s, int delta) {
 Selection Stock(int index) {
     Selection s;
     s.handle = GetStockObject(index);
-    s.object = FindObject(s.handle);
+    s.object = ShareObject(s.handle);
     return s;
 }
 
@@ -36,7 +36,7 @@ DcState DefaultState() {
 // A memory context draws into the bitmap selected into it.
 void RetargetBitmap(HDC handle, DeviceContext &dc) {
     if (dc.info.kind != DeviceKind::Memory) return;
-    auto bitmap = std::static_pointer_cast<BitmapObject>(dc.state.bitmap.object);
+    auto *bitmap = static_cast<BitmapObject *>(dc.state.bitmap.object.get());
     if (!bitmap || !bitmap->surface) {
         SetDeviceTarget(handle, nullptr);
         return;
@@ -60,7 +60,7 @@ DeviceContext::~DeviceContext() {
     if (target) cairo_destroy(target);
 }
 
-std::shared_ptr<DeviceContext> FindDc(HDC dc) { return FindAs<DeviceContext>(dc, ObjectKind::Dc); }
+DeviceContext *FindDc(HDC dc) { return FindAs<DeviceContext>(dc, ObjectKind::Dc); }
 
 Affine WorldToDevice(const DeviceContext &dc) {
     return Compose(FromXform(dc.state.world), PageToDevice(dc.state.mapping));
@@ -72,7 +72,7 @@ HDC CreateDeviceContext(const DeviceInfo &info) {
     dc->state = DefaultState();
     if (info.kind == DeviceKind::Memory) {
         dc->state.bitmap.handle = DefaultBitmap();
-        dc->state.bitmap.object = FindObject(dc->state.bitmap.handle);
+        dc->state.bitmap.object = ShareObject(dc->state.bitmap.handle);
     }
     Hold(dc->state, +1);
     return static_cast<HDC>(AddObject(dc));
@@ -193,7 +193,9 @@ BOOL WINAPI RestoreDC(HDC handle, int which) {
     // back from the most recent one.
     long long index = which > 0 ? which - 1LL : depth + which;
     if (which == 0 || index < 0 || index >= depth) return FALSE;
-    DcState state = dc->saved[static_cast<size_t>(index)];
+    // Moved out, not copied: the states after it go, and no selection's
+    // count is taken only to be dropped.
+    DcState state = std::move(dc->saved[static_cast<size_t>(index)]);
     dc->saved.resize(static_cast<size_t>(index));
     ReplaceState(handle, *dc, std::move(state));
     return TRUE;
@@ -231,7 +233,7 @@ int WINAPI GetDeviceCaps(HDC handle, int index) {
 
 HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ objectHandle) {
     auto dc = FindDc(handle);
-    auto object = FindObject(objectHandle);
+    GdiObject *object = FindObject(objectHandle);
     if (!dc || !object) return nullptr;
     Selection *slot = nullptr;
     switch (object->kind) {
@@ -242,18 +244,19 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ objectHandle) {
         // Only a memory context takes a bitmap, and a bitmap serves one
         // context (the default bitmap serves them all).
         if (dc->info.kind != DeviceKind::Memory) return nullptr;
-        if (!object->stock && object->selectedCount > 0 && dc->state.bitmap.object != object) return nullptr;
+        if (!object->stock && object->selectedCount > 0 && dc->state.bitmap.object.get() != object)
+            return nullptr;
         slot = &dc->state.bitmap;
         break;
     case ObjectKind::Dc: return nullptr;
     }
-    Selection previous = *slot;
+    void *previous = slot->handle;
     object->selectedCount += 1;
-    if (previous.object) previous.object->selectedCount -= 1;
+    if (slot->object) slot->object->selectedCount -= 1;
     slot->handle = objectHandle;
-    slot->object = std::move(object);
+    if (slot->object.get() != object) slot->object = ShareObject(objectHandle);
     RetargetBitmap(handle, *dc);
-    return previous.handle;
+    return previous;
 }
 
 HGDIOBJ WINAPI GetCurrentObject(HDC handle, UINT type) {

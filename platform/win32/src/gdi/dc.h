@@ -46,7 +46,8 @@ struct DeviceContext : GdiObject {
     void *hookData = nullptr;
 };
 
-std::shared_ptr<DeviceContext> FindDc(HDC dc);
+// The context behind a handle, or null (the table holds it, as FindObject's).
+DeviceContext *FindDc(HDC dc);
 
 // World (logical) -> device pixels under the context's current state.
 Affine WorldToDevice(const DeviceContext &dc);

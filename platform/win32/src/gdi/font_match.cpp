@@ -102,9 +102,18 @@ const FontMatch *MatchFont(const LOGFONTA &lf, bool stock) {
 }
 
 bool SlantedStyle(const FontMatch &m) {
+    // The metrics of every line of a page ask it of the same match: the last
+    // answer is kept, with what it was made of.
+    static std::string lastStyle;
+    static bool lastOblique = false, known = false, slanted = false;
+    if (known && m.oblique == lastOblique && m.style == lastStyle) return slanted;
     std::string style = Lower(m.style);
-    return m.oblique || style.find("italic") != std::string::npos ||
-           style.find("oblique") != std::string::npos;
+    slanted =
+        m.oblique || style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos;
+    lastStyle = m.style;
+    lastOblique = m.oblique;
+    known = true;
+    return slanted;
 }
 
 std::string FaceDescription(const FontMatch &m) {

@@ -15,8 +15,20 @@ struct Out {
     void Put(char c) {
         if (length < kLimit - 1) buffer[length++] = c;
     }
+    // `n` bytes at once, as many as the limit leaves room for.
+    void Append(const char *text, int n) {
+        int room = kLimit - 1 - length;
+        if (n > room) n = room;
+        if (n <= 0) return;
+        std::memcpy(buffer + length, text, static_cast<size_t>(n));
+        length += n;
+    }
     void Repeat(char c, int n) {
-        for (int i = 0; i < n; ++i) Put(c);
+        int room = kLimit - 1 - length;
+        if (n > room) n = room;
+        if (n <= 0) return;
+        std::memset(buffer + length, c, static_cast<size_t>(n));
+        length += n;
     }
 };
 
@@ -25,10 +37,18 @@ int Digits(uint64_t value, unsigned base, bool upper, char *digits) {
     const char *set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char reversed[24];
     int n = 0;
-    do {
-        reversed[n++] = set[value % base];
-        value /= base;
-    } while (value);
+    if (base == 10) {
+        // A constant divisor: a multiplication, not a division, a digit.
+        do {
+            reversed[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value);
+    } else {
+        do {
+            reversed[n++] = set[value & 15];
+            value >>= 4;
+        } while (value);
+    }
     for (int i = 0; i < n; ++i) digits[i] = reversed[n - 1 - i];
     return n;
 }
@@ -44,7 +64,10 @@ int WINAPI wvsprintfA(LPSTR buffer, LPCSTR format, va_list args) {
     }
     for (const char *p = format; *p; ++p) {
         if (*p != '%') {
-            out.Put(*p);
+            // The text up to the next conversion, copied whole.
+            const char *run = p;
+            while (p[1] && p[1] != '%') ++p;
+            out.Append(run, static_cast<int>(p - run + 1));
             continue;
         }
         const char *start = p++;
@@ -115,7 +138,7 @@ int WINAPI wvsprintfA(LPSTR buffer, LPCSTR format, va_list args) {
         if (text) {
             int pad = width > textLength ? width - textLength : 0;
             if (!left) out.Repeat(' ', pad);
-            for (int i = 0; i < textLength; ++i) out.Put(text[i]);
+            out.Append(text, textLength);
             if (left) out.Repeat(' ', pad);
             continue;
         }
@@ -125,9 +148,9 @@ int WINAPI wvsprintfA(LPSTR buffer, LPCSTR format, va_list args) {
         int pad = width > body ? width - body : 0;
         if (zero && !left && precision < 0) zeros += pad, pad = 0;
         if (!left) out.Repeat(' ', pad);
-        for (int i = 0; i < prefixLength; ++i) out.Put(prefix[i]);
+        out.Append(prefix, prefixLength);
         out.Repeat('0', zeros);
-        for (int i = 0; i < digitCount; ++i) out.Put(digits[i]);
+        out.Append(digits, digitCount);
         if (left) out.Repeat(' ', pad);
     }
     buffer[out.length] = '\0';

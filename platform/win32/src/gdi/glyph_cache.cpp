@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,9 +97,8 @@ FontGlyphs::FontGlyphs(cairo_scaled_font_t *scaled) : scaled_(cairo_scaled_font_
 
 FontGlyphs::~FontGlyphs() { cairo_scaled_font_destroy(scaled_); }
 
-const CachedGlyph &FontGlyphs::Glyph(unsigned char c) {
+const CachedGlyph &FontGlyphs::Look(unsigned char c) {
     CachedGlyph &g = glyphs_[c];
-    if (known_[c]) return g;
     std::string utf8;
     core::cp1252::AppendUtf8(utf8, c == 0 ? U' ' : core::cp1252::ToUnicode(c));
     cairo_glyph_t *glyphs = nullptr;
@@ -116,7 +116,7 @@ const CachedGlyph &FontGlyphs::Glyph(unsigned char c) {
     return g;
 }
 
-const CachedGlyph &FontGlyphs::ImagedGlyph(unsigned char c) {
+const CachedGlyph &FontGlyphs::Image(unsigned char c) {
     Glyph(c);
     CachedGlyph &g = glyphs_[c];
     if (!g.imaged) {
@@ -135,14 +135,32 @@ FontGlyphs &GlyphsFor(const RealizedFont &f) {
     using Key = std::tuple<cairo_font_face_t *, int, double, double, bool>;
     static std::map<Key, std::unique_ptr<FontGlyphs>> fonts;
     Key key{cf, f.ppem, f.ppemX, f.xScale, f.match->oblique};
+    // The fonts of the last few look-ups, in front of the map: a line's text
+    // asks for its font's glyphs more than once.
+    struct Recent {
+        Key key;
+        FontGlyphs *glyphs = nullptr;
+    };
+    static Recent recent[64];
+    size_t h = std::hash<const void *>()(cf) ^ size_t(f.ppem) * 0x9e3779b97f4a7c15ull ^
+               std::hash<double>()(f.ppemX) * 31 ^ std::hash<double>()(f.xScale) * 131 ^
+               size_t(f.match->oblique);
+    Recent &r = recent[(h ^ (h >> 17)) % 64];
+    if (r.glyphs && r.key == key) return *r.glyphs;
     auto it = fonts.find(key);
-    if (it != fonts.end()) return *it->second;
-    // A page uses a few dozen sizes; past the bound start again.
-    if (fonts.size() >= 512) fonts.clear();
-    cairo_t *cr = Scratch();
-    SetFont(cr, f);
-    auto made = std::make_unique<FontGlyphs>(cairo_get_scaled_font(cr));
-    return *fonts.emplace(key, std::move(made)).first->second;
+    if (it == fonts.end()) {
+        // A page uses a few dozen sizes; past the bound start again.
+        if (fonts.size() >= 512) {
+            fonts.clear();
+            for (Recent &e : recent) e.glyphs = nullptr;
+        }
+        cairo_t *cr = Scratch();
+        SetFont(cr, f);
+        it = fonts.emplace(key, std::make_unique<FontGlyphs>(cairo_get_scaled_font(cr))).first;
+    }
+    r.key = key;
+    r.glyphs = it->second.get();
+    return *r.glyphs;
 }
 
 }  // namespace win32

@@ -34,11 +34,14 @@ public:
 
     cairo_scaled_font_t *scaled() const { return scaled_; }
     // The glyph of an ANSI (Windows-1252) character; a NUL draws as a blank.
-    const CachedGlyph &Glyph(unsigned char c);
+    const CachedGlyph &Glyph(unsigned char c) { return known_[c] ? glyphs_[c] : Look(c); }
     // The same with its image rendered.
-    const CachedGlyph &ImagedGlyph(unsigned char c);
+    const CachedGlyph &ImagedGlyph(unsigned char c) { return glyphs_[c].imaged ? glyphs_[c] : Image(c); }
 
 private:
+    const CachedGlyph &Look(unsigned char c);
+    const CachedGlyph &Image(unsigned char c);
+
     cairo_scaled_font_t *scaled_;
     CachedGlyph glyphs_[256];
     bool known_[256] = {};

@@ -34,7 +34,7 @@ void CompositeSpan(uint32_t *dst, const uint8_t *cover, long count, uint32_t sol
 
 // The same through one form of the compositor, whichever this processor
 // would choose (for tests of each); false when it cannot run that form.
-enum class SpanForm { Scalar, Sse2, Avx2 };
+enum class SpanForm { Scalar, Sse2, Avx2, Avx512 };
 bool CompositeSpanAs(SpanForm form, uint32_t *dst, const uint8_t *cover, long count, uint32_t solid);
 
 }  // namespace win32

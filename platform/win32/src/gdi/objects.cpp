@@ -69,7 +69,13 @@ void *AddObject(std::shared_ptr<GdiObject> object) {
     return reinterpret_cast<void *>(value);
 }
 
-std::shared_ptr<GdiObject> FindObject(const void *handle) {
+GdiObject *FindObject(const void *handle) {
+    size_t i;
+    if (!Decode(handle, &i)) return nullptr;
+    return Slots()[i].object.get();
+}
+
+std::shared_ptr<GdiObject> ShareObject(const void *handle) {
     size_t i;
     if (!Decode(handle, &i)) return nullptr;
     return Slots()[i].object;
@@ -221,8 +227,7 @@ DWORD WINAPI GetObjectType(HGDIOBJ handle) {
     case ObjectKind::Brush: return OBJ_BRUSH;
     case ObjectKind::Bitmap: return OBJ_BITMAP;
     case ObjectKind::Dc:
-        return std::static_pointer_cast<DeviceContext>(object)->info.kind == DeviceKind::Memory ? OBJ_MEMDC
-                                                                                                : OBJ_DC;
+        return static_cast<DeviceContext *>(object)->info.kind == DeviceKind::Memory ? OBJ_MEMDC : OBJ_DC;
     }
     return 0;
 }
@@ -239,13 +244,13 @@ int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
     };
     switch (object->kind) {
     case ObjectKind::Font: {
-        auto f = std::static_pointer_cast<FontObject>(object);
+        auto *f = static_cast<FontObject *>(object);
         LOGFONTA record = f->logFont;
         if (f->recordHeight != 0) record.lfHeight = f->recordHeight;
         return copy(&record, sizeof(LOGFONTA));
     }
     case ObjectKind::Pen: {
-        auto p = std::static_pointer_cast<PenObject>(object);
+        auto *p = static_cast<PenObject *>(object);
         LOGPEN lp{};
         lp.lopnStyle = static_cast<UINT>(p->style);
         lp.lopnWidth.x = p->width;
@@ -253,14 +258,14 @@ int WINAPI GetObjectA(HANDLE handle, int size, LPVOID buffer) {
         return copy(&lp, sizeof lp);
     }
     case ObjectKind::Brush: {
-        auto b = std::static_pointer_cast<BrushObject>(object);
+        auto *b = static_cast<BrushObject *>(object);
         LOGBRUSH lb{};
         lb.lbStyle = b->hollow ? BS_NULL : BS_SOLID;
         lb.lbColor = b->color;
         return copy(&lb, sizeof lb);
     }
     case ObjectKind::Bitmap: {
-        auto b = std::static_pointer_cast<BitmapObject>(object);
+        auto *b = static_cast<BitmapObject *>(object);
         BITMAP bm{};
         bm.bmWidth = b->width;
         bm.bmHeight = b->height;

@@ -71,18 +71,21 @@ bool IsMonochromeSurface(cairo_surface_t *surface);
 
 // Registers an object and returns its new handle.
 void *AddObject(std::shared_ptr<GdiObject> object);
-// The live object behind a handle, or null.
-std::shared_ptr<GdiObject> FindObject(const void *handle);
+// The live object behind a handle, or null. The table holds it: the pointer
+// stays good until the handle is removed, and costs no reference count.
+GdiObject *FindObject(const void *handle);
+// The same, shared, for a holder that may outlive the handle (a selection).
+std::shared_ptr<GdiObject> ShareObject(const void *handle);
 // Removes a handle from the table; the object lives on while a context holds it.
 bool RemoveObject(const void *handle);
 // Number of live non-stock objects of a kind (for leak checks in tests).
 int CountObjects(ObjectKind kind);
 
 template <class T>
-std::shared_ptr<T> FindAs(const void *handle, ObjectKind kind) {
-    auto object = FindObject(handle);
+T *FindAs(const void *handle, ObjectKind kind) {
+    GdiObject *object = FindObject(handle);
     if (!object || object->kind != kind) return nullptr;
-    return std::static_pointer_cast<T>(object);
+    return static_cast<T *>(object);
 }
 
 // The stock 1 x 1 one-bit bitmap that every new memory context holds until

@@ -107,7 +107,7 @@ struct TurnedText {
     }
 };
 
-bool Realized(HDC handle, std::shared_ptr<DeviceContext> *dc, RealizedFont *f) {
+bool Realized(HDC handle, DeviceContext **dc, RealizedFont *f) {
     *dc = FindDc(handle);
     return *dc && RealizeFont(**dc, f);
 }
@@ -115,16 +115,16 @@ bool Realized(HDC handle, std::shared_ptr<DeviceContext> *dc, RealizedFont *f) {
 }  // namespace
 
 BOOL WINAPI GetTextMetricsA(HDC handle, LPTEXTMETRICA tm) {
-    std::shared_ptr<DeviceContext> dc;
+    DeviceContext *dc;
     RealizedFont f;
     if (!tm || !Realized(handle, &dc, &f)) return FALSE;
-    auto font = std::static_pointer_cast<FontObject>(dc->state.font.object);
+    auto *font = static_cast<const FontObject *>(dc->state.font.object.get());
     LogicalMetrics(f, font->logFont, dc->info.logPixelsX, dc->info.logPixelsY, tm);
     return TRUE;
 }
 
 int WINAPI GetTextFaceA(HDC handle, int size, LPSTR name) {
-    std::shared_ptr<DeviceContext> dc;
+    DeviceContext *dc;
     RealizedFont f;
     if (!Realized(handle, &dc, &f)) return 0;
     const std::string &family = f.match->family;
@@ -135,7 +135,7 @@ int WINAPI GetTextFaceA(HDC handle, int size, LPSTR name) {
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, LPSIZE size) {
-    std::shared_ptr<DeviceContext> dc;
+    DeviceContext *dc;
     RealizedFont f;
     if (!size || length < 0 || (length > 0 && !text) || !Realized(handle, &dc, &f)) return FALSE;
     if (length == 0) {  // no text, no extent on either axis
@@ -147,13 +147,13 @@ BOOL WINAPI GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, LPSIZE si
     size->cy = RoundToLong(f.ascent / f.sy) + RoundToLong(f.descent / f.sy);
     // The extent is the upright text's, whatever its turn, except where the
     // characters stand a quarter turn from the line they are written along.
-    auto font = std::static_pointer_cast<FontObject>(dc->state.font.object);
+    auto *font = static_cast<const FontObject *>(dc->state.font.object.get());
     if (QuarterTurned(*dc, font->logFont)) std::swap(size->cx, size->cy);
     return TRUE;
 }
 
 BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
-    std::shared_ptr<DeviceContext> dc;
+    DeviceContext *dc;
     RealizedFont f;
     if (length < 0 || (length > 0 && !text) || !Realized(handle, &dc, &f)) return FALSE;
     DcState &s = dc->state;
@@ -165,7 +165,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     Apply(toDevice, ref.x, ref.y, &rx, &ry);
     LONG dx = RoundToLong(rx), dy = RoundToLong(ry);
 
-    auto font = std::static_pointer_cast<FontObject>(s.font.object);
+    auto *font = static_cast<const FontObject *>(s.font.object.get());
     TextTurn turn = TurnOf(*dc, font->logFont, toDevice);
     FontGlyphs &glyphs = GlyphsFor(f);
     double width = length > 0 ? TextWidth(glyphs, text, length) : 0;

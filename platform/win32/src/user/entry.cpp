@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <fontconfig/fontconfig.h>
 #include <gtk/gtk.h>
 #include <sys/resource.h>
 
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "display_screen.h"
 
@@ -52,10 +55,22 @@ int RunWinMain(int argc, char **argv) {
         std::fprintf(stderr, "%s: %s\n", ProgramName(argc, argv), tooSmall.c_str());
         return 1;
     }
+    // The font configuration is read on a thread of its own while GTK opens
+    // the display: the menu bar's text and the page's fonts both need it,
+    // and it takes milliseconds that would otherwise come before the first
+    // frame. Whoever asks first waits for it or builds it; fontconfig makes
+    // either safe. A process that cannot start a thread reads it where GTK
+    // first asks.
+    std::thread fonts;
+    try {
+        fonts = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {}
     if (!gtk_init_check(&argc, &argv)) {
+        if (fonts.joinable()) fonts.join();
         std::fprintf(stderr, "%s: %s\n", ProgramName(argc, argv), DisplayFailure().c_str());
         return 1;
     }
+    if (fonts.joinable()) fonts.detach();
     UseDisplayScreen();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -30,6 +30,17 @@ gboolean OnDraw(GtkWidget *widget, cairo_t *cr, gpointer data) {
         // One backing pixel on one device pixel, so the page stays sharp.
         double scale = Scale(widget);
         cairo_scale(cr, 1 / scale, 1 / scale);
+        const FillRecord &fill = w->backing->fill;
+        if (fill.uniform) {
+            // The store is one colour outside the boxes it has drawn: the
+            // server fills that colour, and only the boxes' pixels are sent.
+            cairo_set_source_rgb(cr, ((fill.pixel >> 16) & 0xff) / 255.0, ((fill.pixel >> 8) & 0xff) / 255.0,
+                                 (fill.pixel & 0xff) / 255.0);
+            cairo_paint(cr);
+            for (const DeviceBox &b : fill.drawn)
+                cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
+            cairo_clip(cr);
+        }
         cairo_set_source_surface(cr, w->backing->surface, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);

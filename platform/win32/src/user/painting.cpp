@@ -88,11 +88,11 @@ void Invalidate(Window *w, const cairo_rectangle_int_t *rect, bool erase) {
 void ResizeClient(Window *w, int width, int height) {
     int oldWidth = w->clientWidth, oldHeight = w->clientHeight;
     bool first = !w->sized;
-    std::shared_ptr<BitmapObject> backing = CreateSurfaceBitmap(std::max(width, 1), std::max(height, 1));
+    COLORREF color;
+    uint32_t background = GetBrushColor(w->cls.record.hbrBackground, &color) ? SolidPixel(color) : 0;
+    std::shared_ptr<BitmapObject> backing =
+        CreateBackingStore(std::max(width, 1), std::max(height, 1), background);
     if (backing) {
-        COLORREF color;
-        if (GetBrushColor(w->cls.record.hbrBackground, &color))
-            FillBitmap(*backing, DeviceBox{0, 0, backing->width, backing->height}, SolidPixel(color));
         if (w->backing) {
             cairo_t *cr = cairo_create(backing->surface);
             cairo_set_source_surface(cr, w->backing->surface, 0, 0);

@@ -74,6 +74,10 @@ void PostKeyEvent(HWND window, const GdkEventKey *event);
 // event log names the window by `className` as the caller spelled it.
 void AddClassMenuBar(Window *w, HMENU menu, GtkWidget *box, const char *className);
 
+// The backing store (backing_store.cpp): a bitmap of the client area's
+// size filled with `pixel`, in memory the display server shares where it can.
+std::shared_ptr<BitmapObject> CreateBackingStore(int width, int height, uint32_t pixel);
+
 // Invalidation and painting (painting.cpp).
 void Invalidate(Window *w, const cairo_rectangle_int_t *rect, bool erase);
 void ResizeClient(Window *w, int width, int height);
