@@ -48,7 +48,7 @@ std::vector<Line> Render(int program, const std::string &options = "", const std
     std::ifstream in(trace);
     std::string s;
     std::regex text(
-        R"re(^\{"op":"(\w+)","x":(-?\d+),"y":(-?\d+),"text":"([^"]*)","device":\[(-?\d+),(-?\d+)\],"face":"([^"]*)","ppem":(\d+),"advance":\d+,"ascent":(\d+),"descent":(\d+),"internal_leading":(\d+),"ave_width":(\d+),"origin":\[(-?\d+),(-?\d+)\](?:,"ppem_x":[0-9.]+)?\}$)re");
+        R"re(^\{"op":"(\w+)","x":(-?\d+),"y":(-?\d+),"text":"([^"]*)","device":\[(-?\d+),(-?\d+)\],"face":"([^"]*)",(?:"face_file":"[^"]*",)?"ppem":(\d+),"advance":\d+,"ascent":(\d+),"descent":(\d+),"internal_leading":(\d+),"ave_width":(\d+),"origin":\[(-?\d+),(-?\d+)\](?:,"ppem_x":[0-9.]+)?(?:,"em_across":[0-9.]+)?(?:,"lf":\[-?\d+,-?\d+\])?(?:,"ink_advance":-?\d+)?\}$)re");
     while (std::getline(in, s)) {
         std::smatch m;
         if (!std::regex_match(s, m, text)) {

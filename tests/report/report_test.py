@@ -106,7 +106,7 @@ def traces(render, row_device, program, dpi, work):
     trace = os.path.join(work, f"t{program}-{dpi}.jsonl")
     subprocess.run([render, "--program", str(program), "--width", str(d["width"]), "--height", str(d["height"]),
                     "--dpi", str(dpi), "--physical-mm", "%dx%d" % tuple(d["mm"]), "--png",
-                    os.path.join(work, "t.png"), "--trace", trace], check=True)
+                    os.path.join(work, "t.png"), "--trace", trace, "--ink-advance"], check=True)
     with open(trace) as f:
         return [e for e in map(json.loads, f) if e["op"] == "text"]
 
@@ -117,7 +117,8 @@ def check_small_report(exe, render, work):
                  "--zoom", "5:last", "--zoom", "1:0")
     with open(os.path.join(out_dir, "report.json")) as f:
         r = json.load(f)
-    # Every line of the Linux build is the trace's, field for field.
+    # Every line of the Linux build is the trace's, field for field, and its
+    # drawn pen the ink's.
     checked = 0
     for dpi in (96, 120):
         for program in range(1, 7):
@@ -131,6 +132,9 @@ def check_small_report(exe, render, work):
                         "descent": t["descent"], "internal_leading": t["internal_leading"],
                         "ave_width": t["ave_width"], "advance": t["advance"], "origin": t["origin"]}
                 wrong = {k: (got.get(k), v) for k, v in want.items() if got.get(k) != v}
+                # The pen the layer drew is where its ink shows it.
+                if t.get("ink_advance") != t["advance"] or "ink_advance" in got:
+                    wrong["ink_advance"] = (t.get("ink_advance"), t["advance"])
                 if wrong:
                     raise Failure(f"program {program} at {dpi} dpi line {row['line']}: report, trace {wrong}")
                 checked += 1
@@ -277,12 +281,22 @@ document.getElementById("r").addEventListener("load", function () {
   var tables = d.querySelectorAll("table"), captions = d.querySelectorAll("table > caption").length;
   var scoped = d.querySelectorAll("th[scope]").length, ths = d.querySelectorAll("th").length;
   var summary = d.querySelector("table.summary");
+  // The widest table: whether it needs scrolling sideways, and where its
+  // row labels stand once its box is scrolled to the far right.
+  var boxes = d.querySelectorAll("div.scroll"), widest = null;
+  function wide(box) { var t = box.querySelector("table"); return t ? t.scrollWidth : 0; }
+  for (var b = 0; b < boxes.length; b++) if (!widest || wide(boxes[b]) > wide(widest)) widest = boxes[b];
+  var beyond = widest.scrollWidth - widest.clientWidth;
+  widest.scrollLeft = widest.scrollWidth;
+  var label = widest.querySelector("tbody th[scope=row]");
+  var stuck = label ? Math.round(label.getBoundingClientRect().left - widest.getBoundingClientRect().left) : -1;
   document.getElementById("result").textContent = "RESULT images=" + imgs.length + " lazy=" + lazy +
     " noalt=" + noalt + " lang=" + d.documentElement.lang + " charsets=" + d.querySelectorAll("meta[charset]").length +
     " viewport=" + (d.querySelector("meta[name=viewport]") ? 1 : 0) + " tables=" + tables.length +
     " captions=" + captions + " unscoped=" + (ths - scoped) + " toc=" + d.querySelectorAll("nav.toc a").length +
     " anchors=" + d.querySelectorAll("[id^=p1-]").length + " overflow=" + (d.documentElement.scrollWidth - w.innerWidth) +
     " cells=" + (summary ? summary.querySelectorAll("td[data-program]").length : 0) +
+    " beyond=" + beyond + " stuck=" + stuck + " widest=" + widest.querySelector("caption").textContent.replace(/\s+/g, "_") +
     " answer=" + d.getElementById("answer").textContent.replace(/\\s+/g, " ") + " END";
 });
 </script></body></html>"""
@@ -316,11 +330,17 @@ def check_browser(chromium, out_dir, work):
         if wrong or got["tables"] != got["captions"] or int(got["toc"]) < 10 or got["anchors"] != "2" or \
                 int(got["overflow"]) > 0:
             raise Failure(f"in chromium at {width} px: {wrong} {got}")
+        # At 1280 the widest table needs no scrolling sideways; at any width
+        # its row labels stay in view when its box is scrolled.
+        if (width >= 1280 and int(got["beyond"]) > 0) or abs(int(got["stuck"])) > 1:
+            raise Failure(f"in chromium at {width} px the widest table ({got['widest']}) reaches {got['beyond']} px "
+                          f"past its box; its row labels stand {got['stuck']} px from its left edge")
         # 12.3 points at 120 dpi: an ideal em of 20.50, drawn at 21 (the rule's nearest).
         if "Sizeprobe1, 12.3 pt at 120 dpi" not in answer or "20.5" not in answer or "21" not in answer:
             raise Failure(f"the lookup at {width} px answered: {answer[:400]}")
         print(f"in chromium at {width} px: {got['images']} lazy pictures with alt text, {got['tables']} captioned "
-              f"tables, nothing wider than the screen, the lookup answers")
+              f"tables, nothing wider than the screen, the widest table ({got['widest']}) {got['beyond']} px past "
+              f"its box with its row labels in view, the lookup answers")
 
 
 def main():

@@ -119,7 +119,7 @@ std::vector<TracedText> TraceAt(const std::string &dpi, std::string *raw = nullp
     std::ifstream in(trace);
     std::vector<TracedText> texts;
     std::regex fields(
-        R"re("ppem":(\d+),"advance":(\d+),"ascent":(\d+),"descent":(\d+),"internal_leading":\d+,"ave_width":(\d+),"origin":\[-?\d+,-?\d+\](,"ppem_x":([0-9.]+))?\}$)re");
+        R"re("ppem":(\d+),"advance":(\d+),"ascent":(\d+),"descent":(\d+),"internal_leading":\d+,"ave_width":(\d+),"origin":\[-?\d+,-?\d+\](,"ppem_x":([0-9.]+))?(,"em_across":[0-9.]+)?(,"lf":\[-?\d+,-?\d+\])?\}$)re");
     std::string line;
     while (std::getline(in, line)) {
         if (raw) *raw += line + "\n";

@@ -6,5 +6,6 @@
 #include <cstdio>
 #include <string>
 
-// The event as one JSON line on `file`; false when the write failed.
-bool WriteDrawEvent(const win32::DrawEvent &e, FILE *file);
+// The event as one JSON line on `file`, a text's ending with `more` (further
+// members, each led by a comma) where given; false when the write failed.
+bool WriteDrawEvent(const win32::DrawEvent &e, FILE *file, const std::string &more = std::string());

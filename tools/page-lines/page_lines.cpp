@@ -1,27 +1,30 @@
-// SizeprobeLines: draws every program's page, on an area the size of the
-// screen, into an enhanced metafile made for the screen, and prints the
-// screen's figures and then each text drawn, a line each:
+// SizeprobeLines: draws every program's page on a bitmap of the screen's
+// size, a memory context compatible with the screen, and prints the
+// screen's figures and then, for each page, each text drawn, a line each:
 //   screen<TAB>HORZRES<TAB>VERTRES<TAB>HORZSIZE<TAB>VERTSIZE<TAB>LOGPIXELSX<TAB>LOGPIXELSY
-//   <program number><TAB><logical x><TAB><logical y><TAB><text>
 //   face<TAB>name<TAB>weight     (what the pages' face is served by)
+//   face_file<TAB>bytes<TAB>checksum adjustment (hex)   (the font file behind it)
+//   <program number><TAB><logical x><TAB><logical y><TAB><text>
 //   metrics<TAB>program<TAB>text index<TAB>lfHeight<TAB>lfWidth<TAB>tmHeight<TAB>tmAscent
 //     <TAB>tmDescent<TAB>tmInternalLeading<TAB>tmAveCharWidth<TAB>advance<TAB>sx<TAB>sy
 //     <TAB>origin x<TAB>origin y
 //     (after each page's texts: the font each text was drawn in as the page
-//     selected it, its metrics and advance in the page's logical units, the
-//     device pixels per logical unit on each axis, and where the run's left
-//     edge and baseline fall in device pixels)
-//   em<TAB>program<TAB>text index<TAB>vertical<TAB>horizontal
+//     selected it, its metrics and reported extent in the page's logical
+//     units, the device pixels per logical unit on each axis, and where the
+//     run's left edge and baseline fall in device pixels)
+//   em<TAB>program<TAB>text index<TAB>vertical<TAB>horizontal<TAB>drawn advance
 //     (the pixels per em the font is drawn at on each axis, measured from
-//     the unhinted outline of a glyph against its design coordinates; -1
-//     where the outline cannot be had)
+//     the unhinted outline of a glyph against its design coordinates, -1
+//     where the outline cannot be had; and the pen's travel across the text
+//     in device pixels, read from its ink on the page's bitmap, -1 where it
+//     cannot be read)
 // The Windows build's counterpart of sizeprobe-render's trace, so that the
-// heights each platform reports can be compared line by line. Given a
-// folder, it also draws each page into a memory context of the same size and
-// writes it there as pageN.bmp, for pictures of both builds side by side.
+// figures of both platforms can be compared line by line. Given a folder,
+// each page's bitmap is written there as pageN.bmp, for pictures of both
+// builds side by side.
 //   SizeprobeLines.exe [--face NAME] [--then-logpixels N] [FOLDER]
-//     --face: the pages' face; --then-logpixels: once this run has its
-//     resolution, set the user's LogPixels (the desktop's and Wine's font
+//     --face: the pages' face; --then-logpixels: once this run has drawn
+//     its pages, set the user's LogPixels (the desktop's and Wine's font
 //     setting) to N for the next program to start, before the screen line
 //     is printed, so that a caller may start the next run as soon as it
 //     reads that line.
@@ -31,6 +34,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "drawn_pen.h"
 #include "page_face.h"
 #include "program_table.h"
 
@@ -38,12 +42,13 @@ static int programNumber;
 
 /* The metrics of every text a page draws, found by standing between the
    pages and TextOutA: the import's slot in this program's import table is
-   pointed at MetricsTextOut while the pages draw into the metafile. */
+   pointed at DrawnTextOut while the page draws on its bitmap, so that each
+   figure is of the font as drawn there. */
 typedef BOOL(WINAPI *TextOutProc)(HDC, int, int, LPCSTR, int);
 extern "C" TextOutProc textOutImport __asm__("__imp__TextOutA@20");
 static TextOutProc realTextOut;
-static char metricLines[64][160];
-static char emLines[64][96];
+static char metricLines[64][192];
+static char emLines[64][112];
 static int metricCount;
 
 /* A glyph's unhinted outline box in 16.16 device pixels; false when the
@@ -119,7 +124,7 @@ static void MeasureEm(HDC dc, const LOGFONTA *font, double *emY, double *emX) {
     *emX = otm.otmEMSquare * w / dw;
 }
 
-static BOOL WINAPI MetricsTextOut(HDC dc, int x, int y, LPCSTR text, int length) {
+static void RecordMetrics(HDC dc, int x, int y, LPCSTR text, int length) {
     TEXTMETRICA tm;
     memset(&tm, 0, sizeof tm);
     LOGFONTA font;
@@ -147,11 +152,31 @@ static BOOL WINAPI MetricsTextOut(HDC dc, int x, int y, LPCSTR text, int length)
                  programNumber, metricCount, (long)font.lfHeight, (long)font.lfWidth, (long)tm.tmHeight,
                  (long)tm.tmAscent, (long)tm.tmDescent, (long)tm.tmInternalLeading, (long)tm.tmAveCharWidth,
                  (long)extent.cx, sx, sy, (long)p[0].x, baseline);
+        ++metricCount;
+    }
+}
+
+/* On the page's bitmap: the em each text is drawn at and the pen's travel
+   across it, read from its ink. */
+static int drawnCount;
+static char textLines[64][300];
+
+static BOOL WINAPI DrawnTextOut(HDC dc, int x, int y, LPCSTR text, int length) {
+    if (DrawnPenMeasuring()) return realTextOut(dc, x, y, text, length);
+    RecordMetrics(dc, x, y, text, length);
+    if (drawnCount < (int)(sizeof emLines / sizeof emLines[0])) {
+        snprintf(textLines[drawnCount], sizeof textLines[0], "%d\t%d\t%d\t%.*s", programNumber, x, y,
+                 length < 256 ? length : 256, text);
+        int drawn = -1;
+        if (!DrawnPenAdvance(dc, x, y, text, length, &drawn)) drawn = -1;
+        LOGFONTA font;
+        memset(&font, 0, sizeof font);
+        GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font);
         double emY, emX;
         MeasureEm(dc, &font, &emY, &emX);
-        snprintf(emLines[metricCount], sizeof emLines[0], "em\t%d\t%d\t%.4f\t%.4f", programNumber,
-                 metricCount, emY, emX);
-        ++metricCount;
+        snprintf(emLines[drawnCount], sizeof emLines[0], "em\t%d\t%d\t%.4f\t%.4f\t%d", programNumber,
+                 drawnCount, emY, emX, drawn);
+        ++drawnCount;
     }
     return realTextOut(dc, x, y, text, length);
 }
@@ -165,62 +190,78 @@ static BOOL SetTextOutImport(TextOutProc proc) {
     return TRUE;
 }
 
-static void PrintText(const EMRTEXT *where, const char *text, int length) {
-    printf("%d\t%ld\t%ld\t%.*s\n", programNumber, (long)where->ptlReference.x, (long)where->ptlReference.y,
-           length, text);
-}
-
-static int CALLBACK TextRecord(HDC, HANDLETABLE *, const ENHMETARECORD *record, int, LPARAM) {
-    const BYTE *bytes = (const BYTE *)record;
-    if (record->iType == EMR_EXTTEXTOUTA) {
-        const EMREXTTEXTOUTA *t = (const EMREXTTEXTOUTA *)record;
-        PrintText(&t->emrtext, (const char *)(bytes + t->emrtext.offString), (int)t->emrtext.nChars);
-    } else if (record->iType == EMR_EXTTEXTOUTW) {
-        const EMREXTTEXTOUTW *t = (const EMREXTTEXTOUTW *)record;
-        char text[256];
-        int n = WideCharToMultiByte(CP_ACP, 0, (const WCHAR *)(bytes + t->emrtext.offString),
-                                    (int)t->emrtext.nChars, text, sizeof text, NULL, NULL);
-        PrintText(&t->emrtext, text, n);
-    }
-    return 1;
-}
-
-// The page of `program` on a white memory context compatible with the
-// screen, written as a 24-bit bottom-up BMP.
-static BOOL WritePage(HDC screen, const ProgramEntry *program, int width, int height, const char *folder) {
+// The bitmap every page is drawn on: a memory context compatible with the
+// screen and a 24-bit bottom-up DIB of the screen's size, made before this
+// run lets the next one start. A context made later takes the device
+// figures of whatever desktop the session started last, not this run's.
+static struct {
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    void *bits;
     BITMAPINFO info;
-    memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void *bits = NULL;
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    if (dc == NULL || bitmap == NULL) return FALSE;
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    PatBlt(dc, 0, 0, width, height, WHITENESS);
-    PaintProgramPage(program, NULL, dc, width, height);
+    DWORD rowBytes;
+} page;
+
+static BOOL MakePage(HDC screen, int width, int height) {
+    memset(&page.info, 0, sizeof page.info);
+    page.info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    page.info.bmiHeader.biWidth = width;
+    page.info.bmiHeader.biHeight = height;
+    page.info.bmiHeader.biPlanes = 1;
+    page.info.bmiHeader.biBitCount = 24;
+    page.info.bmiHeader.biCompression = BI_RGB;
+    page.rowBytes = ((DWORD)width * 3 + 3) & ~3u;
+    page.dc = CreateCompatibleDC(screen);
+    page.bitmap = page.dc ? CreateDIBSection(page.dc, &page.info, DIB_RGB_COLORS, &page.bits, NULL, 0) : NULL;
+    if (page.bitmap == NULL) return FALSE;
+    page.old = SelectObject(page.dc, page.bitmap);
+    return TRUE;
+}
+
+static void FreePage(void) {
+    if (page.dc && page.old) SelectObject(page.dc, page.old);
+    if (page.bitmap) DeleteObject(page.bitmap);
+    if (page.dc) DeleteDC(page.dc);
+}
+
+// The page of `program` on the bitmap, its texts and figures recorded as it
+// draws; written as pageN.bmp into `folder` when one is given.
+static BOOL DrawPage(const ProgramEntry *program, int width, int height, const char *folder) {
+    SaveDC(page.dc);
+    PatBlt(page.dc, 0, 0, width, height, WHITENESS);
+    drawnCount = metricCount = 0;
+    PagePixels pixels = {(unsigned char *)page.bits, width, height, (int)page.rowBytes, 3, FALSE};
+    DrawnPenBegin(&pixels);
+    BOOL ok = SetTextOutImport(DrawnTextOut);
+    PaintProgramPage(program, NULL, page.dc, width, height);
+    if (ok) SetTextOutImport(realTextOut);
+    DrawnPenEnd();
     GdiFlush();
-    DWORD rowBytes = ((DWORD)width * 3 + 3) & ~3u, imageBytes = rowBytes * (DWORD)height;
+    RestoreDC(page.dc, -1);
+    if (!ok || folder == NULL) return ok;
+    DWORD imageBytes = page.rowBytes * (DWORD)height;
     BITMAPFILEHEADER file;
     memset(&file, 0, sizeof file);
     file.bfType = 0x4D42;  // "BM"
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfOffBits = sizeof file + sizeof page.info.bmiHeader;
     file.bfSize = file.bfOffBits + imageBytes;
     char path[MAX_PATH];
     snprintf(path, sizeof path, "%s\\page%d.bmp", folder, program->number);
     FILE *out = fopen(path, "wb");
-    BOOL ok = out != NULL && fwrite(&file, sizeof file, 1, out) == 1 &&
-              fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
-              fwrite(bits, imageBytes, 1, out) == 1;
+    ok = out != NULL && fwrite(&file, sizeof file, 1, out) == 1 &&
+         fwrite(&page.info.bmiHeader, sizeof page.info.bmiHeader, 1, out) == 1 &&
+         fwrite(page.bits, imageBytes, 1, out) == 1;
     if (out != NULL && fclose(out) != 0) ok = FALSE;
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     return ok;
+}
+
+/* A line kept for printing later; lines past the room are dropped, and
+   the reader then finds their figures missing. */
+static void Keep(char (*lines)[300], int *count, const char *line) {
+    if (*count >= 6 * 64 * 3) return;
+    snprintf(lines[*count], 300, "%s", line);
+    ++*count;
 }
 
 /* The logical resolution a program started later reads. */
@@ -249,6 +290,14 @@ static void PrintFace(HDC screen) {
     memset(&tm, 0, sizeof tm);
     GetTextMetricsA(screen, &tm);
     printf("face\t%s\t%ld\n", face, (long)tm.tmWeight);
+    // The file behind it, as a reader can find it: its size and its 'head'
+    // table's checksum adjustment.
+    DWORD size = GetFontData(screen, 0, 0, NULL, 0);
+    BYTE adjustment[4] = {0, 0, 0, 0};
+    const DWORD head = 0x64616568;  // "head", first byte lowest
+    if (size != GDI_ERROR && GetFontData(screen, head, 8, adjustment, 4) == 4)
+        printf("face_file\t%lu\t%02x%02x%02x%02x\n", (unsigned long)size, adjustment[0], adjustment[1],
+               adjustment[2], adjustment[3]);
     SelectObject(screen, old);
     DeleteObject(font);
 }
@@ -268,33 +317,29 @@ int main(int argc, char **argv) {
     HDC screen = GetDC(NULL);
     const int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);
     const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+    const int widthMm = GetDeviceCaps(screen, HORZSIZE), heightMm = GetDeviceCaps(screen, VERTSIZE);
+    int failures = MakePage(screen, width, height) ? 0 : 1;
+    // Every page is drawn before the next run may start: the desktop it
+    // starts becomes every context's device in the session, this run's too.
+    // Its lines wait meanwhile.
+    static char pageLines[6 * 64 * 3][300];
+    int lines = 0;
+    for (int i = 0; i < ProgramCount && page.bitmap; ++i) {
+        const ProgramEntry *program = &ProgramTable[i];
+        programNumber = program->number;
+        if (!DrawPage(program, width, height, folder)) ++failures;
+        for (int m = 0; m < drawnCount; ++m) Keep(pageLines, &lines, textLines[m]);
+        for (int m = 0; m < metricCount; ++m) {
+            Keep(pageLines, &lines, metricLines[m]);
+            if (m < drawnCount) Keep(pageLines, &lines, emLines[m]);
+        }
+    }
     if (nextLogPixels > 0) SetLogPixels((DWORD)nextLogPixels);
-    printf("screen\t%d\t%d\t%d\t%d\t%d\t%d\n", width, height, GetDeviceCaps(screen, HORZSIZE),
-           GetDeviceCaps(screen, VERTSIZE), dpiX, dpiY);
+    printf("screen\t%d\t%d\t%d\t%d\t%d\t%d\n", width, height, widthMm, heightMm, dpiX, dpiY);
     fflush(stdout);
     PrintFace(screen);
-    // The frame in hundredths of a millimetre.
-    RECT frame = {0, 0, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, VERTSIZE) * 100};
-    int failures = 0;
-    for (int i = 0; i < ProgramCount; ++i) {
-        const ProgramEntry *program = &ProgramTable[i];
-        HDC dc = CreateEnhMetaFileA(screen, NULL, &frame, NULL);
-        if (dc == NULL) {
-            ++failures;
-            continue;
-        }
-        programNumber = program->number;
-        metricCount = 0;
-        BOOL watched = SetTextOutImport(MetricsTextOut);
-        PaintProgramPage(program, NULL, dc, width, height);
-        if (watched) SetTextOutImport(realTextOut);
-        HENHMETAFILE metafile = CloseEnhMetaFile(dc);
-        if (metafile == NULL || !EnumEnhMetaFile(NULL, metafile, TextRecord, NULL, NULL)) ++failures;
-        DeleteEnhMetaFile(metafile);
-        if (!watched) ++failures;
-        for (int m = 0; m < metricCount; ++m) printf("%s\n%s\n", metricLines[m], emLines[m]);
-        if (folder != NULL && !WritePage(screen, program, width, height, folder)) ++failures;
-    }
+    for (int m = 0; m < lines; ++m) printf("%s\n", pageLines[m]);
+    FreePage();
     ReleaseDC(NULL, screen);
     return failures ? 1 : 0;
 }

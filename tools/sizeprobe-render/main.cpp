@@ -18,6 +18,7 @@
 #include <getopt.h>
 
 #include "draw_trace.h"
+#include "drawn_pen.h"
 #include "output_file.h"
 #include "page_face.h"
 #include "page_options.h"
@@ -29,7 +30,7 @@ namespace {
 
 const char kUsage[] =
     "usage: sizeprobe-render --program N [--width W] [--height H] [--dpi D|XxY]\n"
-    "                        [--physical-mm WxH] [--face NAME] --png FILE [--trace FILE]\n"
+    "                        [--physical-mm WxH] [--face NAME] --png FILE [--trace FILE [--ink-advance]]\n"
     "                        [--zoom LINE --zoom-png FILE [--zoom-scale K]]\n"
     "       sizeprobe-render --zoom-image PNG --zoom-cell L,B,A,D,IL,ADV --zoom-png FILE\n"
     "                        [--zoom-scale K]\n"
@@ -48,7 +49,9 @@ const char kUsage[] =
     "  where the em is not as many pixels across as down, ppem_x gives the\n"
     "  pixels across (ppem is the pixels down); text turned by its escapement\n"
     "  or the world transform has angle, its baseline's angle on the device in\n"
-    "  degrees counter-clockwise.\n"
+    "  degrees counter-clockwise. --ink-advance adds to each text's line\n"
+    "  ink_advance, the pen's travel across it read from its ink (the text drawn\n"
+    "  again on the page alone and followed by a marker, then put back).\n"
     "  --zoom LINE magnifies the page's text number LINE (from 0, in the order\n"
     "  drawn) K times (default 12, 2 to 64) on the pixel grid into --zoom-png,\n"
     "  with its ascent, em top, baseline, descent and advance drawn over it.\n"
@@ -94,11 +97,27 @@ int Usage(const std::string &message) {
 struct TraceSink {
     OutputFile *file = nullptr;
     std::vector<win32::DrawEvent> texts;
+    bool inked = false;      // the drawn pen is read from the ink
+    bool measuring = false;  // the texts drawn meanwhile are the measure's own
 };
 
-void KeepEvent(HDC, const win32::DrawEvent &e, void *data) {
+void KeepEvent(HDC dc, const win32::DrawEvent &e, void *data) {
     auto *sink = static_cast<TraceSink *>(data);
-    if (sink->file && !WriteDrawEvent(e, sink->file->stream())) sink->file->NoteFailure(errno);
+    if (sink->measuring) return;
+    std::string more;
+    if (e.kind == win32::DrawEvent::Text) {
+        // The request: the font as the page selected it.
+        LOGFONTA font;
+        if (GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof font, &font))
+            more = ",\"lf\":[" + std::to_string(font.lfHeight) + "," + std::to_string(font.lfWidth) + "]";
+        int ink = 0;
+        sink->measuring = true;
+        bool inked = sink->inked && DrawnPenAdvance(dc, e.from.x, e.from.y, e.text.data(),
+                                                    static_cast<int>(e.text.size()), &ink);
+        sink->measuring = false;
+        if (inked) more += ",\"ink_advance\":" + std::to_string(ink);
+    }
+    if (sink->file && !WriteDrawEvent(e, sink->file->stream(), more)) sink->file->NoteFailure(errno);
     if (e.kind == win32::DrawEvent::Text) sink->texts.push_back(e);
 }
 
@@ -135,7 +154,7 @@ int main(int argc, char **argv) {
     const char *png = nullptr, *tracePath = nullptr, *face = nullptr, *zoomPng = nullptr;
     const char *zoomImage = nullptr;
     ZoomCell zoomCell;
-    bool haveCell = false;
+    bool haveCell = false, inkPen = false;
     enum {
         kProgram = 256,
         kWidth,
@@ -150,6 +169,7 @@ int main(int argc, char **argv) {
         kZoomScale,
         kZoomImage,
         kZoomCell,
+        kInkAdvance,
         kHelp,
         kVersionOpt
     };
@@ -167,6 +187,7 @@ int main(int argc, char **argv) {
         {"zoom-scale", required_argument, nullptr, kZoomScale},
         {"zoom-image", required_argument, nullptr, kZoomImage},
         {"zoom-cell", required_argument, nullptr, kZoomCell},
+        {"ink-advance", no_argument, nullptr, kInkAdvance},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersionOpt},
         {nullptr, 0, nullptr, 0},
@@ -191,6 +212,7 @@ int main(int argc, char **argv) {
         case kZoomScale: ok = ParseInt(optarg, 2, 64, &zoomScale); break;
         case kZoomImage: zoomImage = optarg; break;
         case kZoomCell: ok = haveCell = ParseZoomCell(optarg, &zoomCell); break;
+        case kInkAdvance: inkPen = true; break;
         case 'h':
         case kHelp:
             std::fputs(kUsage, stdout);
@@ -244,6 +266,7 @@ int main(int argc, char **argv) {
     if (zoomPng && !zoomFile.Open(zoomPng, &why)) return CannotWrite(zoomPng, why);
     TraceSink sink;
     if (tracePath) sink.file = &traceFile;
+    sink.inked = tracePath && inkPen;
 
     // The device the page is drawn for, then an ordinary memory context and
     // DIB section compatible with it.
@@ -265,9 +288,12 @@ int main(int argc, char **argv) {
     PatBlt(dc, 0, 0, width, height, WHITENESS);
 
     if (face) SetPageFaceName(face);
+    PagePixels pagePixels = {static_cast<unsigned char *>(bits), width, height, width * 4, 4, TRUE};
+    if (sink.inked) DrawnPenBegin(&pagePixels);
     if (tracePath || zoomPng) win32::SetDrawTraceHook(KeepEvent, &sink);
     PaintProgramPage(entry, NULL, dc, width, height);
     win32::SetDrawTraceHook(nullptr, nullptr);
+    DrawnPenEnd();
 
     // The encoder was half of a run: zlib's fastest level, 1, keeps these
     // pages' files within 1.25 times the default level's size (0 stores

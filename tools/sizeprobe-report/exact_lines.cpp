@@ -11,10 +11,15 @@ namespace {
 // and of scaled metrics.
 long Nearest(double v) { return std::lround(v); }
 
-// A line's font as the rules realise it: `lfHeight` logical units at `sy`
-// device pixels per unit, stretched to `lfWidth` (0: natural).
-void Realise(ExactLine *l, const FaceTables &face, double sy) {
-    l->ppem = static_cast<int>(std::max(1L, Nearest(std::fabs(double(l->lfHeight)) * sy)));
+// A line's font as the rules realise it: `lfHeight` logical units at
+// `pixels` / `units` device pixels per unit, stretched to `lfWidth` (0:
+// natural).
+void Realise(ExactLine *l, const FaceTables &face, long pixels, long units) {
+    double sy = double(pixels) / double(units);
+    l->unitPixels = pixels;
+    l->unitUnits = units;
+    l->ruleEm = std::fabs(double(l->lfHeight)) * sy;
+    l->ppem = static_cast<int>(std::max(1L, Nearest(l->ruleEm)));
     double perUnit = double(l->ppem) / face.unitsPerEm;
     l->ascent = static_cast<int>(Nearest(face.winAscent * perUnit));
     l->descent = static_cast<int>(Nearest(face.winDescent * perUnit));
@@ -46,6 +51,9 @@ void Advance(ExactLine *l, const FaceTables &face, const HintedAdvances &hinted)
     l->idealAdvance = ideal;
     l->advance = hinted.Valid() ? Nearest(hinted.Advance(l->text, l->ppem, l->xScale)) : whole;
     l->advanceScaledUp = l->advance;
+    l->grey = hinted.Grey(l->ppem);
+    l->advanceMono = l->advance;
+    if (!l->grey) l->advanceMono = hinted.MonoAdvance(l->text, l->ppem, l->xScale);
     if (hinted.Valid() && l->xScale != l->ppem) {
         long up = 0;
         for (char c : l->text)
@@ -71,8 +79,8 @@ void SweepLines(const ProgramPlan &program, const ExactDevice &d, const FaceTabl
     FontResolution res = s.useLogicalResolution ? LogicalFontResolution(d.dpi, d.dpi)
                                                 : PhysicalFontResolution(d.width, d.mmX, d.height, d.mmY);
     double perMm = UnitsPerMillimetre(s.mapMode);
-    double windowY = perMm ? double(Nearest(d.mmY * perMm)) : 1, viewportY = perMm ? d.height : 1;
-    double sy = viewportY / windowY;  // device pixels per unit
+    long windowY = perMm ? Nearest(d.mmY * perMm) : 1, viewportY = perMm ? d.height : 1;
+    double sy = double(viewportY) / double(windowY);  // device pixels per unit
     long y = 0;
     for (long size = SweepPage_Plan.firstSize; size <= SweepPage_Plan.lastSize; ++size) {
         ExactLine l;
@@ -83,7 +91,7 @@ void SweepLines(const ProgramPlan &program, const ExactDevice &d, const FaceTabl
         l.lfHeight = FontHeightFromLogical(logicalTenths);
         l.idealEm = size / 10.0 * res.y / 72.0;
         l.idealHeight = l.idealEm / sy;
-        Realise(&l, face, sy);
+        Realise(&l, face, viewportY, windowY);
         l.text = Format(s.lineFormat, size / 10, size % 10, l.height);
         Advance(&l, face, hinted);
         l.y = y;
@@ -101,7 +109,7 @@ void GridLines(const ExactDevice &d, const FaceTables &face, const HintedAdvance
     ExactLine font;
     POINT tenths = DeviceSizePoint(0, plan.size, LogicalFontResolution(d.dpi, d.dpi));
     font.lfHeight = FontHeightFromLogical(Nearest(tenths.y / sy));
-    Realise(&font, face, sy);
+    Realise(&font, face, d.dpi, plan.unitsPerInch);
     for (int i = 0; i < plan.lineCount; ++i) {
         ExactLine l = font;
         l.line = i;
@@ -129,14 +137,14 @@ void WidthLines(const ExactDevice &d, const FaceTables &face, const HintedAdvanc
         l.widthDecipoints = width;
         POINT tenths = DeviceSizePoint(width, plan.height, logical);
         l.lfHeight = FontHeightFromLogical(tenths.y);
-        Realise(&l, face, 1);
+        Realise(&l, face, 1, 1);
         int natural = l.aveWidth;
         l.idealEm = plan.height / 10.0 * d.dpi / 72.0;
         double idealNatural = face.avgCharWidth * l.idealEm / face.unitsPerEm;
         l.idealAveWidth = idealNatural * (width ? double(width) / plan.height : 1.0);
         if (width) {
             l.lfWidth = FontWidthFromLogical(tenths.x, tenths.y, natural);
-            Realise(&l, face, 1);
+            Realise(&l, face, 1, 1);
         }
         l.idealHeight = l.idealEm;
         l.text = Format(plan.lineFormat, plan.height / 10, plan.height % 10, width / 10, width % 10);
@@ -162,7 +170,7 @@ void WorldScaleLines(const ExactDevice &d, const FaceTables &face, const HintedA
         l.lfHeight = FontHeightFromLogical(tenths.y);
         l.idealHeight = plan.size / 10.0 * d.dpi / 72.0;
         l.idealEm = l.idealHeight * k;
-        Realise(&l, face, k);
+        Realise(&l, face, k, 1);
         l.text = Format(plan.lineFormat, plan.size / 10, k, l.height);
         Advance(&l, face, hinted);
         l.y = y;

@@ -31,13 +31,21 @@ struct ExactLine {
     long lfHeight = 0, lfWidth = 0;
     int ppem = 0, ascent = 0, descent = 0, internalLeading = 0, aveWidth = 0;  // device pixels
     double xScale = 0;  // the horizontal pixels per em the glyphs are sized by
-    long height = 0;    // tmHeight - tmInternalLeading, the page's units: what the line states
-    long y = 0;         // where the page puts the line, the page's units
-    long advance = 0;   // the text's advance, device pixels: the sum of its hinted glyph advances
+    // The value the em is rounded from: |lfHeight| logical units at
+    // unitPixels / unitUnits device pixels a unit.
+    double ruleEm = 0;
+    long unitPixels = 1, unitUnits = 1;
+    long height = 0;   // tmHeight - tmInternalLeading, the page's units: what the line states
+    long y = 0;        // where the page puts the line, the page's units
+    long advance = 0;  // the text's advance, device pixels: the sum of its hinted glyph advances
     // Of a stretched line: each glyph's hinted advance at the em, scaled to
     // the width and rounded up (another rasteriser's way, for telling causes
     // apart); the advance itself on other lines.
     long advanceScaledUp = 0;
+    // Where the face's gasp table turns greyscale off at the em: the
+    // advance hinted for monochrome (the advance itself elsewhere).
+    bool grey = true;
+    long advanceMono = 0;
 };
 
 // Every line of the program's page on the device, its advances from

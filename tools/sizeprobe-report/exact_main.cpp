@@ -192,11 +192,13 @@ int main(int argc, char **argv) {
                 "\"scale\":%d,\"ideal_em\":%.6f,\"ideal_height\":%.6f,\"ideal_ave_width\":%.4f,"
                 "\"ideal_advance\":%.4f,\"lf_height\":%ld,\"lf_width\":%ld,\"ppem\":%d,\"ascent\":%d,"
                 "\"descent\":%d,\"internal_leading\":%d,\"ave_width\":%d,\"x_scale\":%.4f,\"height\":%ld,"
-                "\"y\":%ld,\"advance\":%ld,\"advance_scaled_up\":%ld}\n",
+                "\"y\":%ld,\"advance\":%ld,\"advance_scaled_up\":%ld,\"grey\":%s,\"advance_mono\":%ld,"
+                "\"rule_em\":%.6f,\"unit_px\":[%ld,%ld]}\n",
                 l.program, l.line, Json(l.text).c_str(), l.decipoints, l.widthDecipoints, l.scale, l.idealEm,
                 l.idealHeight, l.idealAveWidth, l.idealAdvance, l.lfHeight, l.lfWidth, l.ppem, l.ascent,
                 l.descent, l.internalLeading, l.aveWidth, l.xScale, l.height, l.y, l.advance,
-                l.advanceScaledUp);
+                l.advanceScaledUp, l.grey ? "true" : "false", l.advanceMono, l.ruleEm, l.unitPixels,
+                l.unitUnits);
     }
     return Finish();
 }

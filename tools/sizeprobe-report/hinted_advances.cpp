@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 #include FT_DRIVER_H
+#include FT_GASP_H
 
 #include <map>
 #include <utility>
@@ -13,6 +14,10 @@ struct HintedAdvances::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     cairo_font_face_t *cairoFace = nullptr;
+    // A face of its own for the monochrome advances: cairo sets the other's
+    // size behind each of its calls.
+    FT_Library monoLibrary = nullptr;
+    FT_Face mono = nullptr;
     mutable std::map<std::pair<int, double>, cairo_scaled_font_t *> fonts;
 
     cairo_scaled_font_t *Font(int ppem, double xScale) const {
@@ -41,6 +46,11 @@ HintedAdvances::HintedAdvances(const std::string &file, int index) : impl_(new I
         impl_->face = nullptr;
         return;
     }
+    if (FT_Init_FreeType(&impl_->monoLibrary) == 0) {
+        FT_UInt monoVersion = kMonoInterpreter;
+        FT_Property_Set(impl_->monoLibrary, "truetype", "interpreter-version", &monoVersion);
+        if (FT_New_Face(impl_->monoLibrary, file.c_str(), index, &impl_->mono) != 0) impl_->mono = nullptr;
+    }
     impl_->cairoFace = cairo_ft_font_face_create_for_ft_face(impl_->face, 0);
     if (cairo_font_face_status(impl_->cairoFace) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(impl_->cairoFace);
@@ -54,6 +64,22 @@ HintedAdvances::~HintedAdvances() {
     // FreeType face and library outlive it only when cairo is done with it,
     // so both are left to the process's end.
     if (impl_->cairoFace) cairo_font_face_destroy(impl_->cairoFace);
+}
+
+bool HintedAdvances::Grey(int ppem) const {
+    if (!impl_->face) return true;
+    FT_Int flags = FT_Get_Gasp(impl_->face, static_cast<FT_UInt>(ppem));
+    return flags == FT_GASP_NO_TABLE || (flags & FT_GASP_DO_GRAY) != 0;
+}
+
+long HintedAdvances::MonoAdvance(const std::string &text, int ppem, double xScale) const {
+    FT_Face f = impl_->mono;
+    if (!f || FT_Set_Char_Size(f, static_cast<FT_F26Dot6>(xScale * 64 + 0.5), ppem * 64, 72, 72) != 0)
+        return 0;
+    long sum = 0;
+    for (unsigned char c : text)
+        if (FT_Load_Char(f, c, FT_LOAD_TARGET_MONO) == 0) sum += (f->glyph->advance.x + 32) >> 6;
+    return sum;
 }
 
 bool HintedAdvances::Valid() const { return impl_->cairoFace != nullptr; }

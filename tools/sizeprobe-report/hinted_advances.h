@@ -21,6 +21,14 @@ public:
     // ASCII and Latin-1 characters are mapped) at `ppem` pixels per em high
     // and `xScale` pixels per em wide; 0 when not Valid().
     double Advance(const std::string &text, int ppem, double xScale) const;
+    // Whether the face's gasp table asks for greyscale at `ppem` (true
+    // where it has none).
+    bool Grey(int ppem) const;
+    // The sum of the advances of `text` hinted for monochrome, as a
+    // rasteriser draws where the gasp table turns greyscale off: FreeType's
+    // glyphs loaded for the mono target under the interpreter version
+    // kMonoInterpreter, whose hinting moves advances.
+    long MonoAdvance(const std::string &text, int ppem, double xScale) const;
 
 private:
     struct Impl;
@@ -30,3 +38,4 @@ private:
 // The interpreter version the advances are hinted with: FreeType's own
 // default, named so that a FREETYPE_PROPERTIES setting cannot move it.
 constexpr unsigned kTrueTypeInterpreter = 40;
+constexpr unsigned kMonoInterpreter = 35;

@@ -2,7 +2,7 @@
 """The heights the Windows build reports under Wine against the Linux
 build's, line by line, for every program at the screen's resolution.
 
-The Windows side is SizeprobeLines.exe (each page drawn into a metafile of
+The Windows side is SizeprobeLines.exe (each page drawn on a bitmap of
 the screen, its texts with their logical positions); the Linux side is
 sizeprobe-render's trace on a device with the same pixels, millimetres and
 resolution. A line differs when its text (which states the reported height

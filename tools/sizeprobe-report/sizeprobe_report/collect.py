@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import time
 
-from . import lifetime, paper, pictures, wine
+from . import font_file, lifetime, paper, pictures, wine
 
 
 def page_size(dpi):
@@ -123,7 +123,7 @@ def linux_page(tools, a, dpi, program, work):
     base = os.path.join(work, f"linux-{program}-{dpi}")
     cmd = [tools.tool("sizeprobe-render"), "--program", str(program), "--width", str(w), "--height", str(h),
            "--dpi", str(dpi), "--physical-mm", f"{whole_mm(w, dpi)}x{whole_mm(h, dpi)}", "--face", a.face,
-           "--png", base + ".png", "--trace", base + ".jsonl"]
+           "--png", base + ".png", "--trace", base + ".jsonl", "--ink-advance"]
     out = subprocess.run(cmd, capture_output=True, text=True)
     if out.returncode != 0:
         raise Failed(f"sizeprobe-render: {out.stderr.strip()}")
@@ -131,10 +131,14 @@ def linux_page(tools, a, dpi, program, work):
     with open(base + ".jsonl") as f:
         for t in map(json.loads, f):
             if t["op"] == "text":
-                faces.add(t.get("face", ""))
-                lines.append({"text": t["text"], "y": t["y"], "em": t["ppem"], "ascent": t["ascent"],
+                faces.add(t.get("face", "") + (f" ({t['face_file']})" if t.get("face_file") else ""))
+                lines.append({"text": t["text"], "y": t["y"], "em": t["ppem"], "em_x": t.get("em_across", t.get("ppem_x", t["ppem"])),
+                              "lf": t.get("lf"), "ascent": t["ascent"],
                               "descent": t["descent"], "internal_leading": t["internal_leading"],
                               "ave_width": t["ave_width"], "advance": t["advance"], "origin": t["origin"]})
+                # The pen as the ink shows it, which must be the pen drawn.
+                if t.get("ink_advance") != t["advance"]:
+                    lines[-1]["ink_advance"] = t.get("ink_advance")
     fill_stated(lines)
     return {"png": base + ".png", "lines": lines, "faces": faces}
 
@@ -149,14 +153,21 @@ def wine_lines(page):
         em = page["ems"][i] if i < len(page["ems"]) else None
         r = {"text": t["text"], "y": t["y"]}
         if m:
+            r["lf"] = [m["lf_height"], m["lf_width"]]
             sx, sy = m["sx"], m["sy"]
+            # The advance is what the build draws; the extent it reports is
+            # kept beside it where the two differ.
+            extent = round(m["advance_logical"] * sx)
             r.update({"ascent": round(m["tm_ascent"] * sy), "descent": round(m["tm_descent"] * sy),
                       "internal_leading": round(m["tm_internal_leading"] * sy),
-                      "ave_width": round(m["tm_ave_width"] * sx), "advance": round(m["advance_logical"] * sx),
+                      "ave_width": round(m["tm_ave_width"] * sx), "advance": em[2] if em and em[2] is not None else extent,
                       "origin": m["origin"], "height": m["tm_height"] - m["tm_internal_leading"], "tm": m})
+            if r["advance"] != extent:
+                r["advance_extent"] = extent
         if em and em[0] > 0:
             r["em"] = round(em[0])
             r["em_measured"] = [round(em[0], 3), round(em[1], 3)]
+            r["em_x"] = round(em[1], 3)
         lines.append(r)
     return lines
 
@@ -262,7 +273,13 @@ def run_wine(a, tools, exe, work, report, picture, handoff=None):
                 report["missing"].append({"build": "wine", "dpi": dpi, "why": str(result), "asked": True})
                 continue
             report["devices"][str(dpi)]["wine_screen"] = result["screen"]
-            report["wine_face"][str(dpi)] = result["face"]
+            face = result["face"] or {}
+            report["wine_face"][str(dpi)] = f"{face.get('name', '?')}, weight {face.get('weight', '?')}"
+            if "bytes" in face and "wine_face_file" not in report:
+                path = font_file.find(os.path.join(prefix, "drive_c", "windows", "Fonts"), face["bytes"],
+                                      face["checksum_adjustment"])
+                report["wine_face_file"] = {"file": path, "bytes": face["bytes"],
+                                            "names": font_file.names(path) if path else {}}
             drawn = report["drawn"]["wine"].setdefault(str(dpi), {})
             for program in a.program_list:
                 page = result["pages"].get(program)

@@ -24,43 +24,99 @@ def twips_per_unit(program, dpi, units):
     return {"twips": 1.0, "1/720 in": 2.0}.get(units, 1440.0 / dpi)
 
 
-def wine_cause(what, e, v, face, parted):
-    """Why a Wine line parts on `what`, from the true figures; None when
-    nothing known explains it."""
+UNIT_NAMES = {"px": "pixels", "twips": "twips", "1/720 in": "units of 1/720 in", "units": "units"}
+
+
+def cause(kind, text, **numbers):
+    """A cause: what explains a parting (`kind`), the figures it rests on,
+    and its sentence."""
+    return {"kind": kind, "text": text, **numbers}
+
+
+def wine_cause(what, e, v, face, parted, units="px"):
+    """Why a Wine line parts on `what`, from the true figures, as a cause
+    with its numbers; None when nothing known explains it."""
     em, rule = v.get("em"), e["ppem"]
     tm = v.get("tm") or {}
+    unit_name = UNIT_NAMES.get(units, units)
     if what == "em":
-        if em == rule - 1:
-            return (f"drawn at the size below: {em} pixels per em where the rule rounds {e['ideal_em']:.2f} "
-                    f"to {rule}")
+        n, d = e.get("unit_px", [1, 1])
+        value = e.get("rule_em", e["ideal_em"])
+        if em is not None and em != rule and em == int(value):
+            return cause("em_truncated",
+                         f"Wine truncates the em: {abs(e['lf_height'])} {unit_name} × {n}/{d} pixels a unit is "
+                         f"{value:.3f} pixels, drawn at {em} where the rule rounds it to {rule}",
+                         lf_height=e["lf_height"], unit_px=[n, d], rule_em=value, em=em, ppem=rule)
         return None
     if what in ("ave_width", "advance") and "em" in parted:
-        return "follows the em"
+        return cause("follows_em", f"follows the em ({em} pixels where the rule has {rule})", em=em, ppem=rule)
     unit = tm.get("sx", 0)
     if what in ("ave_width", "advance") and unit >= 1 and abs(v[what] - e[what]) <= unit / 2:
-        return (f"Wine gives widths in whole world units ({unit:g} pixels each): within half a unit of the "
-                "exact figure")
+        return cause("whole_world_units",
+                     f"Wine gives widths in whole world units ({unit:g} pixels each): {v[what]} is within half a "
+                     f"unit of {e[what]}", unit=unit, exact=e[what], got=v[what])
     if what == "height" and tm:
-        # The rule's figures for the em Wine draws, in the page's units.
+        # The rule's figures for the em Wine draws, in the page's units: the
+        # difference is what the smaller em takes and what the leading does.
         sy = e["ideal_em"] / e["ideal_height"] if e["ideal_height"] else 1.0
         drawn_em = em if em else rule
         rule_cell = page_units(cell(face, drawn_em), sy)
         rule_leading = page_units(cell(face, drawn_em) - drawn_em, sy)
-        if "em" in parted and v.get("height") == rule_cell - rule_leading:
-            return "follows the em"
-        if tm["tm_internal_leading"] != rule_leading and tm["tm_height"] == rule_cell:
-            return (f"internal leading from the font's own leading: {tm['tm_internal_leading']} where the cell "
-                    f"less the em ({drawn_em} pixels) is {rule_leading} (page units)")
-        return None
+        if tm["tm_height"] != rule_cell:
+            return None
+        at_em = rule_cell - rule_leading
+        by_em, by_leading = e["height"] - at_em, at_em - v["height"]
+        if by_leading == 0:
+            return cause("height_follows_em",
+                         f"follows the em: {drawn_em} pixels state {at_em} {unit_name} where the rule's {rule} "
+                         f"state {e['height']}", em=drawn_em, ppem=rule, at_em=at_em, exact=e["height"],
+                         got=v["height"], by_em=by_em, by_leading=0)
+        text = (f"internal leading from the font's own leading: {tm['tm_internal_leading']} {unit_name} where the "
+                f"cell less the em ({drawn_em} pixels) is {rule_leading}, {by_leading} {unit_name}")
+        if by_em:
+            text += (f"; and the smaller em ({drawn_em} pixels where the rule has {rule}), {by_em} {unit_name}: "
+                     f"{e['height']} → {at_em} → {v['height']}")
+        return cause("leading", text, em=drawn_em, ppem=rule, tm_internal_leading=tm["tm_internal_leading"],
+                     rule_leading=rule_leading, at_em=at_em, exact=e["height"], got=v["height"], by_em=by_em,
+                     by_leading=by_leading)
+    if what == "advance" and not e.get("grey", True) and v.get("advance") == e.get("advance_mono"):
+        return cause("monochrome_hinting",
+                     f"the face's gasp table turns greyscale off at {e['ppem']} pixels per em: drawn with "
+                     f"monochrome hinting, whose advances sum to {e['advance_mono']}, where greyscale hinting "
+                     f"gives {e['advance']}", ppem=e["ppem"], advance_mono=e["advance_mono"], advance=e["advance"])
     if what == "advance" and e["advance_scaled_up"] != e["advance"] and v.get("advance") == e["advance_scaled_up"]:
-        return (f"each glyph's hinted advance at the em, scaled to the width and rounded up ({e['advance_scaled_up']}), "
-                f"where the rule hints the glyphs at the stretched size ({e['advance']})")
+        return cause("scaled_up",
+                     f"each glyph's hinted advance at the em, scaled to the width and rounded up "
+                     f"({e['advance_scaled_up']}), where the rule hints the glyphs at the stretched size "
+                     f"({e['advance']})", advance_scaled_up=e["advance_scaled_up"], advance=e["advance"])
     return None
 
 
-def compare_line(e, v, build, face, moved):
-    """The parts of one drawn line `v` against its exact line `e`; `moved`
-    says whether a line above parted on its height."""
+# How far down each kind of page moves after a line, from the height the
+# line states: the transform page moves half of it (C's division).
+STEP = {"WorldScalePage": lambda h: int(h / 2)}
+
+
+def step(page, h):
+    return STEP.get(page, lambda x: x)(h)
+
+
+def position_cause(e, v, above, unit_name):
+    """A position that parts by what the lines above state: `above` is the
+    sum of their stated heights' differences (got less exact)."""
+    moved = v["y"] - e["y"]
+    if moved == above:
+        return cause("follows_heights", f"follows the heights of the lines above it: they move it {above:+d} "
+                     f"{unit_name}", moved=moved, above=above)
+    return cause("follows_heights", f"follows the heights of the lines above it, which move it {above:+d} "
+                 f"{unit_name} of the {moved:+d}; {moved - above:+d} left over", moved=moved, above=above,
+                 left=moved - above)
+
+
+def compare_line(e, v, build, face, above, units="px"):
+    """The parts of one drawn line `v` against its exact line `e`; `above`
+    is how much farther down the lines above it moved the page than the
+    rule's, in the page's units, from the heights they state."""
     if v is None:
         return []
     parts = []
@@ -71,10 +127,14 @@ def compare_line(e, v, build, face, moved):
         parts.append({"what": key, "label": LABELS[key], "exact": want, "got": got})
     parted = {p["what"] for p in parts}
     for p in parts:
-        cause = wine_cause(p["what"], e, v, face, parted) if build == "wine" else None
-        if p["what"] == "y" and not cause and moved:
-            cause = "follows the heights of the lines above it"
-        p["cause"] = cause
+        why = wine_cause(p["what"], e, v, face, parted, units) if build == "wine" else None
+        if p["what"] == "y" and not why and above:
+            why = position_cause(e, v, above, UNIT_NAMES.get(units, units))
+        p["why"] = why
+        # Fully accounted for, or the sentence says what is left over.
+        p["cause"] = why["text"] if why and not why.get("left") else None
+        if why and why.get("left"):
+            p["left_over"] = why["text"]
     return parts
 
 
@@ -101,7 +161,7 @@ def build_rows(report):
             count = {b: 0 for b in BUILDS}
             by_quantity = {b: {} for b in BUILDS}
             worst = {"px": 0.0, "twips": 0.0, "build": None}
-            moved = {b: False for b in BUILDS}
+            above = {b: 0 for b in BUILDS}
             for i, e in enumerate(lines):
                 row = {"program": program, "line": i, "dpi": dpi,
                        "asked": {"decipoints": e["decipoints"], "width_decipoints": e["width_decipoints"],
@@ -109,9 +169,9 @@ def build_rows(report):
                 for b in BUILDS:
                     v = drawn[b][i] if drawn[b] is not None and i < len(drawn[b]) else None
                     row[b] = v
-                    parts = compare_line(e, v, b, face, moved[b])
-                    if any(p["what"] in ("height", "em") for p in parts):
-                        moved[b] = True
+                    parts = compare_line(e, v, b, face, above[b], units[program])
+                    if v is not None and v.get("height") is not None:
+                        above[b] += step(prog["page"], v["height"]) - step(prog["page"], e["height"])
                     if not parts:
                         continue
                     row["parts"][b] = parts

@@ -17,7 +17,9 @@ nav.toc a{color:#0b4fa0}
 table{border-collapse:collapse;margin:6px 0}td,th{border:1px solid #c8c8c8;padding:2px 6px;text-align:right}
 caption{text-align:left;font-weight:600;padding:4px 0}
 th{background:#efefef}td.l,th.l{text-align:left}tr.part td{background:#fff4e0}
-td.cause{min-width:34em;text-align:left}tbody th[scope=row]{white-space:nowrap}
+td.cause{min-width:14em;text-align:left;overflow-wrap:anywhere}tbody th[scope=row]{min-width:7em}
+.scroll tbody th[scope=row],.scroll thead th:first-child{position:sticky;left:0;z-index:1}
+.scroll tbody th[scope=row]{box-shadow:1px 0 0 #c8c8c8}
 .bad{color:#a00;font-weight:600}.ok{color:#06601e}.miss{color:#666}.unexplained td{background:#ffd6d6}
 .note{background:#fff3cd;border-left:4px solid #b8860b;padding:6px 10px;margin:8px 0}
 .rule{background:#f6f6f6;border-left:4px solid #777;padding:6px 10px;margin:8px 0}
@@ -26,7 +28,7 @@ figcaption{font-size:13px;color:#333;max-width:760px}
 img{max-width:100%;height:auto}img.thumb{border:1px solid #999}
 .pair{display:flex;gap:14px;flex-wrap:wrap;align-items:flex-start}.zoom img{border:1px solid #999}
 #lookup form{display:flex;flex-wrap:wrap;gap:10px;align-items:end}#lookup label{display:flex;flex-direction:column;font-size:13px}
-#lookup select{font-size:15px;padding:3px}#answer{margin-top:8px}
+#lookup select{font-size:15px;padding:3px}#answer{margin-top:8px}#answer th[scope=row]{white-space:normal}
 :target{outline:3px solid #f0b400}
 @media (max-width:600px){body{font-size:14px;padding:0 8px 30px}td,th{padding:2px 4px}}
 """
@@ -40,16 +42,17 @@ function lines(){var seen={};l.innerHTML='';rows.forEach(function(r){if(r.p==p.v
  var o=document.createElement('option');o.value=r.l;o.textContent=r.a;l.appendChild(o);}});}
 function show(){var r=rows.filter(function(r){return r.p==p.value&&r.d==d.value&&r.l==l.value;})[0];
  if(!r){out.innerHTML='<p>No such line at this resolution.</p>';return;}
- var h='<table><caption>Sizeprobe'+r.p+', '+esc(r.a)+' at '+r.d+' dpi</caption><tr><th scope="col" class="l">figure</th>'+
+ var h='<div class="scroll"><table><caption>Sizeprobe'+r.p+', '+esc(r.a)+' at '+r.d+' dpi</caption><tr><th scope="col" class="l">figure</th>'+
  '<th scope="col">exact (rules)</th><th scope="col">Linux build</th><th scope="col">Wine</th></tr>';
  function row(n,e,li,wi){h+='<tr><th scope="row" class="l">'+n+'</th><td>'+esc(e)+'</td><td>'+esc(li)+'</td><td>'+esc(wi)+'</td></tr>';}
- row('ideal em (pixels)',r.ie,'','');row('em (pixels per em drawn)',r.e[0],r.e[1],r.e[2]);
+ row('mapping mode',r.m,'','');row('request',r.q[0],r.q[1],r.q[2]);
+ row('asked em (the size in pixels)',r.ie,'','');row("rule's em before rounding",r.re,'','');row('em drawn, down × across (pixels)',r.x[0],r.x[1],r.x[2]);
  row('stated height ('+esc(r.u)+')',r.h[0],r.h[1],r.h[2]);row('position ('+esc(r.u)+')',r.y[0],r.y[1],r.y[2]);
- row('advance (pixels)',r.v[0],r.v[1],r.v[2]);
- h+='</table>';if(r.pa&&r.pa.length){h+='<table><caption>On paper (em in printer dots; the size in points the job gives)</caption>'+
+ row('advance drawn (pixels)',r.v[0],r.v[1],r.v[2]);
+ h+='</table></div>';if(r.pa&&r.pa.length){h+='<div class="scroll"><table><caption>On paper (em in printer dots; the size in points the job gives)</caption>'+
  '<tr><th scope="col" class="l">printer</th><th scope="col">ideal em</th><th scope="col">exact em</th><th scope="col">Linux build</th><th scope="col">Wine</th></tr>';
  r.pa.forEach(function(q){h+='<tr><th scope="row" class="l">'+esc(q[0])+' dpi</th><td>'+esc(q[1])+'</td><td>'+esc(q[2])+'</td><td>'+esc(q[3])+'</td><td>'+esc(q[4])+'</td></tr>';});
- h+='</table>';}else if(r.pn){h+='<p>'+esc(r.pn)+'</p>';}
+ h+='</table></div>';}else if(r.pn){h+='<p>'+esc(r.pn)+'</p>';}
  h+='<p><b>Linux build:</b> '+esc(r.c[0])+'<br><b>Wine:</b> '+esc(r.c[1])+'</p>'+
  '<p><a href="#p'+r.p+'-'+r.d+'">All lines of Sizeprobe'+r.p+' at '+r.d+' dpi</a></p>';out.innerHTML=h;}
 p.addEventListener('change',function(){lines();show();});d.addEventListener('change',show);l.addEventListener('change',show);
@@ -74,6 +77,45 @@ def asked_text(row, page):
     if page == "WorldScalePage":
         text += f" × {e['scale']}"
     return text
+
+
+def mapping_text(prog):
+    """The page's mapping mode and the units its request is in."""
+    number = prog.get("map_mode", 0)
+    mode = "MM_TEXT (the context's own)" if number == 0 else MAP_MODES.get(number, f"mode {number}")
+    if prog["page"] == "WorldScalePage":
+        mode += " under a world transform (GM_ADVANCED)"
+    return f"{mode}; lfHeight, lfWidth and heights in {prog['units']}"
+
+
+def request_text(lf):
+    return "–" if not lf else f"lfHeight {lf[0]}, lfWidth {lf[1]}"
+
+
+def em_text(down, across):
+    """The em drawn down, and across where it differs by more than a
+    measure of Wine's outline can tell apart (0.06 pixels)."""
+    if down is None:
+        return None
+    if across is None or abs(across - down) < 0.06:
+        return down
+    return f"{down} × {round(across, 2):g}"
+
+
+def rule_em_text(e, units):
+    """The value the rule rounds to the em, with what it is made of."""
+    if "rule_em" not in e:
+        return "–"
+    n, d = e["unit_px"]
+    return f"{e['rule_em']:.3f} ({abs(e['lf_height'])} {units} × {n}/{d})"
+
+
+def drawn_advance(v):
+    """A build's advance as drawn, with the extent it reports where that differs."""
+    if not v or v.get("advance") is None:
+        return None
+    return f"{v['advance']} (reports {v['advance_extent']})" if v.get("advance_extent") is not None \
+        else v["advance"]
 
 
 def cause_text(parts):
@@ -114,7 +156,18 @@ def write_page(report, out):
     if report.get("linux_face"):
         faces.append(f"the Linux build draws in {esc(', '.join(report['linux_face']))}")
     if report.get("wine_face"):
-        faces.append(f"Wine in {esc(', '.join(sorted(set(report['wine_face'].values()))))}")
+        text = f"Wine in {esc(', '.join(sorted(set(report['wine_face'].values()))))}"
+        ff = report.get("wine_face_file") or {}
+        if ff.get("file"):
+            n = ff.get("names", {})
+            text += (f", from the file <code>{esc(ff['file'])}</code> ({ff['bytes']} bytes), whose own name table "
+                     f"names it {esc(n.get('1', '?'))} {esc(n.get('2', ''))} (unique name “{esc(n.get('3', '?'))}”, "
+                     f"{esc(n.get('5', ''))})")
+            if n.get("7"):
+                text += f" and keeps the trademark of the face it was made from: “{esc(n['7'])}”"
+        elif ff:
+            text += f" (its file, {ff['bytes']} bytes, is not among the prefix's fonts)"
+        faces.append(text)
     if faces:
         p.append(f"<p>As realised: {'; '.join(faces)}.</p>")
     for m in report["missing"]:
@@ -146,11 +199,16 @@ def write_page(report, out):
         prog = programs[r["program"]]
         e, li, wi = r["exact"], r.get("linux") or {}, r.get("wine") or {}
         data.append({"p": r["program"], "d": r["dpi"], "l": r["line"], "a": asked_text(r, prog["page"]),
-                     "u": prog["units"], "ie": round(e["ideal_em"], 3),
+                     "u": prog["units"], "ie": round(e["ideal_em"], 3), "re": rule_em_text(e, prog["units"]),
                      "e": [e["ppem"], li.get("em", "–"), wi.get("em", "–")],
+                     "m": mapping_text(prog),
+                     "q": [request_text([e["lf_height"], e["lf_width"]]), request_text(li.get("lf")),
+                           request_text(wi.get("lf"))],
+                     "x": [em_text(e["ppem"], e["x_scale"]), em_text(li.get("em"), li.get("em_x")) or "–",
+                           em_text(wi.get("em"), wi.get("em_x")) or "–"],
                      "h": [e["height"], li.get("height", "–"), wi.get("height", "–")],
                      "y": [e["y"], li.get("y", "–"), wi.get("y", "–")],
-                     "v": [e["advance"], li.get("advance", "–"), wi.get("advance", "–")],
+                     "v": [e["advance"], drawn_advance(li) or "–", drawn_advance(wi) or "–"],
                      "c": [cause_text(r["parts"].get(b, []) if r.get(b) else None) for b in BUILDS],
                      "pa": paper_lookup.get((r["program"], r["line"]), []), "pn": paper_none})
     blob = json.dumps(data, separators=(",", ":")).replace("</", "<\\/")
@@ -169,7 +227,9 @@ def write_page(report, out):
 
     p.append("<section id='rules'><h2>The rules of the exact column</h2><div class='rule'><ul>"
              "<li>The size asked goes through CreateDeciPointFont's arithmetic and the page's mapping mode to an "
-             "lfHeight; the font is drawn at the nearest whole number of pixels per em.</li>"
+             "lfHeight; the font is drawn at the nearest whole number of pixels per em to the rule's em, |lfHeight| "
+             "logical units times the device pixels a unit. The tables give that value beside the asked em (the "
+             "size asked in pixels): the two differ where the lfHeight is itself rounded.</li>"
              "<li>Ascent, descent and average width are the face's own table values scaled to that em and rounded; "
              "the stated height is tmHeight − tmInternalLeading, each converted to the page's units on its own.</li>"
              "<li>A width stretches the glyphs horizontally by the asked width over the natural average width.</li>"
@@ -178,7 +238,18 @@ def write_page(report, out):
              f"TrueType interpreter version {esc(ef.get('truetype_interpreter', 40))}.</li>"
              "<li>A build's em is the pixels per em it draws: for the Linux build its realised size, for the "
              "Windows build a glyph's unhinted outline (GetGlyphOutline) against the same glyph at one pixel a "
-             "design unit.</li></ul>A build <i>parts</i> on a line where one of its figures differs: "
+             "design unit.</li>"
+             "<li>A build's advance is the pen's travel across the text as it draws it, read from the ink by one "
+             "method in both builds: on the page's own bitmap, just before the line, the band around it is "
+             "whitened and the line drawn there alone, then followed by a marker glyph, then the marker alone at a "
+             "known place; the marker's ink matched against the marker alone gives the pen, and the band is put "
+             "back. The Linux "
+             "build's trace gives its drawn pen as well, which must be the ink's; where the Windows build's "
+             "reported extent (GetTextExtentPoint32) differs from what it draws, the tables give it beside the "
+             "drawn figure.</li>"
+             "<li>Where the face's gasp table turns greyscale off at the em, a rasteriser draws with monochrome "
+             "hinting, which moves advances: the column gives that advance too (FreeType, the mono target, "
+             "TrueType interpreter version 35).</li></ul>A build <i>parts</i> on a line where one of its figures differs: "
              + ", ".join(esc(v) for v in LABELS.values()) + ".</div></section>")
 
     # Summary.
@@ -274,15 +345,22 @@ def write_page(report, out):
                     else " class='part'" if r["parts"] else ""
                 causes = "<br>".join(f"{'L' if b == 'linux' else 'W'}: {esc(cause_text(r['parts'][b]))}"
                                      for b in BUILDS if b in r["parts"])
-                body.append(f"<tr{cls}><th scope='row' class='l'>{esc(asked_text(r, prog['page']))}</th>"
-                            f"<td>{e['ideal_em']:.2f}</td><td>{e['ppem']}</td><td>{num(li.get('em'))}</td>"
-                            f"<td>{num(wi.get('em'))}</td><td>{e['height']}</td><td>{num(li.get('height'))}</td>"
+                asked = esc(asked_text(r, prog["page"]))
+                asked += f"<br><small>{esc(request_text([e['lf_height'], e['lf_width']]))}</small>"
+                for b, v in (("L", li), ("W", wi)):
+                    if v.get("lf") and v["lf"] != [e["lf_height"], e["lf_width"]]:
+                        asked += f"<br><small>{b}: {esc(request_text(v['lf']))}</small>"
+                body.append(f"<tr{cls}><th scope='row' class='l'>{asked}</th>"
+                            f"<td>{e['ideal_em']:.2f} / {round(e['rule_em'], 3) if 'rule_em' in e else '–'}</td>"
+                            f"<td>{esc(em_text(e['ppem'], e['x_scale']))}</td>"
+                            f"<td>{num(em_text(li.get('em'), li.get('em_x')))}</td>"
+                            f"<td>{num(em_text(wi.get('em'), wi.get('em_x')))}</td><td>{e['height']}</td><td>{num(li.get('height'))}</td>"
                             f"<td>{num(wi.get('height'))}</td><td>{e['y']}</td><td>{num(li.get('y'))}</td>"
                             f"<td>{num(wi.get('y'))}</td><td>{e['advance']}</td><td>{num(li.get('advance'))}</td>"
-                            f"<td>{num(wi.get('advance'))}</td><td class='cause'>{causes}</td></tr>")
-            head = ["asked", "ideal em", "exact em", "Linux em", "Wine em", "exact height", "Linux height",
+                            f"<td>{num(drawn_advance(wi))}</td><td class='cause'>{causes}</td></tr>")
+            head = ["asked (the request)", "asked em / rule's em", "exact em", "Linux em", "Wine em", "exact height", "Linux height",
                     "Wine height", "exact y", "Linux y", "Wine y", "exact adv", "Linux adv", "Wine adv", "cause"]
-            p.append(f"<div id='p{n}-{dpi}'>" + table(f"Sizeprobe{n} at {dpi} dpi", head, body) + "</div>")
+            p.append(f"<div id='p{n}-{dpi}'>" + table(f"Sizeprobe{n} at {dpi} dpi: {mapping_text(prog)}", head, body) + "</div>")
         p.append("</section>")
     p.append("</section>")
 
@@ -419,7 +497,12 @@ def paper_section(report, programs):
                 cls = " class='part'" if r["parts"] else ""
                 causes = "<br>".join(f"{'L' if b == 'linux' else 'W'}: {esc(cause_text(r['parts'][b]))}"
                                      for b in BUILDS if b in r["parts"])
-                body.append(f"<tr{cls}><th scope='row' class='l'>{esc(asked_text(r, prog['page']))}</th>"
+                asked = esc(asked_text(r, prog["page"]))
+                asked += f"<br><small>{esc(request_text([e['lf_height'], e['lf_width']]))}</small>"
+                for b, v in (("L", li), ("W", wi)):
+                    if v.get("lf") and v["lf"] != [e["lf_height"], e["lf_width"]]:
+                        asked += f"<br><small>{b}: {esc(request_text(v['lf']))}</small>"
+                body.append(f"<tr{cls}><th scope='row' class='l'>{asked}</th>"
                             f"<td>{e['ideal_em']:.2f}</td>"
                             f"<td>{e['ppem']}</td><td>{num(li.get('em_dots'))}</td><td>{num(li.get('size_pt'))}</td>"
                             f"<td>{num(li.get('em_x_dots'))}</td><td>{num(wi.get('em_dots'))}</td>"

@@ -8,7 +8,14 @@ STYLE = {
     "wine": {"color": "#c0392b", "marker": "s", "ls": "--", "label": "Wine", "offset": 1},
 }
 EXACT = {"color": "black", "marker": "x", "ls": "none", "label": "exact (rules)", "zorder": 5}
-IDEAL = {"color": "#999999", "lw": 1, "ls": ":", "label": "ideal (unrounded)", "zorder": 1}
+IDEAL = {"color": "#999999", "lw": 1, "ls": ":", "label": "asked em (the size in pixels)", "zorder": 1}
+# The value the rule rounds: |lfHeight| logical units times the pixels a unit.
+RULE = {"color": "#2e8b57", "lw": 1, "ls": "-.", "label": "rule's em before rounding", "zorder": 1}
+
+
+def rule_em(ax, x, rs):
+    if all("rule_em" in r["exact"] for r in rs):
+        ax.plot(x, [r["exact"]["rule_em"] for r in rs], **RULE)
 
 
 def _series(ax, xs, ys, build, spread):
@@ -27,7 +34,9 @@ def describe(title, x, y, dpis, rows, key, exact_key):
     told = "; ".join(f"{STYLE[b]['label']} differs from the exact column on {off[b]} of {have[b]} points"
                      for b in STYLE if have[b])
     return (f"{title}. One panel a resolution ({', '.join(map(str, dpis))} dpi); across: {x}; up: {y}. "
-            f"Grey dotted: the ideal; black crosses: the exact column; blue circles: the Linux build; "
+            f"Grey dotted: the asked size in pixels (or the ideal figure); green dash-dotted, on the em plots: the "
+            f"rule's em before rounding (|lfHeight| times the pixels a unit); black crosses: the exact column; "
+            f"blue circles: the Linux build; "
             f"red squares, dashed: Wine. {told or 'No build drawn'}.")
 
 
@@ -91,6 +100,8 @@ def make_plots(report, rows, out, only=None):
                     rs = of(program, dpi)
                     x = [r["asked"]["decipoints"] / 10 for r in rs]
                     ax.plot(x, [r["exact"][ideal_key] for r in rs], **IDEAL)
+                    if key == "em":
+                        rule_em(ax, x, rs)
                     for b in STYLE:
                         _series(ax, x, [value(r, b, key) for r in rs], b, 0.012)
                     ax.plot(x, [r["exact"][exact_key] for r in rs], ms=5, **EXACT)
@@ -117,6 +128,7 @@ def make_plots(report, rows, out, only=None):
                 rs = of(program, dpi)
                 x = [r["asked"]["scale"] for r in rs]
                 ax.plot(x, [r["exact"]["ideal_em"] for r in rs], **IDEAL)
+                rule_em(ax, x, rs)
                 for b in STYLE:
                     _series(ax, x, [value(r, b, "em") for r in rs], b, 0.06)
                 ax.plot(x, [r["exact"]["ppem"] for r in rs], ms=5, **EXACT)

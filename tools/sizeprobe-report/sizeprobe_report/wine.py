@@ -4,7 +4,9 @@ Each resolution runs SizeprobeLines.exe on a Wine virtual desktop of the
 page's size; the logical resolution is set through the running server
 (`wine reg add`) before each run and read by the new process as it starts,
 which the screen line it prints confirms. A run is started as soon as the
-last one has printed its screen line, so the runs overlap."""
+last one has printed its screen line, which it prints once its pages are
+drawn (a desktop that starts becomes every context's device in the
+session): the runs overlap in their start and their end."""
 import glob
 import os
 import platform
@@ -126,15 +128,21 @@ def parse_lines(text):
         if f[0] == "screen":
             screen = [int(v) for v in f[1:]]
         elif f[0] == "face":
-            face = f"{f[1]}, weight {f[2]}"
+            face = {"name": f[1], "weight": int(f[2])}
+        elif f[0] == "face_file" and len(f) == 3 and face:
+            # The font file behind it: its size and 'head' checksum adjustment.
+            face.update({"bytes": int(f[1]), "checksum_adjustment": f[2]})
         elif f[0] == "metrics" and len(f) == 15:
             m = dict(zip(["lf_height", "lf_width", "tm_height", "tm_ascent", "tm_descent", "tm_internal_leading",
                           "tm_ave_width", "advance_logical"], map(int, f[3:11])))
             m["sx"], m["sy"] = float(f[11]), float(f[12])
             m["origin"] = [int(f[13]), int(f[14])]
             metrics.setdefault(int(f[1]), []).append(m)
-        elif f[0] == "em" and len(f) == 5:
-            ems.setdefault(int(f[1]), []).append((float(f[3]), float(f[4])))
+        elif f[0] == "em" and len(f) in (5, 6):
+            # On the page's bitmap: the em drawn, and the pen's travel
+            # across the text read from its ink (device pixels; -1: none).
+            drawn = int(f[5]) if len(f) == 6 and int(f[5]) >= 0 else None
+            ems.setdefault(int(f[1]), []).append((float(f[3]), float(f[4]), drawn))
         elif len(f) == 4 and f[0].isdigit():
             texts.setdefault(int(f[0]), []).append({"x": int(f[1]), "y": int(f[2]), "text": f[3]})
     return screen, face, texts, metrics, ems

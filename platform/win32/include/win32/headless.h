@@ -37,10 +37,13 @@ struct DrawEvent {
     POINT deviceFrom{0, 0}, deviceTo{0, 0};  // the same in device pixels
     std::string text;                        // text only
     std::string face;                        // realised family and style, text only
+    std::string faceFile;                    // the font file that serves it, text only
     int ppem = 0;                            // realised vertical pixels per em on the device, text only
     // The natural font's horizontal pixels per em (text only): ppem where a
     // logical unit spans as many device pixels across as down.
     double ppemX = 0;
+    // The em's horizontal size as drawn, the asked width applied (text only).
+    double emAcross = 0;
     int advance = 0;  // the text's advance in device pixels, text only
     // The realised font's metrics in device pixels (text only), and where its
     // glyphs stand: the left edge of the run and the baseline.

@@ -60,6 +60,7 @@ const FontFace *LoadFace(const std::string &file, int index) {
         return nullptr;
     }
     auto f = std::make_unique<FontFace>();
+    f->file = file;
     f->unitsPerEm = ft->units_per_EM > 0 ? ft->units_per_EM : 2048;
     auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
     auto *hhea = static_cast<TT_HoriHeader *>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));

@@ -23,6 +23,7 @@ struct FontFace {
     int strikeoutPosition = 0, strikeoutSize = 0;
     bool fixedPitch = false;
     BYTE family = FF_DONTCARE;
+    std::string file;  // the font file it was read from
 };
 
 // The face at `index` of `file`, opened on first use and kept for the

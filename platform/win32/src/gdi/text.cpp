@@ -311,8 +311,10 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
         e.deviceFrom = e.deviceTo = POINT{dx, dy};
         e.text.assign(text ? text : "", static_cast<size_t>(length));
         e.face = FaceDescription(*f.match);
+        if (f.match->face) e.faceFile = f.match->face->file;
         e.ppem = f.ppem;
         e.ppemX = f.ppemX;
+        e.emAcross = f.xScale;
         e.advance = static_cast<int>(std::lround(width));
         e.ascent = f.ascent;
         e.descent = f.descent;
