@@ -13,10 +13,19 @@
 
 namespace win32 {
 
-void SetFont(cairo_t *cr, const RealizedFont &f) {
+namespace {
+
+// The face the realised font draws with, for cairo and the glyph cache
+// alike: the emboldened one where bold is only synthesised.
+cairo_font_face_t *DrawnFace(const RealizedFont &f) {
     const FontFace &face = *f.match->face;
-    cairo_font_face_t *cf = f.match->embolden && face.boldFace ? face.boldFace : face.cairoFace;
-    cairo_set_font_face(cr, cf);
+    return f.match->embolden && face.boldFace ? face.boldFace : face.cairoFace;
+}
+
+}  // namespace
+
+void SetFont(cairo_t *cr, const RealizedFont &f) {
+    cairo_set_font_face(cr, DrawnFace(f));
     cairo_matrix_t m;
     // Slanted by about 12 degrees when italic is only synthesised; the slant
     // follows the natural font's two sizes, so it keeps its angle in logical
@@ -129,8 +138,7 @@ const CachedGlyph &FontGlyphs::Image(unsigned char c) {
 bool KeepsImages(const RealizedFont &f) { return f.ppem <= kMaxImagedPpem && f.xScale <= kMaxImagedPpem; }
 
 FontGlyphs &GlyphsFor(const RealizedFont &f) {
-    const FontFace &face = *f.match->face;
-    cairo_font_face_t *cf = f.match->embolden && face.boldFace ? face.boldFace : face.cairoFace;
+    cairo_font_face_t *cf = DrawnFace(f);
     // Both sizes of the em, the width as drawn, and the slant.
     using Key = std::tuple<cairo_font_face_t *, int, double, double, bool>;
     static std::map<Key, std::unique_ptr<FontGlyphs>> fonts;
