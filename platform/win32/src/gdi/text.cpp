@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/bounded.h"
@@ -123,16 +124,16 @@ struct Place {
 // from the face's own measures.
 Measure MeasureText(const RealizedFont &f, const LOGFONTA &request, FontGlyphs &glyphs, const char *text,
                     int length) {
-    Measure m;
-    m.width = length > 0 ? TextWidth(glyphs, text, length) : 0;
+    double width = length > 0 ? TextWidth(glyphs, text, length) : 0;
     const FontFace &face = *f.match->face;
     double perUnit = double(f.ppem) / face.unitsPerEm;
+    std::vector<Bar> bars;
     auto bar = [&](double offset, double thickness) {
-        m.bars.push_back({std::round(-offset * perUnit), std::max(1.0, std::round(thickness * perUnit))});
+        bars.push_back({std::round(-offset * perUnit), std::max(1.0, std::round(thickness * perUnit))});
     };
     if (request.lfUnderline) bar(face.underlinePosition, face.underlineThickness);
     if (request.lfStrikeOut) bar(face.strikeoutPosition, face.strikeoutSize);
-    return m;
+    return Measure{width, std::move(bars)};
 }
 
 // Where the line starts and its baseline lies, from the reference point
