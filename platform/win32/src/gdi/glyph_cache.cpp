@@ -13,10 +13,19 @@
 
 namespace win32 {
 
-void SetFont(cairo_t *cr, const RealizedFont &f) {
+namespace {
+
+// The face the realised font draws with, for cairo and the glyph cache
+// alike: the emboldened one where bold is only synthesised.
+cairo_font_face_t *DrawnFace(const RealizedFont &f) {
     const FontFace &face = *f.match->face;
-    cairo_font_face_t *cf = f.match->embolden && face.boldFace ? face.boldFace : face.cairoFace;
-    cairo_set_font_face(cr, cf);
+    return f.match->embolden && face.boldFace ? face.boldFace : face.cairoFace;
+}
+
+}  // namespace
+
+void SetFont(cairo_t *cr, const RealizedFont &f) {
+    cairo_set_font_face(cr, DrawnFace(f));
     cairo_matrix_t m;
     // Slanted by about 12 degrees when italic is only synthesised; the slant
     // follows the natural font's two sizes, so it keeps its angle in logical
@@ -93,9 +102,15 @@ GlyphImage Render(cairo_scaled_font_t *scaled, unsigned long index) {
 
 }  // namespace
 
-FontGlyphs::FontGlyphs(cairo_scaled_font_t *scaled) : scaled_(cairo_scaled_font_reference(scaled)) {}
+FontGlyphs::FontGlyphs(cairo_scaled_font_t *scaled, size_t *tally)
+    : scaled_(cairo_scaled_font_reference(scaled)), tally_(tally) {
+    if (tally_) *tally_ += bytes_;
+}
 
-FontGlyphs::~FontGlyphs() { cairo_scaled_font_destroy(scaled_); }
+FontGlyphs::~FontGlyphs() {
+    if (tally_) *tally_ -= bytes_;
+    cairo_scaled_font_destroy(scaled_);
+}
 
 const CachedGlyph &FontGlyphs::Look(unsigned char c) {
     CachedGlyph &g = glyphs_[c];
@@ -122,45 +137,94 @@ const CachedGlyph &FontGlyphs::Image(unsigned char c) {
     if (!g.imaged) {
         g.image = Render(scaled_, g.index);
         g.imaged = true;
+        bytes_ += g.image.alpha.capacity();
+        if (tally_) *tally_ += g.image.alpha.capacity();
     }
     return g;
 }
 
 bool KeepsImages(const RealizedFont &f) { return f.ppem <= kMaxImagedPpem && f.xScale <= kMaxImagedPpem; }
 
-FontGlyphs &GlyphsFor(const RealizedFont &f) {
-    const FontFace &face = *f.match->face;
-    cairo_font_face_t *cf = f.match->embolden && face.boldFace ? face.boldFace : face.cairoFace;
-    // Both sizes of the em, the width as drawn, and the slant.
-    using Key = std::tuple<cairo_font_face_t *, int, double, double, bool>;
-    static std::map<Key, std::unique_ptr<FontGlyphs>> fonts;
-    Key key{cf, f.ppem, f.ppemX, f.xScale, f.match->oblique};
+namespace {
+
+// Both sizes of the em, the width as drawn, and the slant.
+using FontKey = std::tuple<cairo_font_face_t *, int, double, double, bool>;
+
+struct Kept {
+    std::unique_ptr<FontGlyphs> glyphs;
+    uint64_t used = 0;  // the clock at its last look-up
+};
+
+struct Cache {
+    std::map<FontKey, Kept> fonts;
     // The fonts of the last few look-ups, in front of the map: a line's text
     // asks for its font's glyphs more than once.
     struct Recent {
-        Key key;
-        FontGlyphs *glyphs = nullptr;
+        FontKey key;
+        Kept *kept = nullptr;
     };
-    static Recent recent[64];
+    Recent recent[64];
+    uint64_t clock = 0;
+    size_t budget = kGlyphCacheBudget;
+    size_t bytes = 0;  // of every font kept, images as they are rendered
+    size_t made = 0;
+
+    // Drops the fonts least recently used until the rest fit the budget,
+    // keeping the newest whatever its size.
+    void Trim() {
+        while (bytes > budget && fonts.size() > 1) {
+            auto oldest = fonts.begin();
+            for (auto it = fonts.begin(); it != fonts.end(); ++it)
+                if (it->second.used < oldest->second.used) oldest = it;
+            for (Recent &r : recent)
+                if (r.kept == &oldest->second) r.kept = nullptr;
+            fonts.erase(oldest);
+        }
+    }
+};
+
+Cache &TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+}  // namespace
+
+FontGlyphs &GlyphsFor(const RealizedFont &f) {
+    Cache &c = TheCache();
+    cairo_font_face_t *cf = DrawnFace(f);
+    FontKey key{cf, f.ppem, f.ppemX, f.xScale, f.match->oblique};
     size_t h = std::hash<const void *>()(cf) ^ size_t(f.ppem) * 0x9e3779b97f4a7c15ull ^
                std::hash<double>()(f.ppemX) * 31 ^ std::hash<double>()(f.xScale) * 131 ^
                size_t(f.match->oblique);
-    Recent &r = recent[(h ^ (h >> 17)) % 64];
-    if (r.glyphs && r.key == key) return *r.glyphs;
-    auto it = fonts.find(key);
-    if (it == fonts.end()) {
-        // A page uses a few dozen sizes; past the bound start again.
-        if (fonts.size() >= 512) {
-            fonts.clear();
-            for (Recent &e : recent) e.glyphs = nullptr;
+    Cache::Recent &r = c.recent[(h ^ (h >> 17)) % 64];
+    if (!(r.kept && r.key == key)) {
+        auto it = c.fonts.find(key);
+        if (it == c.fonts.end()) {
+            cairo_t *cr = Scratch();
+            SetFont(cr, f);
+            it = c.fonts.emplace(key, Kept{std::make_unique<FontGlyphs>(cairo_get_scaled_font(cr), &c.bytes)})
+                     .first;
+            it->second.used = ++c.clock;
+            ++c.made;
         }
-        cairo_t *cr = Scratch();
-        SetFont(cr, f);
-        it = fonts.emplace(key, std::make_unique<FontGlyphs>(cairo_get_scaled_font(cr))).first;
+        r.key = key;
+        r.kept = &it->second;
     }
-    r.key = key;
-    r.glyphs = it->second.get();
-    return *r.glyphs;
+    r.kept->used = ++c.clock;
+    if (c.bytes > c.budget) c.Trim();
+    return *r.kept->glyphs;
+}
+
+GlyphCacheUse GlyphCacheInUse() {
+    const Cache &c = TheCache();
+    return GlyphCacheUse{c.fonts.size(), c.bytes, c.made};
+}
+
+size_t SetGlyphCacheBudget(size_t bytes) {
+    size_t before = TheCache().budget;
+    TheCache().budget = bytes;
+    return before;
 }
 
 }  // namespace win32
