@@ -702,15 +702,21 @@ def main():
     if not os.path.isdir(h.drive_c):
         print(f"FAILED: no Wine prefix in {args.prefix} (the zvext_wine_prefix test makes it)")
         return 1
+    return run_case(h, CASES[args.case], f"{args.case}: zvhost.exe under Wine agrees with zvhost")
+
+
+def run_case(h, case, agreed):
+    """Runs one case on the hosts and reports: each failure, or that the
+    builds agreed; the exit status."""
     try:
-        CASES[args.case](h)
+        case(h)
     except Skip:
         print("no X display: skipped")
         return SKIP
     for failure in h.failures:
         print("FAILED:", failure)
     if not h.failures:
-        print(f"{args.case}: zvhost.exe under Wine agrees with zvhost")
+        print(agreed)
     return 1 if h.failures else 0
 
 

@@ -361,16 +361,7 @@ def main():
     if not os.path.isdir(h.drive_c):
         print(f"FAILED: no Wine prefix in {args.prefix} (the zvext_wine_prefix test makes it)")
         return 1
-    try:
-        CASES[args.case](h)
-    except zvext_wine.Skip:
-        print("no X display: skipped")
-        return SKIP
-    for failure in h.failures:
-        print("FAILED:", failure)
-    if not h.failures:
-        print(f"{args.case}: ZVHOST16.EXE under Wine agrees with zvhost")
-    return 1 if h.failures else 0
+    return zvext_wine.run_case(h, CASES[args.case], f"{args.case}: ZVHOST16.EXE under Wine agrees with zvhost")
 
 
 if __name__ == "__main__":
